@@ -1,0 +1,46 @@
+// The console calls the program draws and reads through, in the classic text-mode console style.
+// Positions are 1-based; text output, gotoxy and wherex/wherey are relative to the output window;
+// gettext/puttext take absolute positions and copy nothing unless the rectangle is wholly on the screen
+// with its corners in order.
+#pragma once
+#include "console/types.h"
+
+namespace con {
+
+struct text_info {
+  u8 winleft, wintop, winright, winbottom;
+  u8 attribute, normattr;
+  u8 currmode;
+  u8 screenheight, screenwidth;
+  u8 curx, cury;  // relative to the window
+};
+
+void gettextinfo(text_info* r);
+void window(int left, int top, int right, int bottom);  // ignored unless on the screen and in order
+void clrscr();                                          // window to blanks in the current attribute
+void gotoxy(int x, int y);                              // ignored outside the window
+int wherex();
+int wherey();
+void textcolor(int color);       // foreground and blink bit
+void textbackground(int color);  // background 0 to 7
+void textattr(int attr);
+// Text output at the cursor in the current attribute: \a is ignored, \b moves left, \n moves down, \r goes
+// to the window's left column; every other byte is a glyph. Output wraps at the window's right edge and
+// scrolls the window up past its bottom row.
+int cputs(const char* s);
+int putch(int c);
+int gettext(int left, int top, int right, int bottom, void* dest);        // 1 done, 0 refused
+int puttext(int left, int top, int right, int bottom, const void* src);  // 1 done, 0 refused
+extern int directvideo;  // kept for the program's start-up; output always goes to the virtual screen
+void set_cursor_shape(u8 start, u8 end);
+
+// Keyboard.
+int getch();          // blocking; an extended key gives 0, then its scan code
+int ungetch(int ch);  // one character back in front of getch; returns ch, or -1 if one is already there
+int bioskey(int cmd);  // 0: blocking read of a full key code; 1: nonzero when a keystroke is waiting
+
+// Ends the process with this status, putting the terminal back first. The headless driver turns it into
+// a ProcessExit exception, so that tests can run the whole program in process.
+[[noreturn]] void exit_process(int status);
+
+}  // namespace con

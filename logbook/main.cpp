@@ -1,0 +1,3 @@
+#include "logbook/startup.h"
+
+int main(int argc, char** argv) { return logbook::logbook_main(argc, argv); }

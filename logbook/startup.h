@@ -1,0 +1,24 @@
+// Start-up, the menu tree and the exit.
+#pragma once
+#include <array>
+
+#include "logbook/log.h"
+#include "console/conio.h"
+#include "myio1/menu.h"
+
+namespace logbook {
+
+extern con::text_info mode;
+extern myio1::menu_rec main_m, fil, menu, cl;
+extern std::array<myio1::menu_item, 6> f, ff;
+extern std::array<myio1::menu_item, 3> m, bb;
+
+// The program: command line, start-up and the main bar. Returns the process's exit status when the bar's
+// loop ends; the normal end is the exit inside quit.
+int logbook_main(int argc, char** argv);
+
+i16 editor(void* arg);
+i16 newfile(void* arg);
+i16 quit(void* arg);
+
+}  // namespace logbook
