@@ -6,6 +6,7 @@ log_line** tlog = nullptr;
 i16 number = 0, point = 0, field = 0;
 u8 cur = 0, saved = 0;
 char pwd[32] = {};
+bool choose_key(const char*, std::string*) { return true; }
 i16 create() { return 0; }
 i16 savelog() { return 0; }
 i16 loadlog() { return -2; }

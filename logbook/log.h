@@ -2,6 +2,7 @@
 // file's operations.
 #pragma once
 #include <array>
+#include <string>
 
 #include "myio1/cells.h"
 
@@ -34,6 +35,12 @@ extern i16 field;        // current column, 1 to 4 while the editor runs
 extern u8 cur;           // cursor inside the current column
 extern u8 saved;         // 1: the log holds changes not in the file
 extern char pwd[32];     // scramble key: eight characters, then zero bytes
+
+// Sets pwd for the run: the built-in key, replaced by LOGBOOK_KEY from the environment when set, replaced by
+// the first command-line argument (arg, may be null) when given. Returns false and sets *error (a message for
+// standard error that never shows the key) when the key is longer than 31 characters or cannot scramble
+// every line safely.
+bool choose_key(const char* arg, std::string* error);
 
 i16 create();
 i16 savelog();  // -1 for an empty log, 0 once written, -3 when writing failed (the old file stays)
