@@ -1,12 +1,156 @@
-// Placeholder until the entry header lands.
+// The team's entry: the three entry strings, the fields that edit their values, the call sign handler that
+// switches logs, and the check made before the log editor opens.
 #include "logbook/entry.h"
 
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "console/cp866.h"
+#include "console/keys.h"
+#include "logbook/team.h"
+#include "myio1/cells.h"
+
 namespace logbook {
+
 char* call = nullptr;
 char* rezult = nullptr;
 char* position = nullptr;
 myio1::field_rec c{}, r{}, pos{};
-void fill_entry_fields() {}
-i16 get_call(myio1::field_rec*) { return 0; }
-i16 checka() { return 0; }
+
+namespace {
+
+constexpr char kNoTitle[] = "";
+static constexpr auto kCallText = con::cp866("Позывной      - NONE ");
+static constexpr auto kRezultText = con::cp866("Заявлено очков -  0 ");
+static constexpr auto kPositionText = con::cp866("Номер позиции   - 0 ");
+constexpr std::size_t text_len(const char* s) {
+  return std::char_traits<char>::length(s);
+}
+static_assert(text_len(kCallText) == 21 && text_len(kRezultText) == 20 && text_len(kPositionText) == 20);
+
+// Copies an initial text with its terminator; the rest of the zero-filled buffer stays zero.
+void set_text(char* dst, const char* text) {
+  std::memcpy(dst, text, text_len(text) + 1);
+}
+
+// The editable tail of an entry string, edited in place where the Заявка pull-down shows it.
+myio1::field_rec value_field(u8 left, u8 top, u8 width, char* buf, u8 filter) {
+  using myio1::c2a;
+  myio1::field_rec f{};
+  f.left = left;
+  f.top = top;
+  f.width = width;
+  f.frame_attr = c2a(14, 1);
+  f.text_attr = c2a(15, 3);
+  f.title_attr = c2a(14, 1);
+  f.frame = 255;
+  f.title = kNoTitle;
+  f.spare = nullptr;
+  f.buf = buf;
+  f.maxlen = width;
+  f.on_enter = nullptr;
+  f.on_enter_arg = nullptr;
+  f.insert = 0;
+  f.strip_lead = 0;
+  f.save = 0;
+  f.strip_allow = 1;
+  f.filter = filter;
+  f.init_attr = c2a(14, 3);
+  return f;
+}
+
+// A copy of a call sign value, bounded by the local buffer.
+void copy_value(char (&dst)[kValueBuf], const char* src) {
+  std::strncpy(dst, src, kValueBuf - 1);
+  dst[kValueBuf - 1] = '\0';
+}
+
+// Puts a value back into the call sign string, within the room the string has behind its label.
+void put_call_value(const char* value) {
+  std::strncpy(call + kCallValue, value, kCallSize - kCallValue - 1);
+  call[kCallSize - 1] = '\0';
+}
+
+// The field editor keeps a value's length, so the value is unchanged exactly when the edited text is the
+// start of the old one (a longer old value, read from a file, loses only its characters past the field).
+bool same_value(const char* old_value, const char* new_value) {
+  std::size_t n = std::strlen(new_value);
+  return n <= std::strlen(old_value) && std::strncmp(old_value, new_value, n) == 0;
+}
+
+bool is_blank(char ch) {
+  return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
+}
+
+}  // namespace
+
+i16 read_number(const char* s) {
+  while (is_blank(*s)) ++s;
+  bool negative = false;
+  if (*s == '+' || *s == '-') negative = *s++ == '-';
+  // Wraps like the 16-bit integers the entry check compares; unsigned arithmetic cannot overflow.
+  std::uint32_t v = 0;
+  for (; *s >= '0' && *s <= '9'; ++s) v = v * 10u + static_cast<std::uint32_t>(*s - '0');
+  if (negative) v = 0u - v;
+  return static_cast<i16>(static_cast<u16>(v & 0xFFFFu));
+}
+
+void set_initial_entry() {
+  set_text(call, kCallText);
+  set_text(rezult, kRezultText);
+  set_text(position, kPositionText);
+}
+
+void fill_entry_fields() {
+  c = value_field(48, 2, 4, call + kCallValue, 64);
+  pos = value_field(50, 3, 2, position + kPositionValue, 8);
+  r = value_field(49, 4, 3, rezult + kRezultValue, 16);
+}
+
+i16 get_call(myio1::field_rec* f) {
+  char old_value[kValueBuf];
+  copy_value(old_value, call + kCallValue);
+  myio1::edit1(f);
+  if (same_value(old_value, call + kCallValue)) return 0;
+
+  if (saved == 1) {
+    // The old log goes to the old call sign's file, with the old call sign string in it.
+    char new_value[kValueBuf];
+    copy_value(new_value, call + kCallValue);
+    put_call_value(old_value);
+    if (myio1::message(24, 7, " Current log is not saved . Save ? ") == 1 && savelog() == -3) {
+      // The save failed: keep the old call sign and the log, so that nothing keyed is lost.
+      return 0;
+    }
+    put_call_value(new_value);
+  }
+
+  if (number > 0) {
+    allfree(number);
+    number = 0;
+    saved = 0;
+  }
+
+  if (loadlog() == 1) {
+    // Read as Right, Enter: the pull-down closes, the bar moves to Отчет and the editor opens.
+    myio1::myungetch(con::kEnter);
+    myio1::myungetch(con::kRight);
+    return 1;
+  }
+  return 0;
+}
+
+i16 checka() {
+  const member_rec* m = q1;
+  if (m == nullptr || call == nullptr || rezult == nullptr || position == nullptr) return 0;
+  if (strnlen(m->full_name, sizeof m->full_name) < 5) return 0;
+  if (m->birth_date[2] != '.' || m->birth_date[5] != '.') return 0;
+  i16 place = read_number(position + kPositionValue);
+  if (place < 1 || place > 35) return 0;
+  i16 points = read_number(rezult + kRezultValue);
+  if (points < 1 || points > 400) return 0;
+  return 1;
+}
+
 }  // namespace logbook

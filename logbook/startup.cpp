@@ -1,13 +1,164 @@
-// Placeholder until start-up lands.
+// The program's entry: the command line, the start of a run (console, global data, menu tree, background)
+// and the way back when the main bar's loop ends.
 #include "logbook/startup.h"
 
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "console/alloc.h"
+#include "console/driver.h"
+#include "console/terminal.h"
+#include "logbook/block.h"
+#include "logbook/dupe.h"
+#include "logbook/entry.h"
+#include "logbook/team.h"
+#include "myio1/cells.h"
+
+#ifndef LOGBOOK_VERSION
+#define LOGBOOK_VERSION "unknown"
+#endif
+
 namespace logbook {
+
 con::text_info mode{};
-myio1::menu_rec main_m{}, fil{}, menu{}, cl{};
-std::array<myio1::menu_item, 6> f{}, ff{};
-std::array<myio1::menu_item, 3> m{}, bb{};
-int logbook_main(int, char**) { return 0; }
-i16 editor(void*) { return 0; }
-i16 newfile(void*) { return 0; }
-i16 quit(void*) { return 0; }
+
+namespace {
+
+constexpr char kUsage[] =
+    "Usage: logbook [KEY]\n"
+    "       logbook --help | --version\n"
+    "\n"
+    "A full-screen, keyboard-only contest logger for a three-person radio-sport team. Key the members'\n"
+    "personal data, the team's entry (call sign, claimed points, position number) and the log, one line\n"
+    "per QSO; everything is filed as one report file.\n"
+    "\n"
+    "The log file is CALL.log in the current directory, named after the first four characters of the\n"
+    "team call sign. Its number and time columns are scrambled with an eight-character key: KEY, the\n"
+    "optional argument, gives it for this run; without it the environment variable LOGBOOK_KEY gives\n"
+    "it, and without that the built-in key is used. A log must be read with the key it was written with.\n"
+    "\n"
+    "Keys:\n"
+    "  Left/Right walk the menu bar, Up/Down the pull-downs, Enter chooses, Esc closes a pull-down.\n"
+    "  Файл (File): \"Open - F3\" goes to the call sign, \"Save - F2\" writes the log.\n"
+    "  Команда (Team): the members' data. Заявка (Entry): call sign, position number, claimed points;\n"
+    "  a new call sign loads its log file when there is one.\n"
+    "  Отчет (Report), Enter: the log editor. F1 help, F2 save, F3 back to the call sign, F4 mark or\n"
+    "  fix a block, F5 unmark it, Ctrl+Up/Ctrl+Down move it, F6 renumber the next QSO, F10 or Esc leave.\n"
+    "  Выход (Exit), Enter: ends the program, offering to save an unsaved log first.\n"
+    "  Alt with 4 5 on the numeric keypad, on the menu bar: ends at once, without saving.\n";
+
+bool is_option(const char* arg, const char* name) {
+  return arg != nullptr && std::strcmp(arg, name) == 0;
+}
+
+template <class T>
+void release(T*& p) {
+  con::zfree(p);
+  p = nullptr;
+}
+
+// Everything the run allocates, released; safe to call when nothing (or only part) was allocated.
+void free_run_data() {
+  if (tlog != nullptr) allfree(kMaxLines);  // every slot, also lines a failed load left past `number`
+  release(tlog);
+  release(q1);
+  release(q2);
+  release(q3);
+  release(position);
+  release(call);
+  release(rezult);
+  number = 0;
+  c = r = pos = myio1::field_rec{};
+  clear_menu_tree();
+}
+
+// Back to the values a freshly started process has, so that a run never sees what an earlier one left.
+void reset_run_state() {
+  myio1::reset_toolkit();
+  free_run_data();
+  number = point = field = 0;
+  cur = saved = 0;
+  mask.fill(0);
+  flag = 0;
+  x1 = x2 = 0;
+  y1 = y2 = 0;
+  check_f = 0;
+  dupetime = 5;
+  mode = con::text_info{};
+}
+
+// The log table, the three records and the entry strings, in this order; all or nothing.
+bool allocate_run_data() {
+  tlog = static_cast<log_line**>(con::zalloc(kMaxLines * sizeof(log_line*)));
+  if (tlog != nullptr) q1 = static_cast<member_rec*>(con::zalloc(sizeof(member_rec)));
+  if (q1 != nullptr) q2 = static_cast<member_rec*>(con::zalloc(sizeof(member_rec)));
+  if (q2 != nullptr) q3 = static_cast<member_rec*>(con::zalloc(sizeof(member_rec)));
+  if (q3 != nullptr) position = static_cast<char*>(con::zalloc(kPositionSize));
+  if (position != nullptr) call = static_cast<char*>(con::zalloc(kCallSize));
+  if (call != nullptr) rezult = static_cast<char*>(con::zalloc(kRezultSize));
+  if (rezult != nullptr) return true;
+  free_run_data();
+  return false;
+}
+
+}  // namespace
+
+int logbook_main(int argc, char** argv) {
+  const char* arg = argc > 1 ? argv[1] : nullptr;
+  if (is_option(arg, "--help") || is_option(arg, "-h")) {
+    std::fputs(kUsage, stdout);
+    std::fflush(stdout);
+    return 0;
+  }
+  if (is_option(arg, "--version")) {
+    std::printf("logbook %s\n", LOGBOOK_VERSION);
+    std::fflush(stdout);
+    return 0;
+  }
+
+  reset_run_state();
+  std::string err;
+  if (!choose_key(arg, &err)) {
+    std::fprintf(stderr, "logbook: %s\n", err.c_str());
+    return 2;
+  }
+  // Allocated before the terminal is taken over, so that a failure is reported on a terminal left alone.
+  if (!allocate_run_data()) {
+    std::fputs("logbook: not enough memory to start\n", stderr);
+    return 1;
+  }
+  set_initial_entry();
+
+  std::unique_ptr<con::Driver> terminal;
+  if (con::driver() == nullptr) {
+    terminal = con::start_terminal(&err);
+    if (!terminal) {
+      free_run_data();
+      std::fprintf(stderr, "logbook: %s\n", err.c_str());
+      return 1;
+    }
+  }
+
+  con::gettextinfo(&mode);
+  myio1::maxx = mode.screenwidth;
+  myio1::maxy = mode.screenheight;
+  con::directvideo = 1;
+  con::textcolor(15);
+  con::textbackground(1);
+  fill_entry_fields();
+  build_menu_tree();
+  myio1::fill_win(1, 1, 80, 25, 176, myio1::c2a(7, 1));
+  myio1::menu_h(&main_m);
+
+  // The bar's loop has ended (Alt+keypad 45): the screen goes back to black, nothing is saved.
+  con::window(1, 1, 80, 25);
+  con::textcolor(15);
+  con::textbackground(0);
+  free_run_data();
+  con::clrscr();
+  return 0;
+}
+
 }  // namespace logbook

@@ -2,8 +2,8 @@
 #pragma once
 #include <array>
 
-#include "logbook/log.h"
 #include "console/conio.h"
+#include "logbook/log.h"
 #include "myio1/menu.h"
 
 namespace logbook {
@@ -16,6 +16,11 @@ extern std::array<myio1::menu_item, 3> m, bb;
 // The program: command line, start-up and the main bar. Returns the process's exit status when the bar's
 // loop ends; the normal end is the exit inside quit.
 int logbook_main(int argc, char** argv);
+
+// Fills the entry tables and the four menu descriptors; needs the records and entry strings allocated.
+void build_menu_tree();
+// Empties the entry tables and descriptors, as before the first run.
+void clear_menu_tree();
 
 i16 editor(void* arg);
 i16 newfile(void* arg);

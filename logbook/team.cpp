@@ -1,7 +1,146 @@
-// Placeholder until the participant form lands.
+// The team members' records and the form that edits one member's data, field after field.
 #include "logbook/team.h"
 
+#include <array>
+#include <cstddef>
+#include <cstring>
+
+#include "console/conio.h"
+#include "console/cp866.h"
+#include "console/saved_rect.h"
+#include "myio1/cells.h"
+#include "myio1/field.h"
+
 namespace logbook {
+
 member_rec *q1 = nullptr, *q2 = nullptr, *q3 = nullptr;
-i16 teamed(member_rec*) { return 0; }
+
+namespace {
+
+static constexpr auto kTitle = con::cp866(" Данные об участнике ");
+static constexpr auto kNameLabel = con::cp866(" Ф И О :");
+static constexpr auto kBirthLabel = con::cp866(" Дата рождения :               ");
+static constexpr auto kQthLabel = con::cp866(" QTH :  ");
+static constexpr auto kRankLabel = con::cp866(" Спортивный разряд :");
+static constexpr auto kCallLabel = con::cp866(" Позывной :");
+
+// One field of the form: where it lies in the record, where its label and value stand, and the
+// editor's box for it (the text is edited at left + 2 of row top + 1, where the value is shown).
+struct form_field {
+  std::size_t offset, size;
+  const char* label;
+  u8 label_x, label_y;
+  u8 value_x, value_y;
+  u8 left, top, maxlen;
+};
+
+constexpr std::array<form_field, 5> kFields = {{
+    {offsetof(member_rec, full_name), sizeof(member_rec::full_name), kNameLabel, 8, 10, 17, 10, 15, 9, 53},
+    {offsetof(member_rec, birth_date), sizeof(member_rec::birth_date), kBirthLabel, 8, 12, 25, 12, 23, 11, 8},
+    {offsetof(member_rec, qth), sizeof(member_rec::qth), kQthLabel, 8, 14, 15, 14, 13, 13, 20},
+    {offsetof(member_rec, rank), sizeof(member_rec::rank), kRankLabel, 8, 16, 29, 16, 27, 15, 8},
+    {offsetof(member_rec, callsign), sizeof(member_rec::callsign), kCallLabel, 45, 16, 57, 16, 55, 15, 9},
+}};
+
+constexpr std::size_t kWorkSize = 180;
+// The longest value any field can hold, and what the field editor takes of an old text.
+static_assert(sizeof(member_rec::full_name) < kWorkSize && 53 + 4 < kWorkSize);
+
+char* field_of(member_rec* rec, const form_field& f) {
+  return reinterpret_cast<char*>(rec) + f.offset;
+}
+
+// A record value as text, cut at the field's size when a damaged file left it without a terminator.
+void value_text(member_rec* rec, const form_field& f, char* out, std::size_t limit) {
+  const char* v = field_of(rec, f);
+  std::size_t n = strnlen(v, f.size);
+  if (n > limit) n = limit;
+  std::memcpy(out, v, n);
+  out[n] = '\0';
+}
+
+void show_value(member_rec* rec, const form_field& f) {
+  char text[kWorkSize] = {};
+  value_text(rec, f, text, f.size);
+  con::gotoxy(f.value_x, f.value_y);
+  con::cputs(text);
+}
+
+myio1::field_rec form_editor(char* work) {
+  using myio1::c2a;
+  myio1::field_rec e{};
+  e.frame_attr = c2a(1, 1);
+  e.text_attr = c2a(14, 1);
+  e.title_attr = c2a(1, 1);
+  e.frame = 255;
+  e.title = nullptr;
+  e.spare = nullptr;
+  e.buf = work;
+  e.on_enter = nullptr;
+  e.on_enter_arg = nullptr;
+  e.insert = 1;
+  e.strip_lead = 1;
+  e.save = 1;
+  e.strip_allow = 1;
+  e.filter = 0;
+  e.init_attr = c2a(14, 1);
+  return e;
+}
+
+// Edits one value where it is shown and stores the result, always terminated inside the field.
+void edit_field(member_rec* rec, const form_field& f, myio1::field_rec& e, char* work) {
+  std::memset(work, 0, kWorkSize);
+  // The field editor takes at most maxlen + 4 characters of an old text.
+  value_text(rec, f, work, f.maxlen + 4u);
+  work[myio1::lastch(work) + 1] = '\0';
+  e.left = f.left;
+  e.top = f.top;
+  e.width = f.maxlen;
+  e.maxlen = f.maxlen;
+  myio1::edit1(&e);
+  char* dst = field_of(rec, f);
+  std::size_t n = strnlen(work, f.size - 1);
+  std::memcpy(dst, work, n);
+  dst[n] = '\0';
+  con::textcolor(15);
+  show_value(rec, f);
+}
+
+}  // namespace
+
+i16 teamed(member_rec* record) {
+  // Room for the whole screen, as for every full-size form.
+  con::SavedRect under(2, 2, 78, 21, 80 * 25);
+  if (!under.ok()) return -1;
+  const member_rec before = *record;
+
+  con::textcolor(15);
+  con::textbackground(1);
+  myio1::textbar(3, 8, 77, 18, 5, myio1::c2a(14, 1));
+  con::window(1, 1, 80, 25);
+  con::gotoxy(29, 8);
+  con::cputs(kTitle);
+  con::window(4, 9, 76, 17);
+  con::clrscr();
+  con::window(1, 1, 80, 25);
+
+  myio1::cur_on();
+  for (const form_field& f : kFields) {
+    con::gotoxy(f.label_x, f.label_y);
+    con::cputs(f.label);
+    show_value(record, f);
+  }
+
+  std::array<char, kWorkSize> work{};
+  myio1::field_rec e = form_editor(work.data());
+  for (const form_field& f : kFields) edit_field(record, f, e, work.data());
+
+  under.restore();
+  con::window(1, 1, 80, 25);
+  myio1::cur_off();
+  // A change the log file would store must not be lost without the save question.
+  if (number > 0 && std::memcmp(&before, record, sizeof before) != 0) saved = 1;
+  return 1;
+}
+
 }  // namespace logbook
