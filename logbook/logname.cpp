@@ -1,0 +1,68 @@
+#include "logbook/logname.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+
+namespace logbook {
+
+namespace {
+std::string g_loaded_name;    // the name built for the call sign of the last load
+std::string g_loaded_actual;  // the file that load read
+
+bool plain_ascii_safe(unsigned char ch) {
+  return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == ' ';
+}
+
+char lower(char ch) {
+  return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch;
+}
+
+bool same_but_case(const std::string& a, const char* b) {
+  std::size_t i = 0;
+  for (; i < a.size(); ++i)
+    if (b[i] == '\0' || lower(a[i]) != lower(b[i])) return false;
+  return b[i] == '\0';
+}
+
+bool is_file(const char* path) {
+  struct stat st;
+  return ::stat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+}  // namespace
+
+std::string log_name(const char* call) {
+  std::string name(4, '_');
+  for (int i = 0; i < 4; ++i) {
+    auto ch = static_cast<unsigned char>(call[16 + i]);
+    if (plain_ascii_safe(ch)) name[i] = static_cast<char>(ch);
+  }
+  return name + ".log";
+}
+
+std::string find_log_file(const std::string& name) {
+  struct stat st;
+  if (::stat(name.c_str(), &st) == 0) return name;
+  DIR* dir = ::opendir(".");
+  if (dir == nullptr) return {};
+  std::string found;
+  while (const dirent* e = ::readdir(dir)) {
+    // Of several such files the first in byte order, so that the choice does not depend on the directory.
+    if (same_but_case(name, e->d_name) && is_file(e->d_name) && (found.empty() || found > e->d_name))
+      found = e->d_name;
+  }
+  ::closedir(dir);
+  return found;
+}
+
+void remember_loaded(const std::string& name, const std::string& actual) {
+  g_loaded_name = name;
+  g_loaded_actual = actual;
+}
+
+std::string save_name(const std::string& name) {
+  return (!g_loaded_name.empty() && name == g_loaded_name) ? g_loaded_actual : name;
+}
+
+}  // namespace logbook

@@ -1,0 +1,23 @@
+// The log file's name: the first four characters of the team call sign with ".log", always a plain name in
+// the current directory, and the name a file was actually loaded under.
+#pragma once
+#include <string>
+
+namespace logbook {
+
+// The name for the call sign string `call` (value from index 16; the buffer holds at least 20 bytes). A
+// character of the four that is not an ASCII letter, a digit or a blank becomes "_", so that no value read
+// from a file can make the name leave the current directory.
+std::string log_name(const char* call);
+
+// The file to load for `name`: the name itself when it exists, otherwise a file of the current directory
+// whose name differs from it only in the case of its letters (as a file copied from a DOS disk has:
+// RK3A.LOG); empty when neither exists.
+std::string find_log_file(const std::string& name);
+
+// The load of `name` read the file `actual`; the next saves of the same name go back to that file.
+void remember_loaded(const std::string& name, const std::string& actual);
+// The file a save of `name` writes: the one it was loaded from, or the name itself.
+std::string save_name(const std::string& name);
+
+}  // namespace logbook
