@@ -1,9 +1,305 @@
-// Placeholder until the log editor lands.
+// The log editor: opening it on the log, the line loop that enters each line, and the key loop that
+// types into the current line and acts on the editor's keys.
 #include "logbook/editor.h"
 
+#include <algorithm>
+
+#include "console/alloc.h"
+#include "console/conio.h"
+#include "console/keys.h"
+#include "console/screen.h"
+#include "logbook/block.h"
+#include "logbook/dupe.h"
+#include "logbook/entry.h"
+#include "myio1/cells.h"
+
 namespace logbook {
-i16 edit() { return 0; }
-void printlog(i16) {}
-void printcur(i16) {}
-void help() {}
+
+namespace {
+using myio1::c2a;
+
+constexpr int kScreenBytes = 2 * con::kCols * con::kRows;
+constexpr int kPage = 16;
+
+// What a key does to the loops: nothing, enter the current line anew, or leave the editor.
+enum class Next { kStay, kLine, kLeave };
+
+bool is_upper(int c) {
+  return c >= 'A' && c <= 'Z';
+}
+bool is_lower(int c) {
+  return c >= 'a' && c <= 'z';
+}
+bool is_digit(int c) {
+  return c >= '0' && c <= '9';
+}
+
+bool in_block(i16 line, i16 col) {
+  return mask[static_cast<std::size_t>(line) * 5 + col] != 0;
+}
+bool on_last_line() {
+  return point >= number - 1;
+}
+
+void redraw() {
+  printlog(static_cast<i16>(point - 1));
+  printcur(point);
+}
+
+// A letter (Call only) or a digit typed over the character at the cursor; a full column moves the
+// cursor on by itself, and a full call sign runs the duplicate check.
+void type_char(int c) {
+  if (flag == 1) return;  // marking takes no characters
+  if (is_lower(c)) c -= 'a' - 'A';
+  if (!is_digit(c) && !(is_upper(c) && field == 2)) return;
+  const u8 echo = in_block(point, field) ? c2a(1, 3) : c2a(15, 3);
+  tlog[point]->s[txt[field] + cur] = static_cast<char>(c);
+  con::textattr(echo);
+  con::putch(c);
+  saved = 1;
+  if (cur < wid[field]) {
+    ++cur;
+    return;
+  }
+  cur = 0;
+  if (field == 4) {
+    field = 1;  // Sent filled: back to Time on the same line; only Enter goes on
+    return;
+  }
+  if (field == 2) cur = static_cast<u8>(check(point));
+  ++field;
+  if (field == 2) ++cur;  // Call is entered after its "R"
+}
+
+Next enter() {
+  if (point + 1 >= kMaxLines) {
+    // The table is full: no line is made, the editor stays where it is.
+    myio1::message(19, 12, " The log holds its maximum of 400 lines ");
+    return Next::kStay;
+  }
+  ++point;
+  printlog(static_cast<i16>(point - 1));
+  return Next::kLine;
+}
+
+void up() {
+  if (point == 0) return;
+  if (flag == 1) {
+    if (y1 >= point) return;  // marking stops at the anchor's line
+    --point;
+    y2 = point;
+    ms();
+  } else {
+    --point;
+  }
+  redraw();
+}
+
+void down() {
+  if (on_last_line()) return;  // Down never makes a line
+  ++point;
+  if (flag == 1) {
+    y2 = point;
+    ms();
+  }
+  redraw();
+}
+
+void left() {
+  if (flag == 1) {
+    if (x1 < field) {  // marking stops at the anchor's column
+      x2 = static_cast<u8>(field - 1);
+      ms();
+      redraw();
+      --field;
+    }
+    return;
+  }
+  if (cur > 0) {
+    --cur;
+    return;
+  }
+  field = field == 1 ? 4 : field - 1;
+  cur = static_cast<u8>(wid[field]);
+}
+
+void right() {
+  if (flag == 1) {
+    if (field < 4) {
+      ++field;
+      x2 = static_cast<u8>(field);
+      ms();
+      redraw();
+    }
+    return;
+  }
+  if (cur < wid[field]) {
+    ++cur;
+    return;
+  }
+  cur = 0;
+  field = field == 4 ? 1 : field + 1;
+}
+
+void block_key() {
+  if (flag == 0) {
+    x1 = x2 = static_cast<u8>(field);
+    y1 = y2 = point;
+    flag = 1;
+    ms();
+    printcur(point);
+  } else if (flag == 1) {
+    flag = 3;  // fixed: the mask alone tells the block from now on
+  }
+}
+
+void unmark() {
+  x1 = x2 = 0;
+  y1 = y2 = 0;
+  flag = 0;
+  init();
+  redraw();
+}
+
+Next extended(int code) {
+  namespace scan = con::scan;
+  switch (code) {
+    case scan::kF1:
+      help();
+      break;
+    case scan::kF2:
+      savelog();
+      break;
+    case scan::kF3:
+      // Read back newest first: F10 (ignored by the bar), Left to Заявка, Enter on its entry, Right.
+      myio1::myungetch(con::kRight);
+      myio1::myungetch(con::kEnter);
+      myio1::myungetch(con::kLeft);
+      myio1::myungetch(con::kF10);
+      return Next::kLeave;
+    case scan::kF4:
+      block_key();
+      break;
+    case scan::kF5:
+      unmark();
+      break;
+    case scan::kF6:
+      if (!on_last_line()) {
+        renum(point);
+        ++point;
+        redraw();
+      }
+      break;
+    case scan::kF10:
+      return Next::kLeave;
+    case scan::kUp:
+      up();
+      return Next::kLine;
+    case scan::kDown:
+      down();
+      return Next::kLine;
+    case scan::kPgUp:
+      if (point > 0) {
+        point = static_cast<i16>(std::max(0, point - kPage));
+        redraw();
+      }
+      break;
+    case scan::kPgDn:
+      if (!on_last_line()) {
+        point = static_cast<i16>(std::min(number - 1, point + kPage));
+        redraw();
+      }
+      break;
+    case scan::kLeft:
+      left();
+      break;
+    case scan::kRight:
+      right();
+      break;
+    case scan::kCtrlUp:
+      moveup();
+      redraw();
+      break;
+    case scan::kCtrlDown:
+      movedown();
+      if (!on_last_line()) ++point;
+      redraw();
+      break;
+    default:
+      break;  // keys without a meaning here
+  }
+  return Next::kStay;
+}
+
+// Keys on the current line until one of them moves to another line or leaves.
+Next key_loop() {
+  for (;;) {
+    con::gotoxy(20 + win[field] + cur, kInputRow);
+    int c = con::getch();
+    Next next = Next::kStay;
+    if (c == ' ') {  // Space works as Right
+      con::ungetch(con::scan::kRight);
+      c = 0;
+    }
+    if (c == 0) {
+      next = extended(con::getch());
+    } else if (c == '\t') {
+      field = field == 4 ? 1 : field + 1;
+      cur = 0;
+    } else if (c == '\r') {
+      next = enter();
+    } else if (c == 27) {
+      next = Next::kLeave;
+    } else {
+      type_char(c);
+    }
+    if (next != Next::kStay) return next;
+  }
+}
+
+// Makes sure the log has a line to open on; false when the editor is not to open.
+bool have_log() {
+  if (number > 0) return true;
+  i16 r = loadlog();
+  if (number > 0) return true;
+  // A file too big to load, or one whose lines did not fit in memory, is not offered to be replaced.
+  if (r == -3 || r == -1) return false;
+  // No file, or a file without log lines.
+  if (myio1::message(28, 5, " Create a new file ? ") != 1) return false;
+  create();
+  return number > 0 && tlog[0] != nullptr;
+}
+}  // namespace
+
+i16 edit() {
+  if (checka() != 1) return static_cast<i16>(con::kLeft);
+  if (call[kCallValue] == 'N') return static_cast<i16>(con::kLeft);
+  if (!have_log()) return static_cast<i16>(con::kLeft);
+
+  auto under = con::zalloc_owned(kScreenBytes);
+  if (!under) return -1;
+  con::gettext(1, 1, 80, 25, under.get());
+
+  point = static_cast<i16>(number - 1);
+  draw_editor();
+  printlog(static_cast<i16>(point - 1));
+
+  Next next = Next::kLine;
+  while (next != Next::kLeave) {
+    if (tlog[point] == nullptr && !genline(point)) {
+      // Nothing is added; what was keyed stays and can still be saved.
+      myio1::message(31, 12, "OUT OF MEMORY!!!");
+      --point;
+      printlog(static_cast<i16>(point - 1));
+    }
+    printcur(point);
+    if (flag != 1) field = 1;
+    cur = 3;
+    next = key_loop();
+  }
+
+  con::puttext(1, 1, 80, 25, under.get());
+  return 0;
+}
+
 }  // namespace logbook

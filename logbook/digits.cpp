@@ -1,0 +1,28 @@
+#include "logbook/digits.h"
+
+namespace logbook {
+
+namespace {
+bool is_blank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+}  // namespace
+
+long read_num(const char* s, int n) {
+  int i = 0;
+  while (i < n && is_blank(s[i])) ++i;
+  bool negative = false;
+  if (i < n && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  long v = 0;
+  for (; i < n && s[i] >= '0' && s[i] <= '9'; ++i) v = v * 10 + (s[i] - '0');
+  return negative ? -v : v;
+}
+
+void put3(char* s, long v) {
+  long r = ((v % 1000) + 1000) % 1000;
+  s[0] = static_cast<char>('0' + r / 100);
+  s[1] = static_cast<char>('0' + r / 10 % 10);
+  s[2] = static_cast<char>('0' + r % 10);
+}
+
+}  // namespace logbook

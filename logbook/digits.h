@@ -1,0 +1,13 @@
+// Decimal numbers in the fixed-width columns of a log line.
+#pragma once
+
+namespace logbook {
+
+// The number at the start of a column of n characters, read the way atol reads it, in plain ASCII with no
+// locale: leading blanks, an optional sign, then the digits up to the first other character (none gives 0).
+long read_num(const char* s, int n);
+
+// Writes v modulo 1000 as three digits with leading zeros (999 is followed by 000), no terminator.
+void put3(char* s, long v);
+
+}  // namespace logbook
