@@ -1,0 +1,40 @@
+// libFuzzer target: the fuzzer's bytes become key sequences (warm-up into the editor, then weighted picks)
+// that drive the whole program under the headless console, with the program's invariants checked before
+// every key. A broken invariant aborts, so that libFuzzer keeps the input.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "fuzz/keyfuzz.h"
+#include "fuzz/tempdir.h"
+
+namespace {
+long g_keys = 0;
+long g_sessions = 0;
+void report() {
+  std::fprintf(stderr, "fuzz_keys: %ld sessions, %ld keys delivered\n", g_sessions, g_keys);
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  if (!keyfuzz::enter_temp_dir_for_process("logbook-fuzz-keys")) {
+    std::perror("fuzz_keys: temporary directory");
+    std::exit(1);
+  }
+  std::atexit(report);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size > 4096) return -1;  // long inputs only slow the search down
+  keyfuzz::empty_dir();
+  keyfuzz::Outcome out = keyfuzz::run_session(keyfuzz::keys_for_bytes(data, size));
+  g_keys += out.delivered;
+  ++g_sessions;
+  if (!out.fault.empty()) {
+    std::fprintf(stderr, "fuzz_keys: invariant broken after %ld keys: %s\n", out.fault_key,
+                 out.fault.c_str());
+    std::abort();
+  }
+  return 0;
+}

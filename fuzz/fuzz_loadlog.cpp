@@ -1,0 +1,178 @@
+// libFuzzer target: arbitrary bytes as the log file. They are loaded, the loaded log is drawn by the
+// editor's drawing routines, saved, and loaded again from what was saved; the second load must give the
+// same records, entry strings and lines as the first. Finally the participant form shows each record.
+// Any difference aborts with a description, so that libFuzzer keeps the input.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "console/alloc.h"
+#include "console/headless.h"
+#include "console/keys.h"
+#include "fuzz/tempdir.h"
+#include "logbook/block.h"
+#include "logbook/editor.h"
+#include "logbook/entry.h"
+#include "logbook/log.h"
+#include "logbook/logname.h"
+#include "logbook/team.h"
+#include "myio1/cells.h"
+
+namespace {
+
+using namespace logbook;
+
+struct Snapshot {
+  member_rec q[3];
+  std::string call, rezult, position;
+  std::vector<std::string> lines;  // 28 bytes each: the text and its terminator
+};
+
+Snapshot take() {
+  Snapshot s;
+  std::memcpy(&s.q[0], q1, sizeof(member_rec));
+  std::memcpy(&s.q[1], q2, sizeof(member_rec));
+  std::memcpy(&s.q[2], q3, sizeof(member_rec));
+  s.call = logbook::call;
+  s.rezult = rezult;
+  s.position = position;
+  for (int i = 0; i < number; ++i) s.lines.emplace_back(tlog[i]->s, kLineLen + 1);
+  return s;
+}
+
+[[noreturn]] void fail(const char* what) {
+  std::fprintf(stderr, "fuzz_loadlog: %s\n", what);
+  std::abort();
+}
+
+void compare(const Snapshot& a, const Snapshot& b) {
+  for (int k = 0; k < 3; ++k)
+    if (std::memcmp(&a.q[k], &b.q[k], sizeof(member_rec)) != 0)
+      fail("a participant record changed on save and load");
+  if (a.call != b.call) fail("the call sign string changed on save and load");
+  if (a.rezult != b.rezult) fail("the claimed points string changed on save and load");
+  if (a.position != b.position) fail("the position string changed on save and load");
+  if (a.lines.size() != b.lines.size()) fail("the number of lines changed on save and load");
+  for (std::size_t i = 0; i < a.lines.size(); ++i)
+    if (a.lines[i] != b.lines[i]) fail("a log line changed on save and load");
+}
+
+// The state of a fresh start: no lines, zero records, the initial entry strings.
+void reset_state() {
+  allfree(kMaxLines);
+  number = point = field = 0;
+  cur = saved = 0;
+  std::memset(q1, 0, sizeof(member_rec));
+  std::memset(q2, 0, sizeof(member_rec));
+  std::memset(q3, 0, sizeof(member_rec));
+  set_initial_entry();
+  remember_loaded(log_name(logbook::call), log_name(logbook::call));
+  flag = 0;
+  x1 = x2 = 0;
+  y1 = y2 = 0;
+  init();
+}
+
+// Every line of a loaded log keeps its 27 characters and its terminator.
+void check_lines() {
+  if (number < 0 || number > kMaxLines) fail("number outside 0..400 after a load");
+  for (int i = 0; i < number; ++i) {
+    if (tlog[i] == nullptr) fail("a counted line is missing");
+    if (std::strlen(tlog[i]->s) != kLineLen) fail("a loaded line is not 27 characters long");
+  }
+}
+
+// Runs body with keys enough for any box that waits for one; a box that wants more is a fault.
+void with_keys(int keys, void (*body)()) {
+  con::HeadlessDriver kb;
+  for (int i = 0; i < keys; ++i) kb.key(con::kEsc);
+  con::RunEnd end = con::run_headless(body);
+  if (end.kind == con::RunEnd::kScriptEnded) fail("a box kept waiting for keys");
+  if (end.kind == con::RunEnd::kExited) fail("the program ended");
+}
+
+bool write_file(const char* name, const std::uint8_t* data, std::size_t size) {
+  FILE* f = std::fopen(name, "wb");
+  if (f == nullptr) return false;
+  bool ok = std::fwrite(data, 1, size, f) == size;
+  return std::fclose(f) == 0 && ok;
+}
+
+i16 g_result;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  if (!keyfuzz::enter_temp_dir_for_process("logbook-fuzz-loadlog")) {
+    std::perror("fuzz_loadlog: temporary directory");
+    std::exit(1);
+  }
+  tlog = static_cast<log_line**>(con::zalloc(kMaxLines * sizeof(log_line*)));
+  q1 = static_cast<member_rec*>(con::zalloc(sizeof(member_rec)));
+  q2 = static_cast<member_rec*>(con::zalloc(sizeof(member_rec)));
+  q3 = static_cast<member_rec*>(con::zalloc(sizeof(member_rec)));
+  logbook::call = static_cast<char*>(con::zalloc(kCallSize));
+  rezult = static_cast<char*>(con::zalloc(kRezultSize));
+  position = static_cast<char*>(con::zalloc(kPositionSize));
+  std::string err;
+  if (!choose_key(nullptr, &err)) {
+    std::fprintf(stderr, "fuzz_loadlog: %s\n", err.c_str());
+    std::exit(1);
+  }
+  myio1::reset_toolkit();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  keyfuzz::empty_dir();
+  reset_state();
+  const std::string input = log_name(logbook::call);  // NONE.log
+  if (!write_file(input.c_str(), data, size)) fail("cannot write the input file");
+
+  with_keys(4, [] { g_result = loadlog(); });
+  if (g_result != 1) return 0;  // refused (too many lines) or no memory: nothing to compare
+  check_lines();
+  const Snapshot first = take();
+
+  // Drawn as the editor draws it, on its last line.
+  if (number > 0) {
+    with_keys(0, [] {
+      point = static_cast<i16>(number - 1);
+      field = 1;
+      cur = 3;
+      printlog(static_cast<i16>(point - 1));
+      printcur(point);
+    });
+  }
+
+  // Saved alone in the directory, so that the saved file is the only one there.
+  unlink(input.c_str());
+  with_keys(4, [] { g_result = savelog(); });
+  std::vector<std::string> files = keyfuzz::list_dir();
+  if (g_result == -1 && number < 1) return 0;
+  if (g_result != 0) {  // refused: the directory must hold nothing, no temporary file left behind
+    if (!files.empty()) fail("a refused save left a file behind");
+    return 0;
+  }
+  if (files.size() != 1) fail("a save left other than exactly one file");
+  if (saved != 0) fail("a successful save left the log marked unsaved");
+
+  // Loaded again from a fresh start, under the first name.
+  if (rename(files[0].c_str(), input.c_str()) != 0) fail("cannot rename the saved file");
+  reset_state();
+  with_keys(4, [] { g_result = loadlog(); });
+  if (g_result != 1) fail("a saved file does not load again");
+  check_lines();
+  compare(first, take());
+
+  // The participant form shows each record whatever it holds; Esc on each of its five fields.
+  with_keys(16, [] {
+    teamed(q1);
+    teamed(q2);
+    teamed(q3);
+  });
+  return 0;
+}
