@@ -262,8 +262,13 @@ bool have_log() {
   if (number > 0) return true;
   i16 r = loadlog();
   if (number > 0) return true;
-  // A file too big to load, or one whose lines did not fit in memory, is not offered to be replaced.
-  if (r == -3 || r == -1) return false;
+  // A file too big to load (the loader has said so) or one whose lines did not fit in memory is never
+  // offered to be replaced by a new log.
+  if (r == -3) return false;
+  if (r == -1) {
+    myio1::message(31, 12, "OUT OF MEMORY!!!");
+    return false;
+  }
   // No file, or a file without log lines.
   if (myio1::message(28, 5, " Create a new file ? ") != 1) return false;
   create();
@@ -286,7 +291,7 @@ i16 edit() {
 
   Next next = Next::kLine;
   while (next != Next::kLeave) {
-    if (tlog[point] == nullptr && !genline(point)) {
+    if (point >= number && !genline(point)) {
       // Nothing is added; what was keyed stays and can still be saved.
       myio1::message(31, 12, "OUT OF MEMORY!!!");
       --point;

@@ -12,7 +12,7 @@ void help();
 // The pieces of the editor that its files share.
 inline constexpr int kInputRow = 23;  // the current line's row; the earlier lines stand above it
 void draw_editor();                   // the editor's screen around the log area, the input row blank
-bool genline(i16 n);                  // makes line n from line n - 1; false when it cannot be allocated
+bool genline(i16 n);                  // appends line n (= number) made from line n - 1; false: no memory
 void renum(i16 n);                    // F6: the Sent column of line n + 1 from line n
 
 }  // namespace logbook

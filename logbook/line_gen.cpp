@@ -20,8 +20,10 @@ void pass_on(const log_line* prev, log_line* next) {
 }  // namespace
 
 bool genline(i16 n) {
-  auto* l = static_cast<log_line*>(con::zalloc(sizeof(log_line)));
+  // A block left in the slot past the log's end is used again rather than leaked.
+  log_line* l = tlog[n] != nullptr ? tlog[n] : static_cast<log_line*>(con::zalloc(sizeof(log_line)));
   if (l == nullptr) return false;
+  std::memset(l, 0, sizeof *l);
   const log_line* prev = tlog[n - 1];
   std::memcpy(l->s, kNewLine, kLineLen);
   pass_on(prev, l);

@@ -1,0 +1,149 @@
+// The globals of a run, set up by hand so that the editor, the block and the duplicate check can be driven
+// without the menus: a log table, an entry that passes the entry check, member records, and a temporary
+// working directory for the log files.
+#pragma once
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "console/alloc.h"
+#include "console/headless.h"
+#include "console/keys.h"
+#include "console/screen.h"
+#include "logbook/block.h"
+#include "logbook/dupe.h"
+#include "logbook/editor.h"
+#include "logbook/entry.h"
+#include "logbook/log.h"
+#include "logbook/team.h"
+#include "myio1/cells.h"
+
+namespace edtest {
+
+// A log line from its five columns: "001", "1200", "UA1A", "000001", "000001".
+inline std::string line_of(const char* nn, const char* time, const char* call, const char* recv,
+                           const char* sent) {
+  std::string s = std::string(nn) + " " + time + " " + call + " " + recv + " " + sent;
+  EXPECT_EQ(s.size(), 27u) << s;
+  return s;
+}
+
+inline std::string text(int i) {
+  return std::string(logbook::tlog[i]->s, 27);
+}
+inline std::string col(int i, int j) {
+  return std::string(logbook::tlog[i]->s + logbook::txt[j], logbook::wid[j] + 1);
+}
+
+class LogFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    using namespace logbook;
+    con::fail_allocations_after(-1);
+    tlog = static_cast<log_line**>(con::zalloc(kMaxLines * sizeof(log_line*)));
+    q1 = static_cast<member_rec*>(con::zalloc(sizeof(member_rec)));
+    q2 = static_cast<member_rec*>(con::zalloc(sizeof(member_rec)));
+    q3 = static_cast<member_rec*>(con::zalloc(sizeof(member_rec)));
+    call = static_cast<char*>(con::zalloc(kCallSize));
+    rezult = static_cast<char*>(con::zalloc(kRezultSize));
+    position = static_cast<char*>(con::zalloc(kPositionSize));
+    set_initial_entry();
+    std::memcpy(call + kCallValue, "UA1A", 4);
+    std::memcpy(rezult + kRezultValue, "100", 3);
+    std::memcpy(position + kPositionValue, "5", 1);
+    std::strcpy(q1->full_name, "Ivanov Ivan");
+    std::strcpy(q1->birth_date, "01.02.1990");
+    std::string err;
+    ASSERT_TRUE(choose_key(nullptr, &err)) << err;
+    number = point = field = 0;
+    cur = saved = 0;
+    mask.fill(0);
+    flag = x1 = x2 = 0;
+    y1 = y2 = 0;
+    check_f = 0;
+    dupetime = 5;
+  }
+  void TearDown() override {
+    using namespace logbook;
+    con::fail_allocations_after(-1);
+    allfree(kMaxLines);
+    for (void* p :
+         {static_cast<void*>(tlog), static_cast<void*>(q1), static_cast<void*>(q2), static_cast<void*>(q3),
+          static_cast<void*>(call), static_cast<void*>(rezult), static_cast<void*>(position)})
+      con::zfree(p);
+    tlog = nullptr;
+    q1 = q2 = q3 = nullptr;
+    call = rezult = position = nullptr;
+  }
+
+  // Appends a line to the log.
+  void add(const std::string& s) {
+    using namespace logbook;
+    auto* l = static_cast<log_line*>(con::zalloc(sizeof(log_line)));
+    std::memcpy(l->s, s.data(), 27);
+    tlog[number++] = l;
+  }
+  // A log of n lines: numbers from 1, time 1200, call UA1A, received and sent with serials that rise.
+  void make_log(int n) {
+    for (int i = 0; i < n; ++i) {
+      char nn[4], ser[4];
+      std::snprintf(nn, sizeof nn, "%03d", (i + 1) % 1000);
+      std::snprintf(ser, sizeof ser, "%03d", (i + 1) % 1000);
+      add(line_of(nn, "1200", "UA1A", (std::string("045") + ser).c_str(),
+                  (std::string("100") + ser).c_str()));
+    }
+  }
+};
+
+// The editor under the headless driver, in its own working directory.
+class EditorFixture : public LogFixture {
+ protected:
+  using u16 = con::u16;
+
+  void SetUp() override {
+    char tmpl[] = "/tmp/logbook-editor-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    LogFixture::SetUp();
+    myio1::reset_toolkit();
+  }
+  void TearDown() override {
+    LogFixture::TearDown();
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+
+  // Runs the editor on the keys given so far; the screen stays as the editor left it when the keys run out.
+  con::RunEnd run() {
+    return con::run_headless([this] { result_ = logbook::edit(); });
+  }
+  con::RunEnd run(std::initializer_list<u16> keys) {
+    kb.keys(keys);
+    return run();
+  }
+
+  // The cell (x, y) of the screen.
+  static const con::Cell& at(int x, int y) { return con::screen().at(x, y); }
+  static std::string row_text(int x, int y, int len) {
+    std::string s;
+    for (int i = 0; i < len; ++i) s += static_cast<char>(at(x + i, y).ch);
+    return s;
+  }
+  // Where the cursor stands: the column it is in and the index inside it, from the screen cursor.
+  static int cursor_x() { return con::screen().cur_x; }
+  static int cursor_y() { return con::screen().cur_y; }
+  static int cursor_col_x(int field, int cur) { return 20 + logbook::win[field] + cur; }
+
+  con::HeadlessDriver kb;
+  con::i16 result_ = 0x7777;
+  std::string dir_;
+};
+
+}  // namespace edtest

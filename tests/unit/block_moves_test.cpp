@@ -1,0 +1,131 @@
+// The block: the mask built from the corners, and the moves that shift a fixed block's contents.
+#include <string>
+#include <vector>
+
+#include "tests/headless/editor_fixture.h"
+
+namespace {
+
+using namespace logbook;
+using edtest::col;
+using edtest::text;
+
+// The marked cells as rows of five characters ('#' marked, '.' not), lines 0 to n - 1.
+std::vector<std::string> marks(int n) {
+  std::vector<std::string> out;
+  for (int i = 0; i < n; ++i) {
+    std::string r;
+    for (int j = 0; j < 5; ++j) r += mask[i * 5 + j] ? '#' : '.';
+    out.push_back(r);
+  }
+  return out;
+}
+
+class Block : public edtest::LogFixture {
+ protected:
+  // Lines whose columns tell where they came from: line i holds "i" digits in every column.
+  void SetUp() override {
+    LogFixture::SetUp();
+    for (int i = 0; i < 6; ++i) {
+      std::string d(6, static_cast<char>('0' + i));
+      add(edtest::line_of(d.substr(0, 3).c_str(), d.substr(0, 4).c_str(), d.substr(0, 4).c_str(), d.c_str(),
+                          d.c_str()));
+    }
+  }
+  void fix(int top, int left, int bottom, int right) {
+    x1 = static_cast<u8>(left);
+    x2 = static_cast<u8>(right);
+    y1 = static_cast<i16>(top);
+    y2 = static_cast<i16>(bottom);
+    ms();
+    flag = 3;
+  }
+};
+
+TEST_F(Block, TheMaskCoversTheCornersRectangleOrNothing) {
+  x1 = 1, x2 = 3, y1 = 2, y2 = 4;
+  ms();
+  EXPECT_EQ(marks(6), (std::vector<std::string>{".....", ".....", ".###.", ".###.", ".###.", "....."}));
+  y2 = 1;  // the far corner above the anchor: an empty block
+  ms();
+  EXPECT_EQ(marks(6), std::vector<std::string>(6, "....."));
+  x1 = 4, x2 = 4, y1 = 399, y2 = 399;  // the last cell of the table
+  ms();
+  EXPECT_EQ(mask[399 * 5 + 4], 1);
+  init();
+  for (u8 m : mask) ASSERT_EQ(m, 0);
+}
+
+TEST_F(Block, MovingUpCopiesTheColumnsAndTheMarksOneLineUp) {
+  fix(3, 2, 3, 3);  // line 3, Call and Received
+  moveup();
+  EXPECT_EQ(text(2), "222 2222 3333 333333 222222");
+  EXPECT_EQ(text(3), "333 3333 3333 333333 333333");  // keeps its characters, unmarked
+  EXPECT_EQ(marks(6), (std::vector<std::string>{".....", ".....", "..##.", ".....", ".....", "....."}));
+  EXPECT_EQ(saved, 1);
+}
+
+TEST_F(Block, MovingDownCopiesTheColumnsAndTheMarksOneLineDown) {
+  fix(1, 1, 2, 4);  // lines 1 and 2, Time to Sent
+  movedown();
+  EXPECT_EQ(text(1), "111 1111 1111 111111 111111");
+  EXPECT_EQ(text(2), "222 1111 1111 111111 111111");
+  EXPECT_EQ(text(3), "333 2222 2222 222222 222222");
+  EXPECT_EQ(text(4), "444 4444 4444 444444 444444");
+  EXPECT_EQ(marks(6), (std::vector<std::string>{".....", ".....", ".####", ".####", ".....", "....."}));
+}
+
+TEST_F(Block, TheRowAtTheLogsEdgeFallsOff) {
+  fix(0, 1, 1, 1);  // Time of lines 0 and 1, moved up
+  moveup();
+  EXPECT_EQ(col(0, 1), "1111");
+  EXPECT_EQ(marks(2), (std::vector<std::string>{".#...", "....."}));
+  init();
+  fix(4, 4, 5, 4);  // Sent of the last two lines, moved down
+  movedown();
+  EXPECT_EQ(col(5, 4), "444444");
+  EXPECT_EQ(marks(6)[4], ".....");
+  EXPECT_EQ(marks(6)[5], "....#");
+  movedown();  // the last row falls off too: nothing is marked, the log no longer changes
+  EXPECT_EQ(marks(6)[5], ".....");
+  EXPECT_EQ(col(5, 4), "444444");
+}
+
+TEST_F(Block, UpThenDownPutsTheBlockBackAndLeavesACopyAbove) {
+  fix(2, 2, 3, 3);
+  moveup();
+  movedown();
+  EXPECT_EQ(text(1), "111 1111 2222 222222 111111");  // a copy of the block's top row; its own cells are gone
+  EXPECT_EQ(text(2), "222 2222 2222 222222 222222");
+  EXPECT_EQ(text(3), "333 3333 3333 333333 333333");
+  EXPECT_EQ(marks(6), (std::vector<std::string>{".....", ".....", "..##.", "..##.", ".....", "....."}));
+}
+
+TEST_F(Block, OnlyAFixedBlockMovesAndTheNumberColumnNever) {
+  for (u8 state : {0, 1}) {
+    fix(2, 1, 3, 4);
+    flag = state;
+    saved = 0;
+    moveup();
+    movedown();
+    EXPECT_EQ(text(2), "222 2222 2222 222222 222222") << int(state);
+    EXPECT_EQ(saved, 0) << int(state);
+  }
+  // A block as wide as the editor makes one (Time to Sent): the numbers and the blanks between the
+  // columns stay where they are.
+  fix(2, 1, 2, 4);
+  for (int k = 0; k < 2; ++k) moveup();
+  for (int i = 0; i < 6; ++i) {
+    std::string nn(3, static_cast<char>('0' + i));
+    EXPECT_EQ(col(i, 0), nn);
+    EXPECT_EQ(text(i)[3], ' ');
+    EXPECT_EQ(text(i)[8], ' ');
+  }
+  // A fixed block with no cell left still counts as a change.
+  init();
+  saved = 0;
+  moveup();
+  EXPECT_EQ(saved, 1);
+}
+
+}  // namespace
