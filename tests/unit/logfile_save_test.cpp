@@ -1,0 +1,220 @@
+// Writing the log file: its bytes, the save that never destroys the last good file, and the lines a save
+// refuses because they would not read back as they stand.
+#include <sys/stat.h>
+
+#include "console/keys.h"
+#include "tests/unit/logfile_fixture.h"
+
+namespace logfile_test {
+namespace {
+
+class LogSave : public LogFileTest {
+ protected:
+  void SetUp() override {
+    LogFileTest::SetUp();
+    *q1 = member("Ivanov Ivan Ivanovich", "12.05.80", "Moscow\nnorth", "KMS", "RA3AAA");
+    *q2 = member("Petrov", "01.01.90", "Tula", "1", "RA3BBB");
+    set_call("RK3A");
+    set_log(lines_);
+    saved = 1;
+  }
+
+  // The file this log must give, written out by hand: the LF inside member 1's QTH stored as CR LF.
+  std::string expected() const {
+    std::string recs = dos(record_bytes(*q1)) + record_bytes(*q2) + record_bytes(*q3);
+    std::string cs = kCallText.c_str();
+    cs.replace(16, 4, "RK3A");
+    std::vector<std::string> file_lines;
+    for (const auto& l : lines_) file_lines.push_back(scrambled(l));
+    return file_of(recs, file_lines, cs.c_str());
+  }
+
+  // Runs savelog with a key ready for a notice, checking the notice while it waits.
+  i16 save_expecting_notice(const std::string& text) {
+    bool seen = false;
+    kb.on_read = [&](int) {
+      seen = row_text(26, 2, static_cast<int>(text.size())) == text;
+      EXPECT_EQ(screen().at(25, 2), before_[25 - 1 + 80]);  // the cell left of the text is untouched
+    };
+    kb.keys({con::kF2, 'x'});  // an extended key is taken whole; 'x' stays for the next read
+    i16 rc = savelog();
+    EXPECT_TRUE(seen) << "no notice \"" << text << "\" at (26, 2)";
+    EXPECT_EQ(screen().cells, before_) << "the screen under the notice was not put back";
+    EXPECT_EQ(con::getch(), 'x');
+    kb.on_read = nullptr;
+    return rc;
+  }
+
+  std::vector<std::string> lines_ = {"001 0000 R    000001 000001", "002 1203 UA3A 599017 599002",
+                                     "003 2359 DL1X 579123 599003"};
+};
+
+TEST_F(LogSave, WritesTheFileByteForByteAndReadsItBack) {
+  EXPECT_EQ(savelog(), 0);
+  EXPECT_EQ(saved, 0);
+  std::string bytes = read_bytes("RK3A.log");
+  EXPECT_EQ(bytes, expected());
+  EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+  EXPECT_EQ(files(), std::vector<std::string>{"RK3A.log"});  // no temporary left behind
+
+  member_rec m1 = *q1, m2 = *q2, m3 = *q3;
+  allfree(number);
+  number = 0;
+  *q1 = *q2 = member("", "", "", "", "");
+  std::strcpy(rezult, "x");
+  EXPECT_EQ(loadlog(), 1);
+  EXPECT_EQ(number, 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(line(i), lines_[i]);
+  EXPECT_EQ(std::memcmp(q1, &m1, 166), 0);
+  EXPECT_EQ(std::memcmp(q2, &m2, 166), 0);
+  EXPECT_EQ(std::memcmp(q3, &m3, 166), 0);
+  EXPECT_STREQ(rezult, kRezultText);
+}
+
+TEST_F(LogSave, WritelogToGivesTheSameBytesAtAnyPathAndFailsCleanly) {
+  EXPECT_EQ(writelog_to("copy.bin"), 1);
+  EXPECT_EQ(read_bytes("copy.bin"), expected());
+  EXPECT_EQ(saved, 1);  // only savelog marks the log saved
+  EXPECT_EQ(writelog_to("missing-dir/copy.bin"), -3);
+  fail_writes_after(100);
+  EXPECT_EQ(writelog_to("short.bin"), -3);
+  EXPECT_FALSE(std::filesystem::exists("short.bin"));
+}
+
+TEST_F(LogSave, KeysOfTheRunScrambleTheColumns) {
+  // An argument shorter than eight characters leaves its NUL (that column plain) and the built-in key's
+  // later bytes; a key of eight zero bytes writes every line plain. Both read back the same.
+  struct Case {
+    const char* arg;
+    const char key[8];
+  } cases[] = {
+      {"ab", {'a', 'b', 0, kBuiltinKey[3], kBuiltinKey[4], kBuiltinKey[5], kBuiltinKey[6], kBuiltinKey[7]}},
+      {nullptr, {0, 0, 0, 0, 0, 0, 0, 0}}};
+  ::unsetenv(kKeyVariable);
+  for (const Case& c : cases) {
+    std::string error;
+    if (c.arg) {
+      ASSERT_TRUE(choose_key(c.arg, &error)) << error;
+    } else {
+      std::memset(pwd, 0, sizeof pwd);
+    }
+    ASSERT_EQ(std::memcmp(pwd, c.key, 8), 0);
+    set_log(lines_);
+    ASSERT_EQ(savelog(), 0);
+    std::string bytes = read_bytes("RK3A.log");
+    std::size_t first = bytes.size() - 3 * 29;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(bytes.substr(first + 29 * i, 27), scrambled(lines_[i], c.key));
+    allfree(number);
+    number = 0;
+    ASSERT_EQ(loadlog(), 1);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(line(i), lines_[i]);
+  }
+}
+
+TEST_F(LogSave, AnEmptyLogWritesNothing) {
+  allfree(number);
+  number = 0;
+  EXPECT_EQ(savelog(), -1);
+  EXPECT_TRUE(files().empty());
+  write_bytes("RK3A.log", "old");
+  EXPECT_EQ(savelog(), -1);
+  EXPECT_EQ(read_bytes("RK3A.log"), "old");
+}
+
+TEST_F(LogSave, AFailedWriteLeavesTheOldFileTheLogAndTheFlag) {
+  const std::string old = "the last good file\r\n";
+  // A full disk at once, in the middle of the records, and one byte before the end of the file.
+  for (long budget : {0L, 200L, static_cast<long>(expected().size()) - 1}) {
+    SCOPED_TRACE(budget);
+    write_bytes("RK3A.log", old);
+    fail_writes_after(budget);
+    EXPECT_EQ(save_expecting_notice(" file creation error!!"), -3);
+    fail_writes_after(-1);
+    EXPECT_EQ(read_bytes("RK3A.log"), old);
+    EXPECT_EQ(files(), std::vector<std::string>{"RK3A.log"});
+    EXPECT_EQ(saved, 1);
+    EXPECT_EQ(number, 3);
+    EXPECT_EQ(line(1), lines_[1]);
+  }
+}
+
+TEST_F(LogSave, ADirectoryThatCannotTakeTheFile) {
+  // A working directory that has been removed takes no file, even for root.
+  std::filesystem::create_directory("gone");
+  std::filesystem::current_path("gone");
+  std::filesystem::remove("../gone");
+  EXPECT_EQ(save_expecting_notice(" file creation error!!"), -3);
+  EXPECT_EQ(saved, 1);
+  std::filesystem::current_path(dir_);
+
+  // A target that is a directory: the rename fails, the directory stays, the temporary goes.
+  std::filesystem::create_directory("RK3A.log");
+  EXPECT_EQ(save_expecting_notice(" file creation error!!"), -3);
+  EXPECT_TRUE(std::filesystem::is_directory("RK3A.log"));
+  EXPECT_EQ(files(), std::vector<std::string>{"RK3A.log"});
+  std::filesystem::remove("RK3A.log");
+
+  if (::geteuid() != 0) {  // root writes into a read-only directory all the same
+    write_bytes("RK3A.log", "old");
+    std::filesystem::permissions(".",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    EXPECT_EQ(save_expecting_notice(" file creation error!!"), -3);
+    std::filesystem::permissions(".", std::filesystem::perms::owner_all);
+    EXPECT_EQ(read_bytes("RK3A.log"), "old");
+  }
+}
+
+TEST_F(LogSave, KeepsTheOldFilesPermissions) {
+  write_bytes("RK3A.log", "old");
+  ::chmod("RK3A.log", 0640);
+  ASSERT_EQ(savelog(), 0);
+  struct stat st;
+  ASSERT_EQ(::stat("RK3A.log", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+  mode_t mask = ::umask(022);
+  set_call("UA9X");
+  ASSERT_EQ(savelog(), 0);
+  ::umask(mask);
+  ASSERT_EQ(::stat("UA9X.log", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
+}
+
+TEST_F(LogSave, RefusesLinesThatWouldNotReadBack) {
+  // Lines only a hand-made file can give: a byte of the first eight that the key turns into NUL, LF, CR or
+  // 0x1A, a first byte that the key turns into a digit, and a NUL among the plain columns.
+  auto with = [](int at, char ch) {
+    std::string l = "002 1203 UA3A 599017 599002";
+    l[at] = ch;
+    return l;
+  };
+  const std::string bad[] = {with(0, pwd[0]),
+                             with(5, static_cast<char>(pwd[5] ^ '\n')),
+                             with(3, static_cast<char>(pwd[3] ^ '\r')),
+                             with(7, static_cast<char>(pwd[7] ^ 0x1A)),
+                             with(0, static_cast<char>(pwd[0] ^ '7')),
+                             with(12, '\0')};
+  write_bytes("RK3A.log", "old");
+  for (const std::string& l : bad) {
+    SCOPED_TRACE(testing::PrintToString(l));
+    set_log({lines_[0], l, lines_[2]});
+    EXPECT_EQ(save_expecting_notice(" log line 2 holds a bad character!!"), -3);
+    EXPECT_EQ(read_bytes("RK3A.log"), "old");
+    EXPECT_EQ(saved, 1);
+  }
+  EXPECT_EQ(files(), std::vector<std::string>{"RK3A.log"});
+}
+
+TEST_F(LogSave, RefusesMemberDataThatWouldEndOrShiftTheFile) {
+  // A Ctrl-Z typed into a member's field would end the file there on reading; a CR would be dropped.
+  write_bytes("RK3A.log", "old");
+  q2->qth[3] = 0x1A;
+  EXPECT_EQ(save_expecting_notice(" member 2 data hold a control code!!"), -3);
+  q2->qth[3] = 'a';
+  q3->rank[9] = '\r';
+  EXPECT_EQ(save_expecting_notice(" member 3 data hold a control code!!"), -3);
+  EXPECT_EQ(read_bytes("RK3A.log"), "old");
+}
+
+}  // namespace
+}  // namespace logfile_test

@@ -1,0 +1,84 @@
+// The DOS text-mode streams: LF written as CR LF; CR dropped and 0x1A ending the data on reading.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "tests/unit/logfile_fixture.h"
+
+namespace logfile_test {
+namespace {
+
+TEST(TextWriter, StoresEveryLineFeedAsCrLf) {
+  TextWriter w;
+  w.put("a\nb\n\nc", 6);
+  w.puts("xy\nz\0ignored", 100);  // up to the terminator
+  w.puts("abcdef", 3);            // at most max bytes
+  w.newline();
+  EXPECT_EQ(w.bytes(), "a\r\nb\r\n\r\ncxy\r\nzabc\r\n");
+}
+
+TEST(TextReader, DropsCrAndStopsAtCtrlZ) {
+  TextReader r;
+  r.assign(
+      std::string("ab\r\ncd\re\r\n\x1A"
+                  "after\n",
+                  16));
+  EXPECT_EQ(r.data(), "ab\ncde\n");
+}
+
+TEST(TextReader, BlockLineAndPositionReads) {
+  TextReader r;
+  r.assign("12345\r\nline two is long\r\nlast");
+  char block[4];
+  EXPECT_EQ(r.read(block, 3), 3u);
+  EXPECT_EQ(std::string(block, 3), "123");
+  char buf[8];
+  EXPECT_EQ(r.gets(buf, sizeof buf), 3u);  // the rest of the line with its LF
+  EXPECT_STREQ(buf, "45\n");
+  std::size_t mark = r.tell();
+  EXPECT_EQ(r.gets(buf, sizeof buf), 7u);  // at most size - 1
+  EXPECT_STREQ(buf, "line tw");
+  r.seek(mark);
+  std::string_view ln;
+  ASSERT_TRUE(r.line(&ln));
+  EXPECT_EQ(ln, "line two is long");
+  ASSERT_TRUE(r.line(&ln));
+  EXPECT_EQ(ln, "last");  // the last line needs no LF
+  EXPECT_FALSE(r.line(&ln));
+  std::strcpy(buf, "kept");
+  EXPECT_EQ(r.gets(buf, sizeof buf), 0u);
+  EXPECT_STREQ(buf, "kept");
+  EXPECT_EQ(r.read(block, 3), 0u);
+}
+
+using TextFiles = LogFileTest;
+
+TEST_F(TextFiles, OpensOnlyARegularFileThatIsThere) {
+  TextReader r;
+  EXPECT_FALSE(r.open("missing"));
+  std::filesystem::create_directory("dir");
+  EXPECT_FALSE(r.open("dir"));
+  write_bytes("f", std::string("x\r\ny\x1Az", 5));
+  ASSERT_TRUE(r.open("f"));
+  EXPECT_EQ(r.data(), "x\ny");
+}
+
+TEST_F(TextFiles, TheWriteSeamFailsLikeAFullDiskAfterItsBudget) {
+  int fd = ::open("f", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  fail_writes_after(4);
+  EXPECT_TRUE(write_all(fd, "ab", 2));
+  errno = 0;
+  EXPECT_FALSE(write_all(fd, "cdef", 4));
+  EXPECT_EQ(errno, ENOSPC);
+  EXPECT_FALSE(write_all(fd, "g", 1));
+  fail_writes_after(-1);
+  EXPECT_TRUE(write_all(fd, "h", 1));
+  EXPECT_TRUE(sync_close(fd));
+  EXPECT_EQ(read_bytes("f"), "abcdh");
+}
+
+}  // namespace
+}  // namespace logfile_test
