@@ -1,6 +1,7 @@
-// libFuzzer target: the fuzzer's bytes become key sequences (warm-up into the editor, then weighted picks)
-// that drive the whole program under the headless console, with the program's invariants checked before
-// every key. A broken invariant aborts, so that libFuzzer keeps the input.
+// libFuzzer target: the fuzzer's bytes choose the keys (one byte a choice: the warm-up into the editor,
+// weighted picks inside and outside it) that drive the whole program under the headless console, with the
+// program's invariants checked before every key. A broken invariant aborts, so that libFuzzer keeps the
+// input.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -9,10 +10,10 @@
 #include "fuzz/tempdir.h"
 
 namespace {
-long g_keys = 0;
-long g_sessions = 0;
+long g_keys = 0, g_in_editor = 0, g_sessions = 0;
 void report() {
-  std::fprintf(stderr, "fuzz_keys: %ld sessions, %ld keys delivered\n", g_sessions, g_keys);
+  std::fprintf(stderr, "fuzz_keys: %ld sessions, %ld keys delivered, %ld of them in the editor\n", g_sessions,
+               g_keys, g_in_editor);
 }
 }  // namespace
 
@@ -28,8 +29,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > 4096) return -1;  // long inputs only slow the search down
   keyfuzz::empty_dir();
-  keyfuzz::Outcome out = keyfuzz::run_session(keyfuzz::keys_for_bytes(data, size));
+  keyfuzz::Source src(data, size);
+  keyfuzz::Outcome out = keyfuzz::run_session(src);
   g_keys += out.delivered;
+  g_in_editor += out.in_editor;
   ++g_sessions;
   if (!out.fault.empty()) {
     std::fprintf(stderr, "fuzz_keys: invariant broken after %ld keys: %s\n", out.fault_key,

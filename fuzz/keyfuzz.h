@@ -77,14 +77,43 @@ inline void add_qso(std::vector<u16>& out, Rng& rng) {
   out.push_back(con::kEnter);
 }
 
-// The alphabet of single keys, with weights that keep most of a run inside the menus, forms and editor.
-struct Weighted {
-  u16 key;  // 0: a class of keys chosen below
-  int weight;
-  int kind;
+// Where a session's choices come from: a seeded generator with a budget of keys, or a fuzzer's bytes, one
+// byte a choice, until they are used up.
+class Source {
+ public:
+  Source(std::uint64_t seed, long keys) : rng_{seed}, budget_(keys) {}
+  Source(const std::uint8_t* data, std::size_t size) : rng_{size}, data_(data), size_(size), budget_(20000) {}
+  // A number below n; false when the source is used up.
+  bool choose(std::uint32_t n, std::uint32_t* v) {
+    if (data_ == nullptr) {
+      *v = rng_.below(n);
+      return true;
+    }
+    if (pos_ >= size_) return false;
+    std::uint8_t b = data_[pos_++];
+    rng_.s ^= b;
+    *v = static_cast<std::uint32_t>((b * static_cast<std::uint64_t>(n)) >> 8);
+    return true;
+  }
+  Rng& rng() { return rng_; }  // for the details of a choice (which digit, which letter)
+  long budget() const { return budget_; }
+
+ private:
+  Rng rng_;
+  const std::uint8_t* data_ = nullptr;
+  std::size_t size_ = 0, pos_ = 0;
+  long budget_;
 };
+
+// The alphabets of single keys. Inside the editor most keys are the ones a user keys a log with; the rare
+// ones that leave it are followed by a way back. Outside it every key is as likely as its weight says.
 enum Kind { kFixed, kDigit, kLetter, kCyrillic, kControl, kAnyCode, kQso, kYesNo };
-inline constexpr Weighted kAlphabet[] = {
+struct Weighted {
+  u16 key;  // for kFixed
+  int weight;
+  Kind kind;
+};
+inline constexpr Weighted kMenuKeys[] = {
     {con::kLeft, 8, kFixed},
     {con::kRight, 8, kFixed},
     {con::kUp, 7, kFixed},
@@ -96,109 +125,124 @@ inline constexpr Weighted kAlphabet[] = {
     {con::kBackspace, 1, kFixed},
     {con::kHome, 1, kFixed},
     {con::kEnd, 1, kFixed},
-    {con::kPgUp, 2, kFixed},
-    {con::kPgDn, 2, kFixed},
+    {con::kPgUp, 1, kFixed},
+    {con::kPgDn, 1, kFixed},
     {con::kIns, 1, kFixed},
     {con::kDel, 1, kFixed},
-    {con::kCtrlUp, 3, kFixed},
-    {con::kCtrlDown, 3, kFixed},
+    {con::kCtrlUp, 1, kFixed},
+    {con::kCtrlDown, 1, kFixed},
+    {con::kF1, 1, kFixed},
+    {con::kF2, 2, kFixed},
+    {con::kF3, 2, kFixed},
+    {con::kF10, 1, kFixed},
+    {0, 10, kDigit},
+    {0, 8, kLetter},
+    {0, 3, kCyrillic},
+    {0, 2, kControl},
+    {0, 1, kAnyCode},
+    {0, 3, kYesNo},
+};
+inline constexpr Weighted kEditorKeys[] = {
+    {con::kLeft, 12, kFixed},
+    {con::kRight, 12, kFixed},
+    {con::kUp, 10, kFixed},
+    {con::kDown, 10, kFixed},
+    {con::kEnter, 14, kFixed},
+    {con::kSpace, 5, kFixed},
+    {con::kTab, 6, kFixed},
+    {con::kPgUp, 4, kFixed},
+    {con::kPgDn, 4, kFixed},
+    {con::kCtrlUp, 8, kFixed},
+    {con::kCtrlDown, 8, kFixed},
     {con::kF1, 1, kFixed},
     {con::kF2, 2, kFixed},
     {con::kF3, 1, kFixed},
-    {con::kF4, 3, kFixed},
-    {con::kF5, 2, kFixed},
-    {con::kF6, 3, kFixed},
+    {con::kF4, 6, kFixed},
+    {con::kF5, 4, kFixed},
+    {con::kF6, 6, kFixed},
+    {con::kF10, 1, kFixed},
+    {con::kEsc, 1, kFixed},
+    {con::kHome, 1, kFixed},
+    {con::kEnd, 1, kFixed},
+    {con::kIns, 1, kFixed},
+    {con::kDel, 1, kFixed},
+    {con::kBackspace, 1, kFixed},
     {con::fkey(7), 1, kFixed},
     {con::fkey(8), 1, kFixed},
     {con::fkey(9), 1, kFixed},
-    {con::kF10, 1, kFixed},
-    {0, 14, kDigit},
-    {0, 6, kLetter},
-    {0, 2, kCyrillic},
-    {0, 2, kControl},
+    {0, 60, kDigit},
+    {0, 16, kLetter},
+    {0, 3, kCyrillic},
+    {0, 3, kControl},
     {0, 1, kAnyCode},
-    {0, 2, kQso},
+    {0, 6, kQso},
     {0, 2, kYesNo},
 };
 
-inline int alphabet_weight() {
+template <std::size_t N>
+constexpr int total_weight(const Weighted (&alphabet)[N]) {
   int w = 0;
-  for (const Weighted& a : kAlphabet) w += a.weight;
+  for (const Weighted& a : alphabet) w += a.weight;
   return w;
 }
 
-// Appends one pick from the alphabet; `pick` is below alphabet_weight(), the rest of the choice from rng.
-inline void add_pick(std::vector<u16>& out, int pick, Rng& rng) {
-  for (const Weighted& a : kAlphabet) {
-    if (pick >= a.weight) {
-      pick -= a.weight;
+// Appends the keys of one choice from the alphabet; false when the source is used up.
+template <std::size_t N>
+bool add_pick(std::vector<u16>& out, const Weighted (&alphabet)[N], Source& src) {
+  std::uint32_t pick;
+  if (!src.choose(static_cast<std::uint32_t>(total_weight(alphabet)), &pick)) return false;
+  Rng& rng = src.rng();
+  for (const Weighted& a : alphabet) {
+    if (pick >= static_cast<std::uint32_t>(a.weight)) {
+      pick -= static_cast<std::uint32_t>(a.weight);
       continue;
     }
     switch (a.kind) {
       case kFixed:
         out.push_back(a.key);
-        return;
+        break;
       case kDigit:
         out.push_back(con::key_for_char(static_cast<unsigned char>('0' + rng.below(10))));
-        return;
-      case kLetter: {
-        unsigned char c = static_cast<unsigned char>((rng.below(2) ? 'a' : 'A') + rng.below(26));
-        out.push_back(con::key_for_char(c));
-        return;
-      }
+        break;
+      case kLetter:
+        out.push_back(
+            con::key_for_char(static_cast<unsigned char>((rng.below(2) ? 'a' : 'A') + rng.below(26))));
+        break;
       case kCyrillic: {  // А..п, р..я, Ё, ё
         std::uint32_t n = rng.below(66);
-        unsigned char c = static_cast<unsigned char>(n < 48   ? 0x80 + n
-                                                     : n < 64 ? 0xE0 + (n - 48)
-                                                              : 0xF0 + (n - 64));
-        out.push_back(con::key_for_char(c));
-        return;
+        out.push_back(con::key_for_char(static_cast<unsigned char>(n < 48   ? 0x80 + n
+                                                                   : n < 64 ? 0xE0 + (n - 48)
+                                                                            : 0xF0 + (n - 64))));
+        break;
       }
       case kControl: {  // Ctrl+letter and friends, NUL, DEL
         std::uint32_t n = rng.below(33);
         out.push_back(con::key_for_char(static_cast<unsigned char>(n == 32 ? 0x7F : n)));
-        return;
+        break;
       }
       case kAnyCode: {  // any 16-bit code, also scan codes no key has; never the keypad exit
         u16 k = static_cast<u16>(rng.next());
         out.push_back(k == con::kAltKeypad45 ? con::kEsc : k);
-        return;
+        break;
       }
       case kQso:
         add_qso(out, rng);
-        return;
+        break;
       case kYesNo:
         add_text(out, rng.below(2) ? "y" : "n");
-        return;
+        break;
     }
+    return true;
   }
+  return true;
 }
 
-// The keys of one session from its seed: mostly the warm-up first, then weighted picks.
-inline std::vector<u16> keys_for_seed(std::uint64_t seed, std::size_t count) {
-  Rng rng{seed};
-  std::vector<u16> keys;
-  keys.reserve(count + 64);
-  if (rng.below(10) < 8) add_warmup(keys);
-  const int total = alphabet_weight();
-  while (keys.size() < count)
-    add_pick(keys, static_cast<int>(rng.below(static_cast<std::uint32_t>(total))), rng);
-  keys.resize(count);
-  return keys;
-}
-
-// The keys that a fuzzer's bytes stand for: the first byte chooses the warm-up, each further byte a pick.
-inline std::vector<u16> keys_for_bytes(const std::uint8_t* data, std::size_t size) {
-  std::vector<u16> keys;
-  if (size == 0) return keys;
-  Rng rng{data[0]};
-  if (data[0] & 1) add_warmup(keys);
-  const int total = alphabet_weight();
-  for (std::size_t i = 1; i < size; ++i) {
-    rng.s ^= data[i];
-    add_pick(keys, static_cast<int>((data[i] * total) / 256), rng);
-  }
-  return keys;
+// The highlighted entry of the menu bar (1 Файл to 5 Выход), 0 when none shows.
+inline int bar_entry() {
+  static const int label_column[] = {17, 26, 38, 49, 59};
+  for (int i = 0; i < 5; ++i)
+    if (con::screen().at(label_column[i], 1).attr == 0x3F) return i + 1;
+  return 0;
 }
 
 // True while the log editor's screen is up: its column header on row 6.
@@ -254,6 +298,7 @@ inline std::string check_invariants() {
 
 struct Outcome {
   long delivered = 0;   // keys read by the program
+  long in_editor = 0;   // of them, keys read while the log editor was open
   int runs = 0;         // starts of the program (it is started again after it ends)
   long fault_key = -1;  // keys delivered when the invariant broke, -1 for none
   std::string fault;
@@ -261,25 +306,92 @@ struct Outcome {
 
 struct Fault {};  // ends a session at the first broken invariant
 
-// Runs the program on these keys in the current directory, starting it again whenever it ends before the
-// keys are used up, with the invariants checked before every key.
-inline Outcome run_session(const std::vector<u16>& keys) {
+// Chooses the keys as the session goes, from what the screen shows: after each start of the program
+// mostly the warm-up; in the editor its own alphabet; elsewhere the menus' alphabet, and after a while
+// away from the editor a way back to it (Esc out of whatever is open, the bar to Отчет, Enter).
+class Player {
+ public:
+  explicit Player(Source& src) : src_(src) {}
+  void started() { fresh_ = true; }
+  // Queues the next keys; false when the source or the budget is used up.
+  bool next(std::vector<u16>& out, long delivered) {
+    if (delivered >= src_.budget()) return false;
+    bool editor = editor_on_screen();
+    if (editor) {
+      away_ = 0;
+      attempts_ = 0;
+    }
+    if (fresh_) {
+      fresh_ = false;
+      std::uint32_t v;
+      if (!src_.choose(10, &v)) return false;
+      if (v < 8) {
+        add_warmup(out);
+        return true;
+      }
+    }
+    if (editor) return add_pick(out, kEditorKeys, src_);
+    if (cooldown_ > 0) {
+      --cooldown_;
+      return add_pick(out, kMenuKeys, src_);
+    }
+    if (away_ < 40) return add_pick(out, kMenuKeys, src_);
+    if (!escaped_) {  // out of forms, fields, boxes and the pull-down
+      for (int i = 0; i < 6; ++i) out.push_back(con::kEsc);
+      escaped_ = true;
+      return true;
+    }
+    escaped_ = false;
+    if (++attempts_ > 3) {  // the editor will not open (entry incomplete, say): wander for a while
+      attempts_ = 0;
+      cooldown_ = 200;
+      return add_pick(out, kMenuKeys, src_);
+    }
+    int at = bar_entry();
+    for (int i = at; at > 0 && i < 4; ++i) out.push_back(con::kRight);
+    if (at == 5) out.push_back(con::kLeft);
+    out.push_back(con::kEnter);
+    return true;
+  }
+  void delivered_one() {
+    if (!editor_on_screen()) ++away_;
+  }
+
+ private:
+  Source& src_;
+  bool fresh_ = false, escaped_ = false;
+  int away_ = 0, attempts_ = 0, cooldown_ = 0;
+};
+
+// Runs the program in the current directory on keys chosen from src, starting it again whenever it ends
+// before they are used up, with the invariants checked before every key.
+inline Outcome run_session(Source& src) {
   Outcome out;
+  Player player(src);
   con::HeadlessDriver kb;
-  for (u16 k : keys) kb.key(k);
+  std::vector<u16> chunk;
   kb.on_read = [&](int delivered) {
+    bool editor = editor_on_screen();
+    if (editor && delivered > 0) ++out.in_editor;
     std::string f = check_invariants();
-    if (f.empty()) return;
-    out.fault = f;
-    out.fault_key = delivered;
-    throw Fault{};
+    if (!f.empty()) {
+      out.fault = f;
+      out.fault_key = delivered;
+      throw Fault{};
+    }
+    if (delivered > 0) player.delivered_one();
+    if (kb.pending() > 0) return;
+    chunk.clear();
+    if (player.next(chunk, delivered))
+      for (u16 k : chunk) kb.key(k);
   };
   static char name[] = "logbook";
   static char* argv[] = {name, nullptr};
   try {
-    while (kb.pending() > 0) {
+    for (;;) {
       int before = kb.delivered();
       con::reset_console();
+      player.started();
       con::RunEnd end = con::run_headless([] { logbook::logbook_main(1, argv); });
       ++out.runs;
       if (end.kind == con::RunEnd::kScriptEnded || kb.delivered() == before) break;
@@ -288,6 +400,11 @@ inline Outcome run_session(const std::vector<u16>& keys) {
   }
   out.delivered = kb.delivered();
   return out;
+}
+
+inline Outcome run_seeded(std::uint64_t seed, long keys) {
+  Source src(seed, keys);
+  return run_session(src);
 }
 
 }  // namespace keyfuzz

@@ -38,14 +38,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   auto start = std::chrono::steady_clock::now();
-  long done = 0, keys = 0, runs = 0;
+  long done = 0, keys = 0, runs = 0, in_editor = 0;
   while ((sessions < 0 || done < sessions) && (total_keys < 0 || keys < total_keys)) {
     unsigned long long s = seed + static_cast<unsigned long long>(done);
     keyfuzz::empty_dir();
-    keyfuzz::Outcome out =
-        keyfuzz::run_session(keyfuzz::keys_for_seed(s, static_cast<std::size_t>(keys_per_session)));
+    keyfuzz::Outcome out = keyfuzz::run_seeded(s, keys_per_session);
     keys += out.delivered;
     runs += out.runs;
+    in_editor += out.in_editor;
     ++done;
     if (!out.fault.empty()) {
       std::printf(
@@ -55,7 +55,8 @@ int main(int argc, char** argv) {
     }
     if (done % 100 == 0) {
       double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      std::printf("%ld sessions, %ld keys, %ld program starts, %.0f s\n", done, keys, runs, secs);
+      std::printf("%ld sessions, %ld keys (%ld in the editor), %ld program starts, %.0f s\n", done, keys,
+                  in_editor, runs, secs);
       std::fflush(stdout);
     }
   }
