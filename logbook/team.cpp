@@ -1,6 +1,7 @@
 // The team members' records and the form that edits one member's data, field after field.
 #include "logbook/team.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstring>
@@ -59,11 +60,19 @@ void value_text(member_rec* rec, const form_field& f, char* out, std::size_t lim
   out[n] = '\0';
 }
 
+// Shows a value in white on blue as it stands in the record, character for character: a value read from a
+// damaged file can neither move the cursor nor run past the form's inside (column 76).
 void show_value(member_rec* rec, const form_field& f) {
   char text[kWorkSize] = {};
-  value_text(rec, f, text, f.size);
-  con::gotoxy(f.value_x, f.value_y);
-  con::cputs(text);
+  value_text(rec, f, text, std::min<std::size_t>(f.size, 76 - f.value_x + 1));
+  std::size_t n = std::strlen(text);
+  if (n == 0) return;
+  std::array<u8, 2 * kWorkSize> cells{};
+  for (std::size_t i = 0; i < n; ++i) {
+    cells[2 * i] = static_cast<u8>(text[i]);
+    cells[2 * i + 1] = myio1::c2a(15, 1);
+  }
+  con::puttext(f.value_x, f.value_y, f.value_x + static_cast<int>(n) - 1, f.value_y, cells.data());
 }
 
 myio1::field_rec form_editor(char* work) {

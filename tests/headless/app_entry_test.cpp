@@ -1,0 +1,255 @@
+// The entry header in the Заявка pull-down: switching logs by the call sign, the save offers that guard an
+// unsaved log, and the entry check made before the log editor opens.
+#include <gtest/gtest.h>
+
+#include "logbook/log.h"
+#include "logbook/textfile.h"
+#include "tests/headless/app_support.h"
+
+namespace {
+
+using namespace app_test;
+using con::kDown, con::kEnter, con::kEsc, con::kRight, con::kUp;
+
+const std::string kRk3aCall = cp("Позывной      - RK3A ");
+const std::string kUa1aCall = cp("Позывной      - UA1A ");
+
+class AppEntry : public ::testing::Test {
+ protected:
+  TempDir dir;
+  con::HeadlessDriver kb;
+  Shots shots;
+  LogFile file;
+  void SetUp() override { shots.attach(kb); }
+  void TearDown() override { logbook::fail_writes_after(-1); }
+
+  // Enter, a call sign, Enter: from the Файл pull-down Enter is "Open - F3", which leads to the call sign
+  // field; in the Заявка pull-down on its first entry it opens the field itself.
+  static void key_call(con::HeadlessDriver& d, std::string_view value) {
+    d.key(kEnter);
+    d.text(value);
+    d.key(kEnter);
+  }
+  // Writes RK3A.log with an entry the editor refuses (position 0), so that after loading it the menus come
+  // back to the Заявка pull-down on its call sign entry.
+  void load(con::HeadlessDriver& d) {
+    file.position = cp("Номер позиции   - 0 ");
+    file.write("RK3A.log");
+    key_call(d, "rk3a");
+  }
+  // ... and then a new position number, which leaves the log unsaved.
+  void load_and_change(con::HeadlessDriver& d) {
+    load(d);
+    d.keys({kDown, kEnter});
+    d.text("7");
+    d.keys({kEnter, kUp});
+  }
+  int shots_showing(int x, int y, std::string_view utf8) const {
+    int n = 0;
+    for (const con::Screen& s : shots.at) n += text_at(s, x, y, utf8, 0x1F) ? 1 : 0;
+    return n;
+  }
+};
+
+TEST_F(AppEntry, EntryCheckAtItsLimits) {
+  run_program();  // the run's records and entry strings
+  struct Case {
+    const char* name;
+    const char* birth;
+    const char* place;   // the position value, from index 18
+    const char* points;  // the claimed points value, from index 17
+    int want;
+  } cases[] = {
+      {"Abcde", "12.05.80", "1 ", "  1", 1}, {"Abcd", "12.05.80", "1 ", "  1", 0},
+      {"Abcde", "12/05/80", "1 ", "  1", 0}, {"Abcde", "12.05/80", "1 ", "  1", 0},
+      {"Abcde", "1.5.1980", "1 ", "  1", 0}, {"Abcde", "12.05.1980", "35", "400", 1},
+      {"Abcde", "12.05.80", "0 ", "400", 0}, {"Abcde", "12.05.80", "36", "400", 0},
+      {"Abcde", "12.05.80", "35", "401", 0}, {"Abcde", "12.05.80", "35", "  0", 0},
+      {"Abcde", "12.05.80", " 7", "40A", 1},  // digits up to the first other character
+      {"Abcde", "12.05.80", "-7", "120", 0}, {"Abcde", "12.05.80", "7 ", "A0 ", 0},
+  };
+  for (const Case& c : cases) {
+    *logbook::q1 = member(c.name, c.birth);
+    std::strcpy(logbook::position + logbook::kPositionValue, c.place);
+    std::strcpy(logbook::rezult + logbook::kRezultValue, c.points);
+    EXPECT_EQ(logbook::checka(), c.want) << c.name << " " << c.birth << " " << c.place << " " << c.points;
+  }
+  // The entry as a run starts: position 0, points 0.
+  con::HeadlessDriver fresh;
+  run_program();
+  *logbook::q1 = member("Abcde", "12.05.80");
+  EXPECT_EQ(logbook::checka(), 0);
+}
+
+TEST_F(AppEntry, CallSignWithAFileLoadsItAndGoesOnToTheEditor) {
+  file.write("RK3A.log");
+  key_call(kb, "rk3a");
+  run_program();
+  EXPECT_EQ(logbook::number, 2);
+  ASSERT_NE(logbook::tlog[1], nullptr);
+  EXPECT_STREQ(logbook::tlog[1]->s, "002 1201 UA3B 599002 599002");
+  EXPECT_EQ(logbook::saved, 0);
+  EXPECT_EQ(std::string(logbook::call), kRk3aCall);
+  EXPECT_EQ(std::string(logbook::rezult), file.points);
+  EXPECT_EQ(std::string(logbook::position), file.position);
+  EXPECT_EQ(std::memcmp(logbook::q1, &file.q[0], sizeof file.q[0]), 0);
+  // No key after the call sign's Enter: the next one is read by the open log editor.
+  ASSERT_EQ(shots.at.size(), 7u);
+  EXPECT_TRUE(text_at(shots.at[6], 19, 6, "   NN   Time    Call    Received    Sent   ", 0x1E));
+  EXPECT_TRUE(text_at(shots.at[6], 38, 3, "RK3A ", 0x1E));
+}
+
+TEST_F(AppEntry, CallSignWithoutAFileLeavesThePulldownOpen) {
+  key_call(kb, "ua1a");
+  run_program();
+  EXPECT_EQ(logbook::number, 0);
+  EXPECT_EQ(std::string(logbook::call), kUa1aCall);
+  EXPECT_TRUE(shows(shots.at.back(), menus(3, kEntry, 1, kUa1aCall)));
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST_F(AppEntry, NewCallSignOffersToSaveTheUnsavedLog) {
+  const std::string old_bytes = [&] {
+    file.position = cp("Номер позиции   - 0 ");
+    return file.bytes();
+  }();
+  LogFile changed = file;
+  changed.position = cp("Номер позиции   - 7 ");
+  std::string want_saved = changed.bytes();
+  want_saved.resize(want_saved.size() - 2 * 29);  // the lines are compared apart: they are scrambled
+
+  for (const char* answer : {"y", "n"}) {
+    con::HeadlessDriver driver;
+    Shots seen;
+    seen.attach(driver);
+    load_and_change(driver);
+    // Esc in the call sign field, and Enter on the same call sign: no question, nothing changes.
+    driver.keys({kEnter, kEsc, kEnter, kEnter});
+    key_call(driver, "ua1a");
+    driver.text(answer);
+    run_program();
+
+    int asked = 0;
+    for (const con::Screen& s : seen.at)
+      asked += text_at(s, 25, 8, " Current log is not saved . Save ? ", 0x1F) ? 1 : 0;
+    EXPECT_EQ(asked, 1) << answer;
+    EXPECT_EQ(logbook::number, 0) << answer;
+    EXPECT_EQ(logbook::saved, 0) << answer;
+    EXPECT_EQ(std::string(logbook::call), kUa1aCall) << answer;
+    std::string now = read_file("RK3A.log");
+    if (*answer == 'y') {
+      EXPECT_EQ(now.substr(0, want_saved.size()), want_saved);  // the old call sign string in it
+      EXPECT_EQ(now.size(), old_bytes.size());
+    } else {
+      EXPECT_EQ(now, old_bytes);
+    }
+    EXPECT_FALSE(std::filesystem::exists("UA1A.log")) << answer;
+    file.write("RK3A.log");
+  }
+}
+
+TEST_F(AppEntry, FailedSaveOnACallSignChangeKeepsTheOldCallAndLog) {
+  load_and_change(kb);
+  key_call(kb, "ua1a");
+  kb.text("y");
+  kb.text("x");  // goes past the error box
+  logbook::fail_writes_after(0);
+  run_program();
+  EXPECT_EQ(shots_showing(26, 2, " file creation error!!"), 1);
+  EXPECT_EQ(std::string(logbook::call), kRk3aCall);
+  EXPECT_EQ(logbook::number, 2);
+  EXPECT_EQ(logbook::saved, 1);
+  EXPECT_STREQ(logbook::tlog[0]->s, file.lines[0].c_str());
+  EXPECT_EQ(read_file("RK3A.log"), file.bytes());
+  // The pull-down stays open on the old call sign.
+  EXPECT_TRUE(text_at(shots.at.back(), 34, 3, "Позывной      - RK3A ", 0x3F));
+}
+
+TEST_F(AppEntry, FailedSaveOnExitKeepsTheProgramRunning) {
+  load_and_change(kb);
+  // Right out of the pull-down; Отчет takes one key, then Выход.
+  kb.keys({kRight, kRight, kRight, kEnter});
+  kb.text("y");
+  kb.text("x");
+  kb.keys({kEnter, kEnter});
+  kb.text("y");
+  logbook::fail_writes_after(0);
+  int asked = 0;
+  kb.on_read = [&](int) {
+    shots.at.push_back(con::screen());
+    if (text_at(con::screen(), 26, 6, " Log is not saved. Save it now ? ", 0x1F) && ++asked == 2)
+      logbook::fail_writes_after(-1);  // the second try finds the disk writable again
+  };
+  con::RunEnd end = run_program({"ABCDEFGH"});
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(shots_showing(26, 2, " file creation error!!"), 1);
+  EXPECT_EQ(end.kind, con::RunEnd::kExited);
+  EXPECT_EQ(end.status, 0);
+  EXPECT_EQ(kb.pending(), 0u);
+
+  // The file holds the log with its new position number, the lines scrambled with the given key.
+  LogFile want = file;
+  want.position = cp("Номер позиции   - 7 ");
+  for (std::string& line : want.lines)
+    for (int k = 0; k < 8; ++k) line[k] = static_cast<char>(line[k] ^ "ABCDEFGH"[k]);
+  EXPECT_EQ(read_file("RK3A.log"), want.bytes());
+}
+
+TEST_F(AppEntry, ExitAsksOnlyWhenTheLogHoldsUnsavedChanges) {
+  struct Case {
+    bool change;
+    std::vector<con::u16> keys;  // from the Заявка pull-down to the end
+    int asked;
+  } cases[] = {
+      {false, {kRight, kRight, kRight, kEnter}, 0},
+      {true, {kRight, kRight, kRight, kEnter, con::key_for_char('n')}, 1},
+  };
+  for (const Case& c : cases) {
+    con::HeadlessDriver driver;
+    Shots seen;
+    seen.attach(driver);
+    load(driver);
+    if (c.change) driver.keys({kDown, kEnter, con::key_for_char('7'), kEnter});
+    for (con::u16 k : c.keys) driver.key(k);
+    con::RunEnd end = run_program();
+    EXPECT_EQ(end.kind, con::RunEnd::kExited) << c.change;
+    EXPECT_EQ(driver.pending(), 0u) << c.change;
+    int asked = 0;
+    for (const con::Screen& s : seen.at)
+      asked += text_at(s, 26, 6, " Log is not saved. Save it now ? ", 0x1F) ? 1 : 0;
+    EXPECT_EQ(asked, c.asked) << c.change;
+    EXPECT_EQ(read_file("RK3A.log"), file.bytes()) << c.change;
+  }
+}
+
+TEST_F(AppEntry, ChangesTheFileWouldStoreMarkTheLogUnsaved) {
+  struct Case {
+    const char* what;
+    std::vector<con::u16> keys;  // from the Заявка pull-down, on its call sign entry
+    int saved;
+  } cases[] = {
+      {"position number", {kDown, kEnter, con::key_for_char('7'), kEnter}, 1},
+      {"claimed points", {kUp, kEnter, con::key_for_char('5'), kEnter}, 1},
+      {"position left with Esc", {kDown, kEnter, con::key_for_char('7'), kEsc}, 0},
+      {"member 1, unchanged", {con::kLeft, kEnter, kEsc, kEsc, kEsc, kEsc, kEsc}, 0},
+      {"member 3's location",
+       {con::kLeft, kUp, kEnter, kEsc, kEsc, con::key_for_char('Q'), kEnter, kEsc, kEsc},
+       1},
+  };
+  for (const Case& c : cases) {
+    con::HeadlessDriver driver;
+    load(driver);
+    for (con::u16 k : c.keys) driver.key(k);
+    run_program();
+    EXPECT_EQ(logbook::number, 2) << c.what;
+    EXPECT_EQ(logbook::saved, c.saved) << c.what;
+  }
+  // Without a log nothing is marked.
+  con::HeadlessDriver driver;
+  driver.keys({kEnter, kEsc, kDown, kEnter, con::key_for_char('7'), kEnter});
+  run_program();
+  EXPECT_EQ(logbook::number, 0);
+  EXPECT_EQ(logbook::saved, 0);
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+// The participant form, opened from the Команда pull-down and driven field by field.
+#include <gtest/gtest.h>
+
+#include "console/alloc.h"
+#include "tests/headless/app_support.h"
+
+namespace {
+
+using namespace app_test;
+using con::kEnter, con::kEsc, con::kRight, con::kDown;
+
+std::string padded(std::string_view utf8, std::size_t n) {
+  std::string v = cp(utf8);
+  v.resize(n, ' ');
+  return v;
+}
+
+class AppTeam : public ::testing::Test {
+ protected:
+  TempDir dir;
+  con::HeadlessDriver kb;
+  Shots shots;
+  void SetUp() override { shots.attach(kb); }
+};
+
+TEST_F(AppTeam, FormLayout) {
+  kb.keys({kRight, kEnter});
+  run_program();
+  ASSERT_EQ(shots.at.size(), 3u);
+  const con::Screen& s = shots.at[2];  // the name field waits for its first key
+  EXPECT_EQ(s.at(3, 8), (con::Cell{201, 0x1E}));
+  EXPECT_EQ(s.at(77, 8), (con::Cell{187, 0x1E}));
+  EXPECT_EQ(s.at(3, 18), (con::Cell{200, 0x1E}));
+  EXPECT_EQ(s.at(77, 18), (con::Cell{188, 0x1E}));
+  EXPECT_EQ(s.at(3, 12), (con::Cell{186, 0x1E}));
+  EXPECT_TRUE(text_at(s, 29, 8, " Данные об участнике ", 0x1F));
+  EXPECT_TRUE(text_at(s, 8, 10, " Ф И О :", 0x1F));
+  EXPECT_TRUE(text_at(s, 8, 12, " Дата рождения :               ", 0x1F));
+  EXPECT_TRUE(text_at(s, 8, 14, " QTH :  ", 0x1F));
+  EXPECT_TRUE(text_at(s, 8, 16, " Спортивный разряд :", 0x1F));
+  EXPECT_TRUE(text_at(s, 45, 16, " Позывной :", 0x1F));
+  EXPECT_EQ(s.at(76, 17), (con::Cell{' ', 0x1F}));
+  // The shadow darkens what lies under it; the cells beyond it keep their colours.
+  for (auto [x, y] : {std::pair{4, 19}, {78, 19}, {78, 9}})
+    EXPECT_EQ(s.at(x, y), (con::Cell{176, 0x07})) << x;
+  EXPECT_EQ(s.at(3, 19), (con::Cell{176, 0x17}));
+  EXPECT_EQ(s.at(79, 9), (con::Cell{176, 0x17}));
+  // The empty name is edited where it is shown, yellow on blue.
+  EXPECT_TRUE(text_at(s, 17, 10, std::string(53, ' '), 0x1E));
+  EXPECT_TRUE(s.cursor_visible());
+  EXPECT_EQ(s.cur_x, 17);
+  EXPECT_EQ(s.cur_y, 10);
+}
+
+TEST_F(AppTeam, KeyedValuesAreStoredPaddedShownAndTheScreenComesBack) {
+  kb.keys({kRight, kEnter});
+  kb.text("Иванов Иван");
+  kb.key(kEnter);
+  kb.text("12.05.80");
+  kb.key(kEnter);
+  kb.text("Москва");
+  kb.key(kEnter);
+  kb.text("КМС");
+  kb.key(kEnter);
+  kb.text("ra3abc");
+  kb.key(kEnter);
+  run_program();
+  const logbook::member_rec& q = *logbook::q1;
+  EXPECT_EQ(std::string(q.full_name), padded("Иванов Иван", 53));
+  EXPECT_EQ(std::string(q.birth_date), "12.05.80");
+  EXPECT_EQ(std::string(q.qth), padded("Москва", 20));
+  EXPECT_EQ(std::string(q.rank), padded("КМС", 8));
+  EXPECT_EQ(std::string(q.callsign), padded("ra3abc", 9));  // every character taken as typed
+  EXPECT_EQ(logbook::q2->full_name[0], '\0');
+
+  // While the last field is edited the earlier values stand in white on blue.
+  const con::Screen& last = shots.at[shots.at.size() - 2];
+  EXPECT_TRUE(text_at(last, 17, 10, "Иванов Иван ", 0x1F));
+  EXPECT_TRUE(text_at(last, 25, 12, "12.05.80", 0x1F));
+  EXPECT_TRUE(text_at(last, 29, 16, "КМС     ", 0x1F));
+  // After the form the Команда pull-down is open as before.
+  EXPECT_TRUE(shows(con::screen(), menus(2, kTeam, 1)));
+  EXPECT_FALSE(con::screen().cursor_visible());
+}
+
+TEST_F(AppTeam, EnterStoresBlanksEscKeepsTheValueWithoutItsTrailingBlanks) {
+  // Member 2, new: Enter on every field stores blanks over the whole field.
+  kb.keys({kRight, kDown, kEnter, kEnter, kEnter, kEnter, kEnter, kEnter});
+  // Member 1: a name and a location keyed, the rest left with Esc.
+  kb.keys({con::kUp, kEnter});
+  kb.text("Ab");
+  kb.keys({kEnter, kEsc});
+  kb.text("Q");
+  kb.keys({kEnter, kEsc, kEsc});
+  // Opened again: Esc on every field cuts the stored values after their last character.
+  kb.keys({kEnter, kEsc, kEsc, kEsc, kEsc, kEsc});
+  bool looked = false;
+  kb.on_read = [&](int n) {
+    if (n != 18) return;  // member 1's first form is done: Enter opens it again
+    looked = true;
+    EXPECT_EQ(std::string(logbook::q1->full_name), padded("Ab", 53));
+    EXPECT_EQ(std::string(logbook::q1->qth), padded("Q", 20));
+  };
+  run_program();
+  EXPECT_TRUE(looked);
+  const logbook::member_rec& two = *logbook::q2;
+  EXPECT_EQ(std::string(two.full_name), std::string(53, ' '));
+  EXPECT_EQ(std::string(two.birth_date), std::string(8, ' '));
+  EXPECT_EQ(std::string(two.qth), std::string(20, ' '));
+  EXPECT_EQ(std::string(two.rank), std::string(8, ' '));
+  EXPECT_EQ(std::string(two.callsign), std::string(9, ' '));
+  const logbook::member_rec& one = *logbook::q1;
+  EXPECT_EQ(std::string(one.full_name), "Ab");
+  EXPECT_EQ(std::string(one.birth_date), "");
+  EXPECT_EQ(std::string(one.qth), "Q");
+  EXPECT_EQ(std::string(one.rank), "");
+  EXPECT_EQ(std::string(one.callsign), "");
+}
+
+TEST_F(AppTeam, OldValueIsReplacedByTypingOrKeptWithRightFirst) {
+  kb.keys({kRight, kEnter});
+  kb.text("Ab");
+  kb.key(kEnter);
+  kb.text("12.05.80");
+  kb.keys({kEnter, kEsc, kEsc, kEsc});
+  // Again: the name is continued after Right, the date is typed over.
+  kb.keys({kEnter, kRight});
+  kb.text("c");
+  kb.key(kEnter);
+  kb.text("1");
+  kb.keys({kEnter, kEsc, kEsc, kEsc});
+  run_program();
+  EXPECT_EQ(std::string(logbook::q1->full_name), padded("Abc", 53));
+  EXPECT_EQ(std::string(logbook::q1->birth_date), padded("1", 8));
+}
+
+TEST_F(AppTeam, DamagedRecordStaysInsideItsFieldsAndTheForm) {
+  run_program();  // the run's records and screen, then the form on a record with no terminator at all
+  ASSERT_NE(logbook::q1, nullptr);
+  std::memset(logbook::q1, 'x', sizeof(logbook::member_rec));
+  kb.keys({kEsc, kEsc, kEsc, kEsc, kEsc});
+  const con::Screen before = con::screen();
+  con::Screen form{};
+  kb.on_read = [&](int n) {
+    if (n == 0) form = con::screen();
+  };
+  con::RunEnd end = con::run_headless([] { EXPECT_EQ(logbook::teamed(logbook::q1), 1); });
+  EXPECT_EQ(end.kind, con::RunEnd::kReturned);
+  // Each field ends inside its size; what the field editor took of the value is kept.
+  const logbook::member_rec& q = *logbook::q1;
+  EXPECT_EQ(strnlen(q.full_name, sizeof q.full_name), 57u);
+  EXPECT_EQ(strnlen(q.birth_date, sizeof q.birth_date), 12u);
+  EXPECT_EQ(strnlen(q.qth, sizeof q.qth), 24u);
+  EXPECT_EQ(strnlen(q.rank, sizeof q.rank), 9u);
+  EXPECT_EQ(strnlen(q.callsign, sizeof q.callsign), 10u);
+  // Shown values stop at the form's inside; the screen around the form is as it was.
+  EXPECT_EQ(form.at(76, 10), (con::Cell{'x', 0x1F}));
+  EXPECT_EQ(form.at(77, 10), (con::Cell{186, 0x1E}));
+  EXPECT_EQ(form.at(1, 11), before.at(1, 11));
+  EXPECT_TRUE(con::screen().cells == before.cells);
+}
+
+TEST_F(AppTeam, NoMemoryForTheScreenSaveShowsNothing) {
+  run_program();
+  const con::Screen before = con::screen();
+  const logbook::member_rec old = *logbook::q1;
+  con::fail_allocations_after(0);
+  con::RunEnd end = con::run_headless([] { EXPECT_EQ(logbook::teamed(logbook::q1), -1); });
+  con::fail_allocations_after(-1);
+  EXPECT_EQ(end.kind, con::RunEnd::kReturned);
+  EXPECT_TRUE(con::screen().cells == before.cells);
+  EXPECT_EQ(std::memcmp(&old, logbook::q1, sizeof old), 0);
+}
+
+}  // namespace
