@@ -1,0 +1,61 @@
+// The command line: --help and --version answer on standard output without touching the screen, and a
+// key that does not fit is refused before the screen is touched, without showing it.
+#include "tests/e2e/harness/program_test.h"
+
+namespace e2e {
+namespace {
+
+using namespace keys;
+
+class CommandLine : public ProgramTest {};
+
+TEST_F(CommandLine, HelpAndVersionPrintAndExitWithoutTouchingTheScreen) {
+  struct Case {
+    const char* arg;
+    std::string must_contain;
+  } const cases[] = {{"--help", "LOGBOOK_KEY"}, {"--version", LOGBOOK_VERSION}};
+  for (const auto& c : cases) {
+    Options o = program_options();
+    o.args = {c.arg};
+    Session* s = start(o);
+    ASSERT_TRUE(s);
+    auto st = s->wait_exit();
+    EXPECT_TRUE(exited_with(st, 0)) << c.arg << ": " << describe_status(st);
+    EXPECT_NE(s->output().find(c.must_contain), std::string::npos) << c.arg << " printed:\n" << s->output();
+    EXPECT_EQ(s->output().find('\x1b'), std::string::npos) << c.arg << " sent control sequences";
+    EXPECT_FALSE(s->screen().altscreen_entered()) << c.arg;
+    EXPECT_TRUE(s->err_output().empty()) << c.arg << ": " << s->err_output();
+  }
+}
+
+TEST_F(CommandLine, KeyLongerThan31CharactersIsRefusedWithStatus2) {
+  const std::string k31(31, 'Q'), k32(32, 'W');
+  struct Case {
+    std::vector<std::string> args;
+    std::string env_key;  // LOGBOOK_KEY, when not empty
+    bool runs;
+  } const cases[] = {{{k31}, "", true}, {{k32}, "", false}, {{}, k32, false}};
+  for (const auto& c : cases) {
+    Options o = program_options();
+    o.args = c.args;
+    if (!c.env_key.empty()) o.env = {{"LOGBOOK_KEY", c.env_key}};
+    Session* s = start(o);
+    ASSERT_TRUE(s);
+    std::string what = (c.args.empty() ? "no argument" : std::to_string(c.args[0].size()) + " characters") +
+                       (c.env_key.empty() ? "" : ", LOGBOOK_KEY of " + std::to_string(c.env_key.size()));
+    if (c.runs) {
+      EXPECT_TRUE(shows(*s, menu_screen({}))) << what;
+      s->stop();
+      continue;
+    }
+    auto st = s->wait_exit();
+    EXPECT_TRUE(exited_with(st, 2)) << what << ": " << describe_status(st);
+    EXPECT_FALSE(s->err_output().empty()) << what << ": no message on standard error";
+    EXPECT_EQ(s->err_output().find(k32), std::string::npos)
+        << "the message shows the key: " << s->err_output();
+    EXPECT_EQ(s->output().find('\x1b'), std::string::npos) << what << ": the screen was touched";
+  }
+}
+
+}  // namespace
+}  // namespace e2e
