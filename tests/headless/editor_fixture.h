@@ -129,6 +129,18 @@ class EditorFixture : public LogFixture {
     return run();
   }
 
+  // The editing position before each key is read (the last one when the keys have run out).
+  struct Snap {
+    int point, field, cur, x, y;
+  };
+  std::vector<Snap> snaps;
+  void record() {
+    kb.on_read = [this](int) {
+      const con::Screen& s = con::screen();
+      snaps.push_back({logbook::point, logbook::field, logbook::cur, s.cur_x, s.cur_y});
+    };
+  }
+
   // The cell (x, y) of the screen.
   static const con::Cell& at(int x, int y) { return con::screen().at(x, y); }
   static std::string row_text(int x, int y, int len) {
