@@ -157,8 +157,8 @@ TEST_F(AppEntry, FailedSaveOnACallSignChangeKeepsTheOldCallAndLog) {
   run_program();
   EXPECT_EQ(shots_showing(26, 2, " file creation error!!"), 1);
   EXPECT_EQ(std::string(logbook::call), kRk3aCall);
-  EXPECT_EQ(logbook::number, 2);
   EXPECT_EQ(logbook::saved, 1);
+  ASSERT_EQ(logbook::number, 2);
   EXPECT_STREQ(logbook::tlog[0]->s, file.lines[0].c_str());
   EXPECT_EQ(read_file("RK3A.log"), file.bytes());
   // The pull-down stays open on the old call sign.

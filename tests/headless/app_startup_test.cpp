@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "console/alloc.h"
+#include "logbook/block.h"
+#include "logbook/dupe.h"
 #include "logbook/log.h"
 #include "tests/headless/app_support.h"
 
@@ -139,6 +141,19 @@ TEST_F(AppStartup, EveryRunStartsFromTheSameState) {
   ASSERT_NE(logbook::q2, nullptr);
   ASSERT_EQ(logbook::q2->full_name[0], cp("П")[0]);
 
+  // What an earlier run can leave behind: a key in the queue, a block, duplicate settings, a position.
+  myio1::myungetch(kRight);
+  logbook::check_f = 1;
+  logbook::dupetime = 9;
+  logbook::flag = 3;
+  logbook::mask[7] = 1;
+  logbook::x1 = logbook::x2 = 2;
+  logbook::y1 = logbook::y2 = 1;
+  logbook::point = 5;
+  logbook::field = 3;
+  logbook::cur = 2;
+  logbook::saved = 1;
+
   con::HeadlessDriver again;
   Shots second;
   second.attach(again);
@@ -150,6 +165,12 @@ TEST_F(AppStartup, EveryRunStartsFromTheSameState) {
   EXPECT_EQ(logbook::q2->full_name[0], '\0');
   EXPECT_EQ(std::string(logbook::call), kNoneCall);
   EXPECT_EQ(logbook::number, 0);
+  EXPECT_EQ(logbook::check_f, 0);
+  EXPECT_EQ(logbook::dupetime, 5);
+  EXPECT_EQ(logbook::flag, 0);
+  EXPECT_EQ(logbook::mask[7], 0);
+  EXPECT_EQ(logbook::x1 + logbook::x2 + logbook::y1 + logbook::y2, 0);
+  EXPECT_EQ(logbook::point + logbook::field + logbook::cur + logbook::saved, 0);
 }
 
 TEST_F(AppStartup, HelpAndVersionPrintAndTouchNothing) {
