@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "console/alloc.h"
 #include "console/driver.h"
@@ -48,6 +49,13 @@ constexpr char kUsage[] =
     "  fix a block, F5 unmark it, Ctrl+Up/Ctrl+Down move it, F6 renumber the next QSO, F10 or Esc leave.\n"
     "  Выход (Exit), Enter: ends the program, offering to save an unsaved log first.\n"
     "  Alt with 4 5 on the numeric keypad, on the menu bar: ends at once, without saving.\n";
+
+// A message on standard error, named after the program once (some layers name it in their messages).
+void report(const std::string& msg) {
+  constexpr std::string_view kName = "logbook: ";
+  std::string out = msg.starts_with(kName) ? msg : std::string(kName) + msg;
+  std::fprintf(stderr, "%s\n", out.c_str());
+}
 
 bool is_option(const char* arg, const char* name) {
   return arg != nullptr && std::strcmp(arg, name) == 0;
@@ -121,12 +129,12 @@ int logbook_main(int argc, char** argv) {
   reset_run_state();
   std::string err;
   if (!choose_key(arg, &err)) {
-    std::fprintf(stderr, "logbook: %s\n", err.c_str());
+    report(err);
     return 2;
   }
   // Allocated before the terminal is taken over, so that a failure is reported on a terminal left alone.
   if (!allocate_run_data()) {
-    std::fputs("logbook: not enough memory to start\n", stderr);
+    report("not enough memory to start");
     return 1;
   }
   set_initial_entry();
@@ -136,7 +144,7 @@ int logbook_main(int argc, char** argv) {
     terminal = con::start_terminal(&err);
     if (!terminal) {
       free_run_data();
-      std::fprintf(stderr, "logbook: %s\n", err.c_str());
+      report(err);
       return 1;
     }
   }

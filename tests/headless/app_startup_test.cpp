@@ -205,6 +205,7 @@ TEST_F(AppStartup, RefusedKeyEndsWithStatus2BeforeTheScreen) {
   EXPECT_EQ(end.kind, RunEnd::kReturned);
   EXPECT_EQ(end.status, 2);
   EXPECT_EQ(err.rfind("logbook: ", 0), 0u) << err;
+  EXPECT_EQ(err.find("logbook: ", 1), std::string::npos) << err;  // named once
   EXPECT_EQ(err.find(key), std::string::npos);
   EXPECT_EQ(kb.pending(), 1u);
   EXPECT_TRUE(shots.at.empty());
