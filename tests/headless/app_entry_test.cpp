@@ -108,6 +108,18 @@ TEST_F(AppEntry, CallSignWithoutAFileLeavesThePulldownOpen) {
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
+TEST_F(AppEntry, LongerCallSignFromAFileChangedInItsFirstFourIsANewCallSign) {
+  // The edited value AAAAA stands inside the old XAAAAA, yet the call sign changed from XAAA to AAAA.
+  file.call = cp("Позывной      - XAAAAA");
+  file.position = cp("Номер позиции   - 0 ");
+  file.write("XAAA.log");
+  key_call(kb, "xaaa");
+  key_call(kb, "aaaa");
+  run_program();
+  EXPECT_EQ(std::string(logbook::call), cp("Позывной      - AAAAA"));
+  EXPECT_EQ(logbook::number, 0);  // the XAAA log is dropped; AAAA has none
+}
+
 TEST_F(AppEntry, NewCallSignOffersToSaveTheUnsavedLog) {
   const std::string old_bytes = [&] {
     file.position = cp("Номер позиции   - 0 ");
