@@ -1,0 +1,120 @@
+// Only this file includes terminfo's header: it defines macros with everyday names (lines, columns, ...).
+#include "console/term_caps.h"
+
+#include <term.h>
+
+#include "console/keys.h"
+
+namespace con {
+
+namespace {
+
+std::string str_cap(const char* name) {
+  char* s = tigetstr(name);
+  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
+  return s;
+}
+
+int num_cap(const char* name) {
+  return tigetnum(name);
+}
+bool flag_cap(const char* name) {
+  return tigetflag(name) > 0;
+}
+
+// Padding ($<5>, $<2*/>) is for terminals long gone; modern ones need none and must not see it.
+std::string strip_padding(const char* s) {
+  std::string out;
+  if (s == nullptr) return out;
+  for (; *s; ++s) {
+    if (s[0] == '$' && s[1] == '<') {
+      const char* end = s + 2;
+      while (*end && *end != '>') ++end;
+      if (*end == '>') {
+        s = end;
+        continue;
+      }
+    }
+    out.push_back(*s);
+  }
+  return out;
+}
+
+struct KeyCap {
+  const char* name;
+  u16 key;
+};
+constexpr KeyCap kKeyCaps[] = {
+    {"kcuu1", kUp},    {"kcud1", kDown},    {"kcub1", kLeft}, {"kcuf1", kRight}, {"khome", kHome},
+    {"kend", kEnd},    {"kpp", kPgUp},      {"knp", kPgDn},   {"kich1", kIns},   {"kdch1", kDel},
+    {"kf1", kF1},      {"kf2", kF2},        {"kf3", kF3},     {"kf4", kF4},      {"kf5", kF5},
+    {"kf6", kF6},      {"kf7", fkey(7)},    {"kf8", fkey(8)}, {"kf9", fkey(9)},  {"kf10", kF10},
+    {"kUP5", kCtrlUp}, {"kDN5", kCtrlDown}, {"kent", kEnter},
+};
+
+}  // namespace
+
+std::string expand_cap(const std::string& cap, int p1, int p2) {
+  if (cap.empty()) return {};
+  return strip_padding(tiparm(cap.c_str(), p1, p2));
+}
+
+bool load_term_caps(const char* term, int fd, TermCaps* caps, std::string* error) {
+  if (term == nullptr || *term == '\0') {
+    *error = "TERM is not set, so the terminal type is unknown";
+    return false;
+  }
+  int err = 0;
+  if (setupterm(term, fd, &err) != 0) {
+    *error = err == 0 ? "unknown terminal type '" + std::string(term) + "' (no terminfo entry)"
+                      : "the terminfo database cannot be found";
+    return false;
+  }
+  TermCaps c;
+  c.cup = str_cap("cup");
+  if (c.cup.empty() || flag_cap("hc") || flag_cap("gn")) {
+    del_curterm(cur_term);
+    *error = "terminal type '" + std::string(term) + "' cannot position the cursor";
+    return false;
+  }
+  c.colors = num_cap("colors");
+  std::string setaf = str_cap("setaf"), setab = str_cap("setab");
+  if (setaf.empty() || setab.empty()) c.colors = 0;
+  if (c.colors >= 8) {
+    int n = c.colors >= 16 ? 16 : 8;
+    for (int i = 0; i < n; ++i) {
+      c.setaf[i] = expand_cap(setaf, i);
+      c.setab[i] = expand_cap(setab, i);
+    }
+  } else {
+    c.colors = 0;
+  }
+  c.sgr0 = strip_padding(str_cap("sgr0").c_str());
+  c.bold = strip_padding(str_cap("bold").c_str());
+  c.blink = strip_padding(str_cap("blink").c_str());
+  c.rev = strip_padding(str_cap("rev").c_str());
+  c.cuf = str_cap("cuf");
+  c.cub = str_cap("cub");
+  c.hpa = str_cap("hpa");
+  c.cr = strip_padding(str_cap("cr").c_str());
+  c.cud1 = strip_padding(str_cap("cud1").c_str());
+  c.clear = strip_padding(str_cap("clear").c_str());
+  c.civis = strip_padding(str_cap("civis").c_str());
+  c.cnorm = strip_padding(str_cap("cnorm").c_str());
+  c.smcup = strip_padding(str_cap("smcup").c_str());
+  c.rmcup = strip_padding(str_cap("rmcup").c_str());
+  c.rmam = strip_padding(str_cap("rmam").c_str());
+  c.smam = strip_padding(str_cap("smam").c_str());
+  c.op = strip_padding(str_cap("op").c_str());
+  c.auto_margin = flag_cap("am");
+  c.wrap_glitch = flag_cap("xenl");
+  for (const KeyCap& k : kKeyCaps) {
+    std::string s = str_cap(k.name);
+    if (!s.empty()) c.keys.emplace_back(s, k.key);
+  }
+  del_curterm(cur_term);
+  *caps = std::move(c);
+  return true;
+}
+
+}  // namespace con
