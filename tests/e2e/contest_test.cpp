@@ -111,7 +111,7 @@ class Contest : public ProgramTest {
       ASSERT_TRUE(cursor_at(s, kAt[i][0], kAt[i][1])) << "field " << i + 1 << " of the form";
       if (i > 0 && !values[i - 1]->empty()) {  // the value just keyed stands in white on blue
         Cell c = s.screen().cell(kAt[i - 1][0], kAt[i - 1][1]);
-        EXPECT_EQ(c.fg * 16 + c.bg, 15 * 16 + 1) << "field " << i;
+        EXPECT_EQ(attr(c.fg, c.bg), attr(15, 1)) << "field " << i;
         EXPECT_TRUE(text_at(s, kAt[i - 1][0], kAt[i - 1][1], *values[i - 1], 0));
       }
       s.send(*values[i]);
@@ -250,7 +250,7 @@ TEST_F(Contest, WholeContestKeyedSavedReadBackAndShownAgainAfterARestart) {
   for (int row : {22, 23})
     for (int col : {34, 37, 43, 48}) {
       Cell c = s->screen().cell(col, row);
-      EXPECT_EQ(c.fg * 16 + c.bg, 1 + 16 * 15) << "block cell (" << col << "," << row << ") in blue on white";
+      EXPECT_EQ(attr(c.fg, c.bg), attr(1, 15)) << "block cell (" << col << "," << row << ") in blue on white";
     }
 
   s->send(kF2);

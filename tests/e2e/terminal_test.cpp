@@ -18,6 +18,14 @@ std::string lower(std::string s) {
   return s;
 }
 
+// Resizes the terminal and lets the program finish redrawing, so that what is checked next is its answer.
+void resize(Session& s, int cols, int rows) {
+  size_t before = s.output().size();
+  s.resize(cols, rows);
+  s.wait_until([&] { return s.output().size() > before; }, 1000);
+  s.settle(50);
+}
+
 class Terminal : public ProgramTest {};
 
 TEST_F(Terminal, ResizesKeepTheScreenAtTopLeftAndExplainATooSmallTerminal) {
@@ -25,10 +33,10 @@ TEST_F(Terminal, ResizesKeepTheScreenAtTopLeftAndExplainATooSmallTerminal) {
   ASSERT_TRUE(s);
   ASSERT_TRUE(shows(*s, menu_screen({})));
 
-  s->resize(100, 30);
+  resize(*s, 100, 30);
   EXPECT_TRUE(shows(*s, menu_screen({}))) << "at 100x30 the 80x25 screen stays at the top left";
 
-  s->resize(60, 20);
+  resize(*s, 60, 20);
   auto notice = [&] {
     std::string t = lower(s->screen().text());
     return t.find("small") != std::string::npos && t.find("80") != std::string::npos &&
@@ -37,7 +45,7 @@ TEST_F(Terminal, ResizesKeepTheScreenAtTopLeftAndExplainATooSmallTerminal) {
   EXPECT_TRUE(s->wait_until(notice))
       << "at 60x20 a notice says the terminal is too small and that it needs 80x25";
 
-  s->resize(80, 25);
+  resize(*s, 80, 25);
   EXPECT_TRUE(shows(*s, menu_screen({}))) << "back at 80x25 the screen is whole again";
   s->send(kRight);
   EXPECT_TRUE(shows(*s, menu_screen({.bar = 2, .open = 1}))) << "and the program goes on";
