@@ -1,0 +1,75 @@
+// The recovery file: the log as it stood when the terminal went away, beside the log file, never over it
+// and never over an earlier recovery file.
+#include "logbook/recovery.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "logbook/entry.h"
+#include "logbook/logname.h"
+
+namespace logbook {
+
+namespace {
+
+constexpr int kMaxTries = 100;  // recovery files of the same second before giving up
+
+// The line keep_unsaved leaves for standard error, written once the terminal is back to normal (the hook
+// runs while it still shows the program's screen). A plain buffer: it must outlive static destructors.
+char g_message[600];
+
+void print_message() {
+  if (g_message[0] != '\0') std::fputs(g_message, stderr);
+}
+
+}  // namespace
+
+std::string recovery_name(const std::string& log_file, std::time_t when) {
+  std::tm t{};
+  localtime_r(&when, &t);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &t);
+  return log_file + ".recovered-" + stamp;
+}
+
+i16 keep_unsaved(std::time_t when, std::string* path) {
+  if (number < 1 || saved != 1 || tlog == nullptr || call == nullptr) return 0;
+  const std::string base = recovery_name(save_name(log_name(call)), when);
+  for (int n = 1; n <= kMaxTries; ++n) {
+    *path = n == 1 ? base : base + "-" + std::to_string(n);
+    // Taking the name with O_EXCL is what keeps an earlier recovery file (or anything else) intact.
+    int fd = ::open(path->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return -3;
+    }
+    ::close(fd);
+    return writelog_to(path->c_str()) == 1 ? 1 : -3;  // on failure nothing is left at the name
+  }
+  return -3;
+}
+
+std::string recovery_message(i16 result, const std::string& path, const std::string& log_file) {
+  if (result == 1)
+    return "logbook: the log held unsaved changes; the whole log is kept in " + path + " (rename it to " +
+           log_file + " to use it)\n";
+  if (result == 0) return {};
+  return "logbook: the log held unsaved changes and could not be written to " + path + "; they are lost\n";
+}
+
+void recovery_hook() {
+  std::string path;
+  i16 r = keep_unsaved(std::time(nullptr), &path);
+  if (r == 0) return;
+  std::string text = recovery_message(r, path, save_name(log_name(call)));
+  std::snprintf(g_message, sizeof g_message, "%s", text.c_str());
+  static bool registered = false;
+  if (!registered) registered = std::atexit(print_message) == 0;
+}
+
+}  // namespace logbook

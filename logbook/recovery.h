@@ -1,0 +1,29 @@
+// Keeping an unsaved log when the terminal goes away or the process is told to end: the log is written, in
+// the log file's format, beside the log file under a name of its own, one that the program never loads as
+// a log and never writes over.
+#pragma once
+#include <ctime>
+#include <string>
+
+#include "logbook/log.h"
+
+namespace logbook {
+
+// The recovery file's name for the log file `log_file` at the local time `when`:
+// "RK3A.log.recovered-20261222-134500".
+std::string recovery_name(const std::string& log_file, std::time_t when);
+
+// When the log holds unsaved changes (lines, and saved = 1), writes it to a recovery file beside the log
+// file that did not exist before (a "-2", "-3", ... is added to the name while one of that name exists).
+// Returns 1 with *path set to the file written; 0 when there is nothing to keep; -3 when no file could be
+// written (*path is then the name tried last, and nothing is left at it).
+i16 keep_unsaved(std::time_t when, std::string* path);
+
+// The line for standard error that says what keep_unsaved did; empty when there was nothing to keep.
+std::string recovery_message(i16 result, const std::string& path, const std::string& log_file);
+
+// The terminal driver's hangup hook: keeps the unsaved log and says where on standard error once the
+// terminal has been put back (the process ends right after the hook).
+void recovery_hook();
+
+}  // namespace logbook

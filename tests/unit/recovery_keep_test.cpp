@@ -1,0 +1,176 @@
+// The recovery file written when the terminal goes away with unsaved changes: its name, its content (the
+// log file's format), and that it never replaces the log file or an earlier recovery file.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include "console/alloc.h"
+#include "console/headless.h"
+#include "logbook/entry.h"
+#include "logbook/log.h"
+#include "logbook/logname.h"
+#include "logbook/recovery.h"
+#include "logbook/team.h"
+#include "logbook/textfile.h"
+
+namespace {
+
+using namespace logbook;
+
+constexpr std::time_t kWhen = 1798551900;  // 2026-12-29 13:45:00 UTC
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+void write_file(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+bool exists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+class Recovery : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("TZ", "UTC0", 1);
+    tzset();
+    char tmpl[] = "/tmp/logbook-recovery-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    tlog = static_cast<log_line**>(con::zalloc(kMaxLines * sizeof(log_line*)));
+    q1 = static_cast<member_rec*>(con::zalloc(sizeof(member_rec)));
+    q2 = static_cast<member_rec*>(con::zalloc(sizeof(member_rec)));
+    q3 = static_cast<member_rec*>(con::zalloc(sizeof(member_rec)));
+    call = static_cast<char*>(con::zalloc(kCallSize));
+    rezult = static_cast<char*>(con::zalloc(kRezultSize));
+    position = static_cast<char*>(con::zalloc(kPositionSize));
+    set_initial_entry();
+    std::memcpy(call + kCallValue, "RK3A", 4);
+    std::strcpy(q1->full_name, "IVANOV PETR");
+    std::string err;
+    ASSERT_TRUE(choose_key(nullptr, &err)) << err;
+    create();  // one line, unsaved
+    for (int i = 1; i < 3; ++i) {
+      tlog[i] = static_cast<log_line*>(con::zalloc(sizeof(log_line)));
+      std::snprintf(tlog[i]->s, sizeof tlog[i]->s, "%03d 12%02d UA3A 599%03d 001%03d", i + 1, i, i, i + 1);
+    }
+    number = 3;
+  }
+  void TearDown() override {
+    fail_writes_after(-1);
+    allfree(kMaxLines);
+    number = 0;
+    saved = 0;
+    for (void* p :
+         {static_cast<void*>(tlog), static_cast<void*>(q1), static_cast<void*>(q2), static_cast<void*>(q3),
+          static_cast<void*>(call), static_cast<void*>(rezult), static_cast<void*>(position)})
+      con::zfree(p);
+    tlog = nullptr;
+    q1 = q2 = q3 = nullptr;
+    call = rezult = position = nullptr;
+    remember_loaded("", "");
+    std::string cmd = "rm -rf '" + dir_ + "'";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+  }
+  std::string dir_;
+  con::HeadlessDriver kb;  // a save's notice would wait for a key; none is expected
+};
+
+TEST_F(Recovery, NamedAfterTheLogFileAndTheTimeAndNeverLoadedAsTheLog) {
+  EXPECT_EQ(recovery_name("RK3A.log", kWhen), "RK3A.log.recovered-20261229-134500");
+  std::string path;
+  ASSERT_EQ(keep_unsaved(kWhen, &path), 1);
+  EXPECT_EQ(path, "RK3A.log.recovered-20261229-134500");
+  EXPECT_EQ(find_log_file("RK3A.log"), "");  // a start with this call sign does not take it for the log
+}
+
+TEST_F(Recovery, BesideTheFileTheLogWasLoadedFrom) {
+  remember_loaded("RK3A.log", "RK3A.LOG");  // loaded from a file copied off a DOS disk
+  std::string path;
+  ASSERT_EQ(keep_unsaved(kWhen, &path), 1);
+  EXPECT_EQ(path, "RK3A.LOG.recovered-20261229-134500");
+}
+
+TEST_F(Recovery, HoldsWhatASaveWouldWriteAndLeavesTheLogFileAlone) {
+  write_file("RK3A.log", "the last saved log");
+  std::string path;
+  ASSERT_EQ(keep_unsaved(kWhen, &path), 1);
+  EXPECT_EQ(read_file("RK3A.log"), "the last saved log");
+  EXPECT_EQ(saved, 1);  // still unsaved: the recovery file is not the log file
+
+  const std::string kept = read_file(path);
+  ASSERT_EQ(savelog(), 0);
+  EXPECT_EQ(kept, read_file("RK3A.log"));
+  EXPECT_EQ(kept.size(), 3 * 166 + 3 * 2 + 21 + 20 + 20 + 3 * 29u);
+}
+
+TEST_F(Recovery, RenamedToTheLogFileItLoadsTheSameLog) {
+  std::string path;
+  ASSERT_EQ(keep_unsaved(kWhen, &path), 1);
+  std::string lines[3];
+  for (int i = 0; i < 3; ++i) lines[i] = tlog[i]->s;
+  allfree(kMaxLines);
+  number = 0;
+  std::memset(q1, 0, sizeof(member_rec));
+  ASSERT_EQ(std::rename(path.c_str(), "RK3A.log"), 0);
+  ASSERT_EQ(loadlog(), 1);
+  ASSERT_EQ(number, 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(tlog[i]->s, lines[i]);
+  EXPECT_STREQ(q1->full_name, "IVANOV PETR");
+}
+
+TEST_F(Recovery, NeverOverwritesAnEarlierRecoveryFile) {
+  const std::string first = recovery_name("RK3A.log", kWhen);
+  write_file(first, "earlier");
+  write_file(first + "-2", "earlier too");
+  std::string path;
+  ASSERT_EQ(keep_unsaved(kWhen, &path), 1);
+  EXPECT_EQ(path, first + "-3");
+  EXPECT_EQ(read_file(first), "earlier");
+  EXPECT_EQ(read_file(first + "-2"), "earlier too");
+}
+
+TEST_F(Recovery, NothingWrittenWithoutUnsavedLines) {
+  struct Case {
+    i16 lines;
+    u8 unsaved;
+  } cases[] = {{3, 0}, {0, 1}, {0, 0}};
+  for (const Case& c : cases) {
+    number = c.lines;
+    saved = c.unsaved;
+    std::string path;
+    EXPECT_EQ(keep_unsaved(kWhen, &path), 0);
+    EXPECT_EQ(recovery_message(0, path, "RK3A.log"), "");
+  }
+  EXPECT_FALSE(exists(recovery_name("RK3A.log", kWhen)));
+}
+
+TEST_F(Recovery, AFailedWriteLeavesNothingAndSaysTheChangesAreLost) {
+  fail_writes_after(100);  // the disk fills up in the middle of the first record
+  std::string path;
+  EXPECT_EQ(keep_unsaved(kWhen, &path), -3);
+  EXPECT_FALSE(exists(path));
+  std::string msg = recovery_message(-3, path, "RK3A.log");
+  EXPECT_NE(msg.find(path), std::string::npos) << msg;
+  EXPECT_NE(msg.find("lost"), std::string::npos) << msg;
+}
+
+TEST_F(Recovery, TheMessageNamesTheFileAndHowToUseIt) {
+  std::string msg = recovery_message(1, "RK3A.log.recovered-20261229-134500", "RK3A.log");
+  EXPECT_EQ(
+      msg,
+      "logbook: the log held unsaved changes; the whole log is kept in RK3A.log.recovered-20261229-134500 "
+      "(rename it to RK3A.log to use it)\n");
+}
+
+}  // namespace
