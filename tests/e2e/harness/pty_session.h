@@ -97,7 +97,7 @@ class Session {
 std::string describe_status(std::optional<int> status);
 bool exited_with(std::optional<int> status, int code);
 // The terminal modes that a program must put back: input, output, control and local flags and the
-// special characters. Empty when they are the same, else what differs.
+// control characters. Empty when they are the same, else what differs.
 std::string termios_difference(const struct termios& before, const struct termios& after);
 
 using Clock = std::chrono::steady_clock;
