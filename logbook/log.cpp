@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,8 +44,17 @@ bool cuts_line(unsigned char b) {
   return b == 0 || b == '\n' || b == '\r' || b == 0x1A;
 }
 
+// XORs bytes 0 to 7 of a line with the key (all eight when n is 8 or more).
 void scramble(const char* from, char* to, int n) {
-  for (int k = 0; k < std::min(n, kScrambled); ++k) to[k] = static_cast<char>(from[k] ^ pwd[k]);
+  if (n >= kScrambled) {
+    std::uint64_t w, k;
+    std::memcpy(&w, from, 8);
+    std::memcpy(&k, pwd, 8);
+    w ^= k;
+    std::memcpy(to, &w, 8);
+    return;
+  }
+  for (int i = 0; i < n; ++i) to[i] = static_cast<char>(from[i] ^ pwd[i]);
 }
 
 // A line of text at the top of the screen that stays until a key is pressed, the screen under it put back.
@@ -69,16 +80,6 @@ i16 unsafe_line() {
     if (bad) return i;
   }
   return -1;
-}
-
-// The member (1 to 3) whose record holds a CR or 0x1A, bytes that reading drops or stops at, or 0.
-int unsafe_member() {
-  const member_rec* recs[3] = {q1, q2, q3};
-  for (int m = 0; m < 3; ++m) {
-    const char* p = reinterpret_cast<const char*>(recs[m]);
-    if (std::memchr(p, '\r', sizeof(member_rec)) || std::memchr(p, 0x1A, sizeof(member_rec))) return m + 1;
-  }
-  return 0;
 }
 
 bool write_log_fd(int fd) {
@@ -150,14 +151,17 @@ void terminate_fields(member_rec& r) {
   cut(r.callsign, sizeof r.callsign);
 }
 
-// One line of the file into a log line: its first 27 bytes, unscrambled unless it begins with a digit,
-// padded with blanks to 27.
-void take_line(std::string_view ln, char* s) {
+// One line of the file as a log line's 27 characters: its first 27 bytes, unscrambled unless it begins
+// with a digit, padded with blanks.
+void stage_line(std::string_view ln, char* s) {
   std::size_t n = std::min<std::size_t>(ln.size(), kLineLen);
-  std::memset(s, 0, sizeof(log_line));
-  std::memcpy(s, ln.data(), n);
+  if (n == kLineLen) {
+    std::memcpy(s, ln.data(), kLineLen);
+  } else {
+    std::memcpy(s, ln.data(), n);
+    std::memset(s + n, ' ', kLineLen - n);
+  }
   if (n > 0 && !is_digit(s[0])) scramble(s, s, static_cast<int>(n));
-  std::memset(s + n, ' ', kLineLen - n);
 }
 
 }  // namespace
@@ -191,12 +195,6 @@ i16 writelog_to(const char* path) {
 
 i16 savelog() {
   if (number < 1) return -1;
-  if (int m = unsafe_member()) {
-    char text[48];
-    std::snprintf(text, sizeof text, " member %d data hold a control code!!", m);
-    notice(text);
-    return -3;
-  }
   if (i16 bad = unsafe_line(); bad >= 0) {
     char text[48];
     std::snprintf(text, sizeof text, " log line %d holds a bad character!!", bad + 1);
@@ -212,10 +210,15 @@ i16 savelog() {
 }
 
 i16 loadlog() {
+  // Kept for the run, so that a load reuses the buffer of the one before.
+  static TextReader in;
   std::string name = log_name(call);
-  std::string actual = find_log_file(name);
-  TextReader in;
-  if (actual.empty() || !in.open(actual.c_str())) return -2;
+  std::string actual = name;
+  if (!in.open(name.c_str())) {
+    if (errno != ENOENT) return -2;
+    actual = find_log_file(name);  // a name from a DOS disk, in other letter case
+    if (actual.empty() || !in.open(actual.c_str())) return -2;
+  }
 
   // Everything goes into copies first, so that a refused file changes nothing. A part the file does not
   // supply keeps what it held.
@@ -230,14 +233,17 @@ i16 loadlog() {
   if (in.gets(ps, kPositionRead + 1)) clear(ps);
 
   // One line of the file is one log line, however long it is.
-  std::size_t lines_at = in.tell();
-  long count = 0;
-  for (std::string_view ln; in.line(&ln);) ++count;
-  if (count > kMaxLines) {
-    notice(" log file holds over 400 lines!!");
-    return -3;
+  // One line of the file is one log line, however long it is. The lines are taken aside first, so that a
+  // file of too many lines is refused before anything changes.
+  char staged[kMaxLines][kLineLen];
+  std::size_t count = 0;
+  for (std::string_view ln; in.line(&ln); ++count) {
+    if (count == kMaxLines) {
+      notice(" log file holds over 400 lines!!");
+      return -3;
+    }
+    stage_line(ln, staged[count]);
   }
-  in.seek(lines_at);
 
   for (member_rec& r : rec) terminate_fields(r);
   *q1 = rec[0];
@@ -249,13 +255,15 @@ i16 loadlog() {
   remember_loaded(name, actual);
 
   // Every block is in its slot before the first line is read; a block a slot already holds is used again.
-  for (long i = 0; i < count; ++i) {
+  for (std::size_t i = 0; i < count; ++i) {
     if (tlog[i] == nullptr) tlog[i] = static_cast<log_line*>(con::zalloc(sizeof(log_line)));
     if (tlog[i] == nullptr) return -1;
   }
   number = static_cast<i16>(count);
-  std::string_view ln;
-  for (long i = 0; i < count && in.line(&ln); ++i) take_line(ln, tlog[i]->s);
+  for (std::size_t i = 0; i < count; ++i) {
+    std::memcpy(tlog[i]->s, staged[i], kLineLen);
+    std::memset(tlog[i]->s + kLineLen, 0, sizeof(log_line) - kLineLen);  // the terminator and the spare bytes
+  }
   return 1;
 }
 

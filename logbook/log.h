@@ -48,7 +48,7 @@ bool choose_key(const char* arg, std::string* error);
 i16 create();
 // Writes the log to the call sign's file: -1 for an empty log (nothing written or shown), 0 once written and
 // saved = 0; -3 when it could not be written (the old file stays as it was, saved keeps its value) or when a
-// line or a member's data would not read back as they stand (nothing written), after a notice that goes on
+// line would not read back as it stands (nothing written), after a notice that goes on
 // a key.
 i16 savelog();
 // Reads the call sign's file: 1 read; -2 no file (nothing changed); -1 a line could not be allocated (the

@@ -13,11 +13,12 @@ namespace logbook {
 namespace {
 long g_write_budget = -1;  // bytes write_all may still write before the seam fails it; -1 for no limit
 
-// Drops every CR and ends the data at the first 0x1A.
-void translate_in(std::string& s) {
-  if (auto z = s.find('\x1A'); z != std::string::npos) s.resize(z);
-  s.erase(std::remove(s.begin(), s.end(), '\r'), s.end());
+// The length of data that ends at its first 0x1A.
+std::size_t before_ctrl_z(const char* data, std::size_t n) {
+  const void* z = n > 0 ? std::memchr(data, 0x1A, n) : nullptr;
+  return z ? static_cast<std::size_t>(static_cast<const char*>(z) - data) : n;
 }
+
 }  // namespace
 
 void TextWriter::put(const void* data, std::size_t n) {
@@ -75,68 +76,101 @@ bool sync_close(int fd) {
   return ok;
 }
 
+void TextReader::reserve(std::size_t n) {
+  if (n > capacity_) {
+    buf_.reset(new char[n]);  // no fill: every byte used is read into it first
+    capacity_ = n;
+  }
+}
+
 bool TextReader::open(const char* path) {
-  data_.clear();
-  pos_ = 0;
+  size_ = pos_ = 0;
   int fd = ::open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st;
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  bool ok = ::fstat(fd, &st) == 0;
+  if (ok && !S_ISREG(st.st_mode)) {
+    ok = false;
+    errno = EISDIR;
+  }
   if (ok) {
-    // One read for the whole file; the loop only matters when the file grows under us.
-    std::string raw(static_cast<std::size_t>(st.st_size) + 1, '\0');
+    // One read for the whole file as fstat sizes it.
+    auto want = static_cast<std::size_t>(st.st_size);
+    reserve(want);
     std::size_t got = 0;
-    for (;;) {
-      if (got == raw.size()) raw.resize(raw.size() * 2);
-      ssize_t r = ::read(fd, raw.data() + got, raw.size() - got);
+    while (got < want) {
+      ssize_t r = ::read(fd, buf_.get() + got, want - got);
       if (r < 0 && errno == EINTR) continue;
       if (r < 0) ok = false;
       if (r <= 0) break;
       got += static_cast<std::size_t>(r);
     }
-    raw.resize(got);
-    if (ok) {
-      translate_in(raw);
-      data_ = std::move(raw);
-    }
+    size_ = ok ? before_ctrl_z(buf_.get(), got) : 0;
   }
+  int err = errno;
   ::close(fd);
+  errno = err;
   return ok;
 }
 
 void TextReader::assign(std::string_view raw) {
-  data_.assign(raw);
+  reserve(raw.size());
+  if (!raw.empty()) std::memcpy(buf_.get(), raw.data(), raw.size());
+  size_ = before_ctrl_z(buf_.get(), raw.size());
   pos_ = 0;
-  translate_in(data_);
+}
+
+bool TextReader::at_end() const {
+  for (std::size_t i = pos_; i < size_; ++i)
+    if (buf_[i] != '\r') return false;
+  return true;
 }
 
 std::size_t TextReader::read(void* dest, std::size_t n) {
-  std::size_t k = std::min(n, data_.size() - pos_);
-  std::memcpy(dest, data_.data() + pos_, k);
-  pos_ += k;
-  return k;
+  char* d = static_cast<char*>(dest);
+  std::size_t got = 0;
+  while (got < n && pos_ < size_) {
+    const char* p = buf_.get() + pos_;
+    std::size_t span = std::min(n - got, size_ - pos_);
+    const void* cr = std::memchr(p, '\r', span);
+    std::size_t k = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - p) : span;
+    std::memcpy(d + got, p, k);
+    got += k;
+    pos_ += cr ? k + 1 : k;
+  }
+  return got;
 }
 
 std::size_t TextReader::gets(char* dest, std::size_t size) {
-  if (size == 0 || at_end()) return 0;
-  std::size_t room = std::min(size - 1, data_.size() - pos_);
-  const char* p = data_.data() + pos_;
-  if (const void* lf = std::memchr(p, '\n', room))
-    room = static_cast<std::size_t>(static_cast<const char*>(lf) - p) + 1;
-  std::memcpy(dest, p, room);
-  dest[room] = '\0';
-  pos_ += room;
-  return room;
+  if (size < 2 || at_end()) return 0;
+  std::size_t got = 0;
+  while (got + 1 < size && pos_ < size_) {
+    char ch = buf_[pos_++];
+    if (ch == '\r') continue;
+    dest[got++] = ch;
+    if (ch == '\n') break;
+  }
+  dest[got] = '\0';
+  return got;
 }
 
 bool TextReader::line(std::string_view* out) {
   if (at_end()) return false;
-  const char* p = data_.data() + pos_;
-  std::size_t left = data_.size() - pos_;
+  const char* p = buf_.get() + pos_;
+  std::size_t left = size_ - pos_;
   const void* lf = std::memchr(p, '\n', left);
   std::size_t len = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - p) : left;
-  *out = std::string_view(p, len);
   pos_ += lf ? len + 1 : len;
+  const char* cr = static_cast<const char*>(std::memchr(p, '\r', len));
+  if (cr == nullptr) {
+    *out = std::string_view(p, len);
+  } else if (cr == p + len - 1) {  // the usual CR LF end
+    *out = std::string_view(p, len - 1);
+  } else {
+    scratch_.assign(p, len);
+    scratch_.erase(std::remove(scratch_.begin(), scratch_.end(), '\r'), scratch_.end());
+    *out = scratch_;
+  }
   return true;
 }
 

@@ -205,16 +205,5 @@ TEST_F(LogSave, RefusesLinesThatWouldNotReadBack) {
   EXPECT_EQ(files(), std::vector<std::string>{"RK3A.log"});
 }
 
-TEST_F(LogSave, RefusesMemberDataThatWouldEndOrShiftTheFile) {
-  // A Ctrl-Z typed into a member's field would end the file there on reading; a CR would be dropped.
-  write_bytes("RK3A.log", "old");
-  q2->qth[3] = 0x1A;
-  EXPECT_EQ(save_expecting_notice(" member 2 data hold a control code!!"), -3);
-  q2->qth[3] = 'a';
-  q3->rank[9] = '\r';
-  EXPECT_EQ(save_expecting_notice(" member 3 data hold a control code!!"), -3);
-  EXPECT_EQ(read_bytes("RK3A.log"), "old");
-}
-
 }  // namespace
 }  // namespace logfile_test

@@ -19,13 +19,31 @@ TEST(TextWriter, StoresEveryLineFeedAsCrLf) {
   EXPECT_EQ(w.bytes(), "a\r\nb\r\n\r\ncxy\r\nzabc\r\n");
 }
 
-TEST(TextReader, DropsCrAndStopsAtCtrlZ) {
+// Everything a reader gives, through block reads.
+std::string rest_of(TextReader& r) {
+  std::string out;
+  char buf[5];
+  for (std::size_t n; (n = r.read(buf, sizeof buf)) > 0;) out.append(buf, n);
+  return out;
+}
+
+TEST(TextReader, DropsEveryCrAndStopsAtCtrlZ) {
   TextReader r;
   r.assign(
-      std::string("ab\r\ncd\re\r\n\x1A"
+      std::string("ab\r\ncd\re\r\r\n\x1A"
                   "after\n",
-                  16));
-  EXPECT_EQ(r.data(), "ab\ncde\n");
+                  17));
+  EXPECT_EQ(rest_of(r), "ab\ncde\n");
+  r.assign("x\r\n\ry\r\r\n\r");  // the same through line reads, a CR alone at the end included
+  std::string_view ln;
+  std::vector<std::string> lines;
+  while (r.line(&ln)) lines.emplace_back(ln);
+  EXPECT_EQ(lines, (std::vector<std::string>{"x", "y"}));
+  r.assign("ab\r\rc\r\n\r");
+  char buf[8];
+  EXPECT_EQ(r.gets(buf, sizeof buf), 4u);
+  EXPECT_STREQ(buf, "abc\n");
+  EXPECT_EQ(r.gets(buf, sizeof buf), 0u);  // nothing but a CR left
 }
 
 TEST(TextReader, BlockLineAndPositionReads) {
@@ -62,7 +80,10 @@ TEST_F(TextFiles, OpensOnlyARegularFileThatIsThere) {
   EXPECT_FALSE(r.open("dir"));
   write_bytes("f", std::string("x\r\ny\x1Az", 5));
   ASSERT_TRUE(r.open("f"));
-  EXPECT_EQ(r.data(), "x\ny");
+  EXPECT_EQ(rest_of(r), "x\ny");
+  write_bytes("empty", "");
+  ASSERT_TRUE(r.open("empty"));
+  EXPECT_TRUE(r.at_end());
 }
 
 TEST_F(TextFiles, TheWriteSeamFailsLikeAFullDiskAfterItsBudget) {
