@@ -1,0 +1,264 @@
+// The terminal driver on a pseudo-terminal: taking and putting back the terminal, keys, resizes, and
+// every way the process can end.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+
+#include "console/conio.h"
+#include "console/keys.h"
+#include "console/screen.h"
+#include "console/terminal.h"
+#include "console/terminal_internal.h"
+
+namespace {
+
+using con::u16;
+
+struct Pty {
+  int master = -1, slave = -1;
+  explicit Pty(int cols = 80, int rows = 25) {
+    master = posix_openpt(O_RDWR | O_NOCTTY);
+    EXPECT_GE(master, 0);
+    grantpt(master);
+    unlockpt(master);
+    slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+    EXPECT_GE(slave, 0);
+    resize(cols, rows);
+  }
+  ~Pty() {
+    if (master >= 0) close(master);
+    if (slave >= 0) close(slave);
+  }
+  void resize(int cols, int rows) const {
+    winsize ws{};
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ioctl(master, TIOCSWINSZ, &ws);
+  }
+  void type(std::string_view bytes) const {
+    ASSERT_EQ(write(master, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+  }
+  // What the program wrote, once nothing more comes for quiet_ms.
+  std::string drain(int quiet_ms = 20) const {
+    std::string out;
+    char buf[4096];
+    pollfd pf{master, POLLIN, 0};
+    while (poll(&pf, 1, quiet_ms) > 0) {
+      ssize_t n = read(master, buf, sizeof buf);
+      if (n <= 0) break;
+      out.append(buf, static_cast<std::size_t>(n));
+    }
+    return out;
+  }
+  termios modes() const {
+    termios t{};
+    tcgetattr(slave, &t);
+    return t;
+  }
+};
+
+bool same_modes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::equal(a.c_cc, a.c_cc + NCCS, b.c_cc);
+}
+
+std::unique_ptr<con::TerminalDriver> start_on(const Pty& p, std::string* error = nullptr) {
+  con::TerminalConfig cfg;
+  cfg.in_fd = cfg.out_fd = p.slave;
+  cfg.term = "xterm-256color";
+  std::string ignored;
+  return con::TerminalDriver::start(cfg, error ? error : &ignored);
+}
+
+void hook_says_so() {
+  const char msg[] = "hangup hook ran\n";
+  ssize_t r = write(2, msg, sizeof msg - 1);
+  (void)r;
+}
+
+TEST(TerminalDriver, TakesTheTerminalRawAndPutsItBackAsItWas) {
+  Pty p;
+  termios before = p.modes();
+  auto d = start_on(p);
+  ASSERT_TRUE(d);
+  EXPECT_EQ(con::driver(), d.get());
+  termios raw = p.modes();
+  EXPECT_EQ(raw.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
+  EXPECT_EQ(raw.c_iflag & (IXON | ICRNL | BRKINT), 0u);
+  EXPECT_EQ(p.drain().rfind("\x1b[?1049h", 0), 0u) << "the alternate screen first";
+
+  d.reset();
+  EXPECT_EQ(con::driver(), nullptr);
+  EXPECT_TRUE(same_modes(p.modes(), before));
+  std::string back = p.drain();
+  EXPECT_NE(back.find("\x1b[?25h"), std::string::npos) << "cursor shown";
+  EXPECT_NE(back.find("\x1b[?1049l"), std::string::npos) << "alternate screen left";
+}
+
+TEST(TerminalDriver, ReadKeyShowsTheScreenThenDeliversTypedKeysAsPcKeyCodes) {
+  Pty p;
+  auto d = start_on(p);
+  ASSERT_TRUE(d);
+  p.drain();
+  con::cputs("Hello");
+  p.type("\x1b[A\x1bOP\xd0\x94\x03\x1b[1;2Aq\r");
+  EXPECT_EQ(d->read_key(), con::kUp);
+  EXPECT_NE(p.drain().find("Hello"), std::string::npos) << "the screen went out before the key was read";
+  for (u16 want : {con::kF1, u16(0x2684), u16(0x2E03), u16(0x1071), con::kEnter})
+    EXPECT_EQ(d->read_key(), want);
+
+  EXPECT_FALSE(d->key_waiting());
+  p.type("z");
+  p.drain(5);
+  EXPECT_TRUE(d->key_waiting());
+  EXPECT_EQ(d->read_key(), 0x2C7A);
+
+  p.type("\x1b");  // a lone Esc: delivered once the delay has passed, not held for the next key
+  EXPECT_EQ(d->read_key(), con::kEsc);
+}
+
+TEST(TerminalDriver, TooSmallShowsANoticeIgnoresKeysAndRedrawsAllWhenLargeEnough) {
+  Pty p;
+  auto d = start_on(p);
+  ASSERT_TRUE(d);
+  con::cputs("Menu");
+  d->show();
+  p.drain();
+
+  p.resize(60, 20);
+  raise(SIGWINCH);  // what the kernel sends the terminal's foreground processes
+  p.type("a");
+  p.drain(5);
+  EXPECT_FALSE(d->key_waiting()) << "a key typed while the program cannot be seen does nothing";
+  d->show();
+  std::string notice = p.drain();
+  EXPECT_NE(notice.find("too small: 60x20"), std::string::npos) << notice;
+  EXPECT_NE(notice.find("80x25"), std::string::npos);
+
+  p.resize(100, 30);
+  raise(SIGWINCH);
+  p.type("b");
+  p.drain(5);
+  EXPECT_TRUE(d->key_waiting());
+  d->show();
+  EXPECT_EQ(d->read_key(), 0x3062);
+  std::string again = p.drain();
+  EXPECT_NE(again.find("\x1b[H\x1b[2J"), std::string::npos) << "cleared";
+  EXPECT_NE(again.find("Menu"), std::string::npos) << "and drawn again whole";
+}
+
+TEST(TerminalDriver, StartRefusesWhatIsNoUsableTerminalAndLeavesNothingBehind) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  con::TerminalConfig not_tty;
+  not_tty.in_fd = fds[0];
+  not_tty.out_fd = fds[1];
+  not_tty.term = "xterm";
+  std::string error;
+  EXPECT_FALSE(con::TerminalDriver::start(not_tty, &error));
+  EXPECT_NE(error.find("terminal"), std::string::npos) << error;
+  close(fds[0]);
+  close(fds[1]);
+
+  Pty p;
+  struct Case {
+    const char* term;
+    const char* says;
+  } cases[] = {{"no-such-terminal-type", "unknown terminal type"}, {"dumb", "cannot position the cursor"}};
+  for (const Case& c : cases) {
+    con::TerminalConfig cfg;
+    cfg.in_fd = cfg.out_fd = p.slave;
+    cfg.term = c.term;
+    error.clear();
+    EXPECT_FALSE(con::TerminalDriver::start(cfg, &error)) << c.term;
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+  }
+  EXPECT_EQ(con::driver(), nullptr);
+  EXPECT_EQ(p.drain(5), "") << "nothing was written to the terminal";
+
+  auto d = start_on(p);
+  ASSERT_TRUE(d) << "a later start still works";
+  Pty q;
+  error.clear();
+  EXPECT_FALSE(start_on(q, &error)) << "one terminal at a time";
+  EXPECT_NE(error.find("already in use"), std::string::npos) << error;
+}
+
+TEST(TerminalDriver, EscDelayComesFromTheEnvironmentWhenItIsANumber) {
+  struct Case {
+    const char* value;
+    int ms;
+  } cases[] = {{nullptr, 25}, {"", 25}, {"abc", 25},  {"-1", 25},
+               {"10x", 25},   {"0", 0}, {"100", 100}, {"99999999", 60000}};
+  for (const Case& c : cases)
+    EXPECT_EQ(con::escdelay_from_env(c.value, 25), c.ms) << (c.value ? c.value : "(unset)");
+  setenv("ESCDELAY", "7", 1);
+  Pty p;
+  auto d = start_on(p);
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->escdelay_ms(), 7);
+  unsetenv("ESCDELAY");
+}
+
+// Ends that run the hangup hook: the terminal went away, or a signal from outside told the program to end.
+TEST(TerminalDriverDeathTest, HangupEndOfInputAndSignalsToEndRunTheHookAndExitWith128PlusTheSignal) {
+  EXPECT_EXIT(
+      {
+        Pty p;
+        auto d = start_on(p);
+        con::set_hangup_hook(hook_says_so);
+        close(p.master);
+        p.master = -1;
+        d->read_key();
+      },
+      ::testing::ExitedWithCode(128 + SIGHUP), "hangup hook ran");
+  for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+    EXPECT_EXIT(
+        {
+          Pty p;
+          auto d = start_on(p);
+          con::set_hangup_hook(hook_says_so);
+          raise(sig);
+          d->read_key();
+        },
+        ::testing::ExitedWithCode(128 + sig), "hangup hook ran")
+        << "signal " << sig;
+  }
+}
+
+// Every other way out puts the terminal back too: the driver's own exit, exit() from anywhere, an abort
+// and a signal whose default action ends the process.
+TEST(TerminalDriverDeathTest, EveryOtherWayOutPutsTheTerminalBack) {
+  for (int way = 0; way < 4; ++way) {
+    Pty p;
+    termios before = p.modes();
+    auto body = [&] {
+      auto d = start_on(p);
+      if (way == 0) d->end_process(3);
+      if (way == 1) std::exit(4);
+      if (way == 2) std::abort();
+      raise(SIGUSR1);
+    };
+    if (way == 0) {
+      EXPECT_EXIT(body(), ::testing::ExitedWithCode(3), "");
+    } else if (way == 1) {
+      EXPECT_EXIT(body(), ::testing::ExitedWithCode(4), "");
+    } else if (way == 2) {
+      EXPECT_EXIT(body(), ::testing::KilledBySignal(SIGABRT), "");
+    } else {
+      EXPECT_EXIT(body(), ::testing::KilledBySignal(SIGUSR1), "");
+    }
+    EXPECT_TRUE(same_modes(p.modes(), before)) << "way " << way;
+    std::string out = p.drain();
+    EXPECT_NE(out.find("\x1b[?1049h"), std::string::npos) << "way " << way << ": the terminal was taken";
+    EXPECT_NE(out.find("\x1b[?1049l"), std::string::npos) << "way " << way << ": and put back";
+  }
+}
+
+}  // namespace
