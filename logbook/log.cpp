@@ -232,7 +232,6 @@ i16 loadlog() {
   if (in.gets(rz, kRezultRead + 1)) clear(rz);
   if (in.gets(ps, kPositionRead + 1)) clear(ps);
 
-  // One line of the file is one log line, however long it is.
   // One line of the file is one log line, however long it is. The lines are taken aside first, so that a
   // file of too many lines is refused before anything changes.
   char staged[kMaxLines][kLineLen];
@@ -254,7 +253,7 @@ i16 loadlog() {
   std::memcpy(position, ps, sizeof ps);
   remember_loaded(name, actual);
 
-  // Every block is in its slot before the first line is read; a block a slot already holds is used again.
+  // Every block is in its slot before any line is filled in; a block a slot already holds is used again.
   for (std::size_t i = 0; i < count; ++i) {
     if (tlog[i] == nullptr) tlog[i] = static_cast<log_line*>(con::zalloc(sizeof(log_line)));
     if (tlog[i] == nullptr) return -1;
