@@ -14,6 +14,7 @@
 #include "logbook/block.h"
 #include "logbook/dupe.h"
 #include "logbook/entry.h"
+#include "logbook/recovery.h"
 #include "logbook/team.h"
 #include "myio1/cells.h"
 
@@ -147,6 +148,8 @@ int logbook_main(int argc, char** argv) {
       report(err);
       return 1;
     }
+    // A terminal that goes away, or a signal to end, keeps an unsaved log in a recovery file.
+    con::set_hangup_hook(recovery_hook);
   }
 
   con::gettextinfo(&mode);
@@ -164,6 +167,7 @@ int logbook_main(int argc, char** argv) {
   con::window(1, 1, 80, 25);
   con::textcolor(15);
   con::textbackground(0);
+  if (terminal) con::set_hangup_hook(nullptr);  // nothing left to keep
   free_run_data();
   con::clrscr();
   return 0;
