@@ -2,6 +2,7 @@
 // by its result and by the keys it pushes.
 #include "myio1/menu.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -16,12 +17,13 @@ namespace {
 
 constexpr int kEndBar = 45;  // the value that ends the bar's loop: character '-' with scan code 0
 
-// Writes a label from column x; labels may come from a loaded file, so one never runs past the screen's
-// last column (cputs would wrap it onto the next row).
-void put_label(int x, int y, const char* label, u8 attr) {
-  if (x < 1 || x > 80) return;
+// Writes a label from column x, to column `last` at most; labels may come from a loaded file, so one never
+// runs past the screen's last column (cputs would wrap it onto the next row).
+void put_label(int x, int y, const char* label, u8 attr, int last = 80) {
+  last = std::min(last, 80);
+  if (x < 1 || x > last) return;
   std::array<char, 81> clipped{};
-  std::size_t room = static_cast<std::size_t>(80 - x + 1);
+  std::size_t room = static_cast<std::size_t>(last - x + 1);
   std::size_t n = std::strlen(label);
   if (n > room) n = room;
   std::memcpy(clipped.data(), label, n);
@@ -43,15 +45,19 @@ i16 menu_v(menu_rec* m) {
   con::window(1, 1, 80, 25);
   cur_off();
 
-  // The box with one column to its right and two rows below: it takes in the shadow.
+  // The box with one column to its right and two rows below: it takes in the shadow, and the labels where
+  // one from a loaded file runs past the box.
+  int SR = R + 1;
+  for (int i = 0; i < m->count; ++i)
+    SR = std::max(SR, std::min(80, L + 1 + static_cast<int>(std::strlen(m->items[i].label))));
   con::owned<u8> under;
   under_reset reset_under{m};
   if (m->overlay == 1) {
-    int w = R - L + 2, h = B - T + 3;
+    int w = SR - L + 1, h = B - T + 3;
     std::size_t cells = (w > 0 && h > 0) ? static_cast<std::size_t>(w) * static_cast<std::size_t>(h) : 0;
     under = con::zalloc_owned<u8>(2 * cells);
     m->under = under.get();
-    if (under) con::gettext(L, T, R + 1, B + 2, under.get());
+    if (under) con::gettext(L, T, SR, B + 2, under.get());
   }
 
   textbar(L, T, R, B, m->frame, m->frame_attr);
@@ -69,7 +75,7 @@ i16 menu_v(menu_rec* m) {
   mark(L + 1, T + c, m->mark_attr, inner);
 
   auto close = [&] {
-    if (m->overlay == 1 && under) con::puttext(L, T, R + 1, B + 2, under.get());
+    if (m->overlay == 1 && under) con::puttext(L, T, SR, B + 2, under.get());
     under.reset();
     m->under = nullptr;
     m->current = static_cast<u8>(c);
@@ -96,7 +102,9 @@ i16 menu_v(menu_rec* m) {
         const menu_item& item = m->items[c - 1];
         if (item.handler != nullptr) {
           v = item.handler(item.arg);
-          put_label(L + 2, T + c, item.label, m->mark_attr);  // the handler may have changed the label
+          // The handler may have changed the label, also made it longer: it stays within what closing puts
+          // back.
+          put_label(L + 2, T + c, item.label, m->mark_attr, SR);
         }
         break;
       }
