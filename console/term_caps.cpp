@@ -98,6 +98,11 @@ bool load_term_caps(const char* term, int fd, TermCaps* caps, std::string* error
   c.hpa = str_cap("hpa");
   c.cr = strip_padding(str_cap("cr").c_str());
   c.cud1 = strip_padding(str_cap("cud1").c_str());
+  c.csr = str_cap("csr");
+  c.ind = strip_padding(str_cap("ind").c_str());
+  c.ri = strip_padding(str_cap("ri").c_str());
+  c.il1 = strip_padding(str_cap("il1").c_str());
+  c.dl1 = strip_padding(str_cap("dl1").c_str());
   c.clear = strip_padding(str_cap("clear").c_str());
   c.civis = strip_padding(str_cap("civis").c_str());
   c.cnorm = strip_padding(str_cap("cnorm").c_str());

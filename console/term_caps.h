@@ -16,6 +16,9 @@ struct TermCaps {
   std::string sgr0, bold, blink, rev;
   std::string cup, cuf, cub, hpa;  // parameterised, as terminfo holds them
   std::string cr, cud1;            // carriage return, cursor down
+  std::string csr;                 // scroll region, parameterised
+  std::string ind, ri;             // scroll the region up or down by one line
+  std::string il1, dl1;            // insert or delete one line at the cursor's row
   std::string clear, civis, cnorm, smcup, rmcup, rmam, smam, op;
   bool auto_margin = false, wrap_glitch = false;  // am, xenl
   std::vector<std::pair<std::string, u16>> keys;  // key strings by the PC key codes they stand for

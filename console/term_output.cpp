@@ -1,5 +1,6 @@
 #include "console/term_output.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace con {
@@ -38,7 +39,10 @@ TermOutput::TermOutput(const TermCaps& caps, const GlyphMap& glyphs) : caps_(cap
   ansi_cuf_ = caps_.cuf == "\x1b[%p1%dC";
   ansi_cub_ = caps_.cub == "\x1b[%p1%dD";
   ansi_hpa_ = caps_.hpa == "\x1b[%i%p1%dG";
+  ansi_csr_ = caps_.csr == "\x1b[%i%p1%d;%p2%dr";
   crlf_ = caps_.cr == "\r" && caps_.cud1 == "\n";
+  lines_ = !caps_.il1.empty() && !caps_.dl1.empty();
+  can_scroll_ = lines_ || (!caps_.csr.empty() && !caps_.ind.empty() && !caps_.ri.empty());
   // A terminal that wraps at once on its last column would scroll when the corner cell is drawn.
   bool early_wrap = caps_.auto_margin && !caps_.wrap_glitch;
   use_rmam_ = early_wrap && !caps_.rmam.empty() && !caps_.smam.empty();
@@ -100,35 +104,37 @@ void TermOutput::emit_sgr(const Sgr* const* pieces, int n, std::string& out) {
 }
 
 void TermOutput::reset_look() {
-  cur_ = Look{};
-  cur_key_ = -1;
+  st_.look = Look{};
+  st_.look_key = -1;
 }
 
 void TermOutput::set_look(u8 attr, std::string& out) {
-  if (look_key_[attr] == cur_key_) return;
+  if (look_key_[attr] == st_.look_key) return;
   const Look& w = look_[attr];
   const Sgr* pieces[6];
   int n = 0;
-  if ((cur_.bold && !w.bold) || (cur_.blink && !w.blink) || (cur_.rev && !w.rev)) {
+  if ((st_.look.bold && !w.bold) || (st_.look.blink && !w.blink) || (st_.look.rev && !w.rev)) {
     pieces[n++] = &sgr0_;  // modes are switched off only by a full reset
     reset_look();
   }
-  if (w.bold && !cur_.bold) pieces[n++] = &bold_;
-  if (w.blink && !cur_.blink) pieces[n++] = &blink_;
-  if (w.rev && !cur_.rev) pieces[n++] = &rev_;
-  if (w.fg >= 0 && w.fg != cur_.fg) pieces[n++] = &setaf_[w.fg];
-  if (w.bg >= 0 && w.bg != cur_.bg) pieces[n++] = &setab_[w.bg];
+  if (w.bold && !st_.look.bold) pieces[n++] = &bold_;
+  if (w.blink && !st_.look.blink) pieces[n++] = &blink_;
+  if (w.rev && !st_.look.rev) pieces[n++] = &rev_;
+  if (w.fg >= 0 && w.fg != st_.look.fg) pieces[n++] = &setaf_[w.fg];
+  if (w.bg >= 0 && w.bg != st_.look.bg) pieces[n++] = &setab_[w.bg];
   emit_sgr(pieces, n, out);
-  cur_ = w;
-  cur_key_ = look_key_[attr];
+  st_.look = w;
+  st_.look_key = look_key_[attr];
 }
 
 void TermOutput::cup(int x, int y, std::string& out) const {
-  if (ansi_cup_) {
+  if (ansi_cup_) {  // ECMA-48: a column left out is column 1
     out += "\x1b[";
     append_num(out, y + 1);
-    out.push_back(';');
-    append_num(out, x + 1);
+    if (x > 0) {
+      out.push_back(';');
+      append_num(out, x + 1);
+    }
     out.push_back('H');
   } else {
     out += expand_cap(caps_.cup, y, x);
@@ -153,55 +159,57 @@ bool TermOutput::param1(const std::string& cap, bool ansi, char final, int base,
 // line feed, or by writing again the cells in between when they already show in the colours in force.
 // `row` is row y of the screen being shown; every cell left of x in it is on the terminal already.
 void TermOutput::move(int x, int y, const Cell* row, std::string& out) {
-  if (cx_ == x && cy_ == y) return;
+  if (st_.cx == x && st_.cy == y) return;
   std::string best, alt;
   cup(x, y, best);
   auto consider = [&] {
     if (!alt.empty() && alt.size() < best.size()) best.swap(alt);
     alt.clear();
   };
-  if (cy_ == y) {
+  if (st_.cy == y) {
     if (param1(caps_.hpa, ansi_hpa_, 'G', 1, x, alt)) consider();
-    if (cx_ >= 0 && cx_ < x) {
-      if (param1(caps_.cuf, ansi_cuf_, 'C', 0, x - cx_, alt)) consider();
-      if (row != nullptr && cur_key_ >= 0 && static_cast<std::size_t>(x - cx_) < best.size()) {
+    if (st_.cx >= 0 && st_.cx < x) {
+      if (param1(caps_.cuf, ansi_cuf_, 'C', 0, x - st_.cx, alt)) consider();
+      if (row != nullptr && st_.look_key >= 0 && static_cast<std::size_t>(x - st_.cx) < best.size()) {
         std::size_t bytes = 0;
         bool same = true;
-        for (int i = cx_; i < x && same; ++i) {
-          same = look_key_[row[i].attr] == cur_key_;
+        for (int i = st_.cx; i < x && same; ++i) {
+          same = look_key_[row[i].attr] == st_.look_key;
           bytes += glyphs_.len[row[i].ch];
         }
         if (same && bytes < best.size()) {
-          for (int i = cx_; i < x; ++i) out.append(glyphs_.bytes[row[i].ch].data(), glyphs_.len[row[i].ch]);
-          cx_ = x;
+          for (int i = st_.cx; i < x; ++i)
+            out.append(glyphs_.bytes[row[i].ch].data(), glyphs_.len[row[i].ch]);
+          st_.cx = x;
           return;
         }
       }
-    } else if (cx_ > x) {
-      if (param1(caps_.cub, ansi_cub_, 'D', 0, cx_ - x, alt)) consider();
+    } else if (st_.cx > x) {
+      if (param1(caps_.cub, ansi_cub_, 'D', 0, st_.cx - x, alt)) consider();
     }
     if (x == 0 && !caps_.cr.empty()) {
       alt = caps_.cr;
       consider();
     }
-  } else if (cy_ >= 0 && y == cy_ + 1 && x == 0 && crlf_) {
+  } else if (st_.cy >= 0 && y == st_.cy + 1 && crlf_) {
     alt = "\r\n";
-    consider();
+    if (x == 0 || param1(caps_.cuf, ansi_cuf_, 'C', 0, x, alt)) consider();
+    alt.clear();
   }
   out += best;
-  cx_ = x;
-  cy_ = y;
+  st_.cx = x;
+  st_.cy = y;
 }
 
 void TermOutput::put_cell(int x, int y, const Cell* row, std::string& out) {
   const Cell c = row[x];
-  shown_[y * kCols + x] = c;
+  st_.shown[y * kCols + x] = c;
   if (skip_corner_ && x == kCols - 1 && y == kRows - 1 && cols_ == kCols && rows_ == kRows) return;
   move(x, y, row, out);
   set_look(c.attr, out);
   out.append(glyphs_.bytes[c.ch].data(), glyphs_.len[c.ch]);
   // On the last column the cursor waits to wrap (or stays): its column is not known until it moves.
-  cx_ = x + 1 < cols_ ? x + 1 : -1;
+  st_.cx = x + 1 < cols_ ? x + 1 : -1;
 }
 
 void TermOutput::set_size(int cols, int rows) {
@@ -211,37 +219,149 @@ void TermOutput::set_size(int cols, int rows) {
 }
 
 void TermOutput::invalidate() {
-  full_ = true;
-  cursor_ = -1;
+  st_.full = true;
+  st_.cursor = -1;
 }
 
-void TermOutput::frame(const Screen& s, std::string& out) {
-  if (full_) {
+void TermOutput::csr(int top, int bottom, std::string& out) const {
+  if (ansi_csr_) {
+    out += "\x1b[";
+    append_num(out, top + 1);
+    out.push_back(';');
+    append_num(out, bottom + 1);
+    out.push_back('r');
+  } else {
+    out += expand_cap(caps_.csr, top, bottom);
+  }
+}
+
+// The longest run of rows that the terminal could get right by scrolling rows top..bottom one line: up
+// when each row shows what the row below it shows now, down when it shows what the row above shows.
+TermOutput::Band TermOutput::find_band(const Screen& s, bool up) const {
+  constexpr std::size_t kRowBytes = sizeof(Cell) * kCols;
+  auto same = [&](int r, int from) {
+    return !st_.dirty[from] && std::memcmp(&s.cells[r * kCols], &st_.shown[from * kCols], kRowBytes) == 0;
+  };
+  Band best;
+  best.up = up;
+  int r = 0;
+  while (r < kRows) {
+    int start = r, saved = 0;
+    for (; r < kRows; ++r) {
+      int from = up ? r + 1 : r - 1;
+      if (from < 0 || from >= kRows || !same(r, from)) break;
+      if (st_.dirty[r] || !same(r, r)) ++saved;
+    }
+    if (saved > best.saved) {
+      best.saved = saved;
+      best.top = up ? start : start - 1;  // rows start..r-1 moved; the region takes in the row that comes in
+      best.bottom = up ? r : r - 1;
+    }
+    if (r == start) ++r;
+  }
+  return best;
+}
+
+// Scrolls rows b.top..b.bottom one line; the row that comes in is unknown and drawn whole. Deleting a line
+// at one end of the band and inserting one at the other moves the band alone: the rows below it go back
+// where they were, and the blank that the deletion pulls in at the terminal's foot is pushed out again.
+void TermOutput::scroll(const Band& b, std::string& out) {
+  int in = b.up ? b.bottom : b.top;
+  if (lines_) {
+    cup(0, b.up ? b.top : b.bottom, out);
+    out += caps_.dl1;
+    cup(0, in, out);
+    out += caps_.il1;
+    st_.cx = 0;
+    st_.cy = in;
+  } else {
+    csr(b.top, b.bottom, out);
+    cup(0, in, out);
+    out += b.up ? caps_.ind : caps_.ri;
+    csr(0, rows_ - 1, out);
+    st_.cx = st_.cy = -1;  // where setting the region leaves the cursor differs between terminals
+  }
+  if (b.up) {
+    for (int r = b.top; r < b.bottom; ++r) {
+      std::copy_n(&st_.shown[(r + 1) * kCols], kCols, &st_.shown[r * kCols]);
+      st_.dirty[r] = st_.dirty[r + 1];
+    }
+  } else {
+    for (int r = b.bottom; r > b.top; --r) {
+      std::copy_n(&st_.shown[(r - 1) * kCols], kCols, &st_.shown[r * kCols]);
+      st_.dirty[r] = st_.dirty[r - 1];
+    }
+  }
+  st_.dirty[in] = true;
+}
+
+void TermOutput::draw_rows(const Screen& s, int from, int to, std::string& out) {
+  for (int y = from; y <= to; ++y) {
+    const Cell* row = &s.cells[y * kCols];
+    const Cell* was = &st_.shown[y * kCols];
+    bool whole = st_.full || st_.dirty[y];
+    if (!whole && std::memcmp(row, was, sizeof(Cell) * kCols) == 0) continue;
+    for (int x = 0; x < kCols; ++x)
+      if (whole || !(row[x] == was[x])) put_cell(x, y, row, out);
+    st_.dirty[y] = false;
+  }
+}
+
+void TermOutput::draw_cursor(const Screen& s, std::string& out) {
+  bool visible = s.cursor_visible() && s.cur_x >= 1 && s.cur_x <= kCols && s.cur_y >= 1 && s.cur_y <= kRows;
+  if (visible) {
+    move(s.cur_x - 1, s.cur_y - 1, &s.cells[(s.cur_y - 1) * kCols], out);
+    if (st_.cursor != 1) out += caps_.cnorm;
+    st_.cursor = 1;
+  } else {
+    if (st_.cursor != 0) out += caps_.civis;
+    st_.cursor = 0;
+  }
+}
+
+void TermOutput::draw(const Screen& s, std::string& out) {
+  if (st_.full) {
     const Sgr* reset = &sgr0_;
     emit_sgr(&reset, 1, out);
     out += caps_.clear;
     reset_look();
-    cx_ = 0;
-    cy_ = 0;
+    st_.cx = 0;
+    st_.cy = 0;
   }
-  for (int y = 0; y < kRows; ++y) {
-    const Cell* row = &s.cells[y * kCols];
-    const Cell* was = &shown_[y * kCols];
-    if (!full_ && std::memcmp(row, was, sizeof(Cell) * kCols) == 0) continue;
-    for (int x = 0; x < kCols; ++x)
-      if (full_ || !(row[x] == was[x])) put_cell(x, y, row, out);
-  }
-  full_ = false;
+  draw_rows(s, 0, kRows - 1, out);
+  st_.full = false;
+  draw_cursor(s, out);
+}
 
-  bool visible = s.cursor_visible() && s.cur_x >= 1 && s.cur_x <= kCols && s.cur_y >= 1 && s.cur_y <= kRows;
-  if (visible) {
-    move(s.cur_x - 1, s.cur_y - 1, &s.cells[(s.cur_y - 1) * kCols], out);
-    if (cursor_ != 1) out += caps_.cnorm;
-    cursor_ = 1;
-  } else {
-    if (cursor_ != 0) out += caps_.civis;
-    cursor_ = 0;
+// When rows moved by one line (the log editor's lines as a new one comes), scrolling them on the terminal
+// may cost fewer bytes than drawing what changed in each; the frame is drawn both ways and the shorter
+// one sent. The scrolled way draws the rows around the band first, in the colours left from before.
+void TermOutput::frame(const Screen& s, std::string& out) {
+  if (!st_.full && can_scroll_) {
+    Band up = find_band(s, true), down = find_band(s, false);
+    const Band& b = up.saved >= down.saved ? up : down;
+    if (b.saved >= 2) {
+      State before = st_;
+      std::size_t start = out.size();
+      draw(s, out);
+      State plain = st_;
+      st_ = before;
+      trial_.clear();
+      draw_rows(s, 0, b.top - 1, trial_);
+      draw_rows(s, b.bottom + 1, kRows - 1, trial_);
+      scroll(b, trial_);
+      draw_rows(s, b.top, b.bottom, trial_);
+      draw_cursor(s, trial_);
+      if (trial_.size() < out.size() - start) {
+        out.resize(start);
+        out += trial_;
+      } else {
+        st_ = plain;
+      }
+      return;
+    }
   }
+  draw(s, out);
 }
 
 void TermOutput::notice(const std::vector<std::string>& lines, std::string& out) {
@@ -255,9 +375,9 @@ void TermOutput::notice(const std::vector<std::string>& lines, std::string& out)
     for (char c : lines[i])
       if (c >= 0x20 && c < 0x7F) out.push_back(c);
   }
-  cx_ = cy_ = -1;
+  st_.cx = st_.cy = -1;
   invalidate();
-  cursor_ = 0;
+  st_.cursor = 0;
 }
 
 std::string TermOutput::start_bytes() const {

@@ -37,8 +37,15 @@ class MiniTerm {
       } else if (b == '\r') {
         x_ = 0, pending_ = false, ++i;
       } else if (b == '\n') {
-        if (y_ == rows_ - 1) fail("line feed on the last row");
-        ++y_, pending_ = false, ++i;
+        if (y_ == bottom_) {
+          if (top_ == 0 && bottom_ == rows_ - 1) fail("the whole screen scrolled");
+          scroll(true);
+        } else if (y_ == rows_ - 1) {
+          fail("line feed on the last row");
+        } else {
+          ++y_;
+        }
+        pending_ = false, ++i;
       } else if (b == 0x0f) {  // shift-in, part of some sgr0 strings
         ++i;
       } else if (b < 0x20 || b == 0x7f) {
@@ -58,6 +65,8 @@ class MiniTerm {
   int y() const { return y_; }
   bool cursor_visible() const { return visible_; }
   int printed() const { return printed_; }
+  int scrolls() const { return scrolls_; }
+  bool full_region() const { return top_ == 0 && bottom_ == rows_ - 1; }
   const std::string& error() const { return error_; }
 
  private:
@@ -82,6 +91,15 @@ class MiniTerm {
       return s.size();
     }
     char k = s[i + 1];
+    if (k == 'M') {  // reverse index
+      if (y_ == top_) {
+        scroll(false);
+      } else if (y_ > 0) {
+        --y_;
+      }
+      pending_ = false;
+      return i + 2;
+    }
     if (k == '(') return i + 3;              // character set designation
     if (k == '=' || k == '>') return i + 2;  // keypad modes
     if (k != '[') {
@@ -136,12 +154,38 @@ class MiniTerm {
       case 'm':
         for (std::size_t n = 0; n < p.size(); ++n) sgr(p[n] < 0 ? 0 : p[n]);
         break;
+      case 'L':  // insert a line: the rows from the cursor's down to the region's foot move down
+      case 'M':  // delete a line: the rows below the cursor's move up
+        if (y_ < top_ || y_ > bottom_) fail("line insert or delete outside the region");
+        for (int n = 0; n < arg(0, 1); ++n) shift_lines(y_, f == 'M');
+        x_ = 0;
+        ++scrolls_;
+        break;
+      case 'r':
+        top_ = arg(0, 1) - 1, bottom_ = arg(1, rows_) - 1;
+        if (top_ >= bottom_ || bottom_ >= rows_) fail("bad scroll region");
+        x_ = y_ = 0;
+        break;
       default:
         fail(std::string("unknown sequence ") + f);
     }
     if (x_ < 0 || x_ >= cols_ || y_ < 0 || y_ >= rows_) fail("cursor off the screen");
     pending_ = false;
     return j + 1;
+  }
+  // Rows from..bottom of the region move up one (the foot comes in blank) or down one (`from` does).
+  void shift_lines(int from, bool up) {
+    if (up) {
+      for (int r = from; r < bottom_; ++r) std::copy_n(&cells_[(r + 1) * cols_], cols_, &cells_[r * cols_]);
+      std::fill_n(&cells_[bottom_ * cols_], cols_, VCell{});
+    } else {
+      for (int r = bottom_; r > from; --r) std::copy_n(&cells_[(r - 1) * cols_], cols_, &cells_[r * cols_]);
+      std::fill_n(&cells_[from * cols_], cols_, VCell{});
+    }
+  }
+  void scroll(bool up) {
+    shift_lines(top_, up);
+    ++scrolls_;
   }
   void sgr(int v) {
     if (v == 0) {
@@ -174,7 +218,8 @@ class MiniTerm {
   VCell pen_;
   int x_ = 0, y_ = 0;
   bool pending_ = false, visible_ = true;
-  int printed_ = 0;
+  int printed_ = 0, scrolls_ = 0;
+  int top_ = 0, bottom_ = rows_ - 1;
   std::string error_;
 };
 
@@ -197,6 +242,7 @@ Screen blank_screen() {
 // The difference between what the model terminal shows and the screen, or empty.
 std::string differs(const MiniTerm& t, const Screen& s, int colors) {
   if (!t.error().empty()) return "terminal: " + t.error();
+  if (!t.full_region()) return "the scroll region was left set";
   for (int y = 0; y < con::kRows; ++y)
     for (int x = 0; x < con::kCols; ++x) {
       const Cell c = s.cells[y * con::kCols + x];
@@ -267,9 +313,14 @@ TEST_P(Renderer, EveryFrameLeavesTheTerminalShowingTheScreen) {
             for (int xx = x; xx < std::min(80, x + r(30)); ++xx) s.cells[yy * 80 + xx] = c;
           break;
         }
-        case 3:  // rows move up one
-          for (int yy = 2; yy < 17; ++yy)
-            for (int xx = 0; xx < 80; ++xx) s.cells[yy * 80 + xx] = s.cells[(yy + 1) * 80 + xx];
+        case 3:  // rows move up one, as the log when a line comes, or down one
+          if (r(2)) {
+            for (int yy = y / 3; yy < 17; ++yy)
+              for (int xx = 0; xx < 80; ++xx) s.cells[yy * 80 + xx] = s.cells[(yy + 1) * 80 + xx];
+          } else {
+            for (int yy = 20; yy > y / 3; --yy)
+              for (int xx = 0; xx < 80; ++xx) s.cells[yy * 80 + xx] = s.cells[(yy - 1) * 80 + xx];
+          }
           break;
         case 4:
           s.cur_x = static_cast<con::u8>(x + 1), s.cur_y = static_cast<con::u8>(y + 1);
@@ -285,6 +336,9 @@ TEST_P(Renderer, EveryFrameLeavesTheTerminalShowingTheScreen) {
     t.feed(bytes);
     std::string d = differs(t, s, tc.colors);
     ASSERT_TRUE(d.empty()) << tc.term << " frame " << frame << ": " << d;
+  }
+  if (!caps.csr.empty()) {
+    EXPECT_GT(t.scrolls(), 0) << "moved rows were scrolled at least once";
   }
 }
 
@@ -320,6 +374,34 @@ TEST(RendererBytes, OnlyChangedCellsAreSent) {
   t.feed(bytes);
   EXPECT_EQ(t.printed() - before, 2);
   EXPECT_TRUE(differs(t, s, 16).empty()) << differs(t, s, 16);
+}
+
+TEST(RendererBytes, RowsThatMoveByOneLineAreScrolledRatherThanRedrawn) {
+  con::TermOutput out(caps_of("xterm-256color"), con::utf8_charset().glyphs);
+  MiniTerm t(80, 25);
+  Screen s = blank_screen();
+  for (int y = 0; y < 25; ++y)
+    for (int x = 0; x < 80; ++x)
+      s.cells[y * 80 + x] = Cell{static_cast<con::u8>('A' + (x * 7 + y * 3) % 26), 0x1E};
+  std::string bytes;
+  out.frame(s, bytes);
+  t.feed(bytes);
+  for (bool up : {true, false}) {
+    if (up) {
+      for (int y = 7; y < 21; ++y) std::copy_n(&s.cells[(y + 1) * 80], 80, &s.cells[y * 80]);
+      std::fill_n(&s.cells[21 * 80], 80, Cell{'z', 0x1E});
+    } else {
+      for (int y = 21; y > 7; --y) std::copy_n(&s.cells[(y - 1) * 80], 80, &s.cells[y * 80]);
+      std::fill_n(&s.cells[7 * 80], 80, Cell{'y', 0x1E});
+    }
+    int scrolls = t.scrolls(), printed = t.printed();
+    bytes.clear();
+    out.frame(s, bytes);
+    t.feed(bytes);
+    EXPECT_TRUE(differs(t, s, 16).empty()) << differs(t, s, 16);
+    EXPECT_GE(t.scrolls() - scrolls, 1) << (up ? "up" : "down");
+    EXPECT_EQ(t.printed() - printed, 80) << "only the row that came in is drawn";
+  }
 }
 
 TEST(RendererBytes, NoCodeReachesTheTerminalAsAControlCharacter) {

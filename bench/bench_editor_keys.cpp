@@ -1,0 +1,258 @@
+// Keying a 400-line log in the log editor through the real terminal driver, in process, on a
+// pseudo-terminal. Reports CPU time per key (editor and driver together) and the bytes sent to the
+// terminal per typed character and per Enter, beside their minimum (the UTF-8 bytes of the cells that
+// changed). Everything sent is played into a terminal emulator and checked against the virtual screen.
+//
+//   bench_editor_keys [TERM]     (default: xterm-256color)
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "console/alloc.h"
+#include "console/cp866.h"
+#include "console/headless.h"
+#include "console/screen.h"
+#include "console/terminal_internal.h"
+#include "logbook/dupe.h"
+#include "logbook/editor.h"
+#include "logbook/entry.h"
+#include "logbook/log.h"
+#include "logbook/team.h"
+#include "myio1/cells.h"
+#include "tests/e2e/harness/vt_screen.h"
+
+namespace {
+
+double thread_cpu_us() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return ts.tv_sec * 1e6 + ts.tv_nsec / 1e3;
+}
+
+enum class Kind { kOpen, kChar, kEnter, kLeave };
+
+struct Key {
+  std::string bytes;
+  Kind kind;
+};
+
+struct Figure {
+  explicit Figure(const char* n) : name(n) {}
+  const char* name;
+  int count = 0;
+  long bytes = 0, minimum = 0, worst = 0, worst_min = 0;
+  double cpu = 0, worst_cpu = 0;
+  std::vector<double> cpus;
+};
+
+// 400 lines: the first one the editor creates, then for each line the last digit of the time, the three
+// characters of the call after its "R", six digits received, and Enter for the next line.
+std::vector<Key> script() {
+  std::vector<Key> keys;
+  keys.push_back({"y", Kind::kOpen});  // " Create a new file ? "
+  const char* alnum = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  for (int i = 0; i < 400; ++i) {
+    std::string k;
+    k += static_cast<char>('0' + i % 10);
+    k += alnum[i / 36 % 26];
+    k += alnum[i % 36];
+    k += alnum[(i * 7) % 26];
+    char recv[8];
+    std::snprintf(recv, sizeof recv, "599%03d", i % 1000);
+    k += recv;
+    for (char c : k) keys.push_back({std::string(1, c), Kind::kChar});
+    if (i < 399) keys.push_back({"\r", Kind::kEnter});
+  }
+  keys.push_back({"\x1b[21~", Kind::kLeave});  // F10
+  return keys;
+}
+
+struct Run {
+  con::TerminalDriver* d = nullptr;
+  int master = -1;
+  std::vector<Key> keys;
+  std::size_t next = 0;
+  bool first = true;
+  std::uint64_t bytes_mark = 0;
+  double cpu_mark = 0;
+  std::array<con::Cell, 2000> snap{};
+  Figure typed{"typed character"}, enter{"Enter (new line, the rows above move)"}, all{"every key"};
+  e2e::VtScreen* vt = nullptr;
+  int checked = 0, mismatches = 0;
+  std::string first_mismatch;
+};
+Run g;
+
+void drain() {
+  char buf[65536];
+  for (;;) {
+    pollfd pf{g.master, POLLIN, 0};
+    if (poll(&pf, 1, 0) <= 0) return;
+    ssize_t n = read(g.master, buf, sizeof buf);
+    if (n <= 0) return;
+    g.vt->feed(std::string_view(buf, static_cast<std::size_t>(n)));
+  }
+}
+
+void check_screen() {
+  ++g.checked;
+  const con::Screen& s = con::screen();
+  for (int y = 1; y <= 25; ++y)
+    for (int x = 1; x <= 80; ++x) {
+      const con::Cell c = s.at(x, y);
+      e2e::Cell v = g.vt->cell(x, y);
+      if (v.code != (c.ch == 0 ? ' ' : c.ch) || v.fg != (c.attr & 15) || v.bg != (c.attr >> 4)) {
+        if (g.mismatches++ == 0)
+          g.first_mismatch = "cell (" + std::to_string(x) + "," + std::to_string(y) + ") after key " +
+                             std::to_string(g.next);
+        return;
+      }
+    }
+  bool vis = g.vt->cursor_visible();
+  if (vis != s.cursor_visible() ||
+      (vis && (g.vt->cursor_col() != s.cur_x || g.vt->cursor_row() != s.cur_y))) {
+    if (g.mismatches++ == 0) g.first_mismatch = "cursor after key " + std::to_string(g.next);
+  }
+}
+
+void add(Figure& f, long bytes, long minimum, double cpu) {
+  ++f.count;
+  f.bytes += bytes;
+  f.minimum += minimum;
+  f.cpu += cpu;
+  f.cpus.push_back(cpu);
+  if (bytes > f.worst) {
+    f.worst = bytes;
+    f.worst_min = minimum;
+  }
+  f.worst_cpu = std::max(f.worst_cpu, cpu);
+}
+
+void on_wait() {
+  double cpu_in = thread_cpu_us();
+  long bytes = static_cast<long>(g.d->bytes_written() - g.bytes_mark);
+  long minimum = 0;
+  const auto& now = con::screen().cells;
+  for (int i = 0; i < 2000; ++i)
+    if (!(g.snap[i] == now[i])) minimum += static_cast<long>(con::cp866_glyph_utf8(now[i].ch).size());
+  if (g.first) {
+    g.first = false;
+  } else {
+    Kind k = g.keys[g.next - 1].kind;
+    if (k == Kind::kChar) add(g.typed, bytes, minimum, cpu_in - g.cpu_mark);
+    if (k == Kind::kEnter) add(g.enter, bytes, minimum, cpu_in - g.cpu_mark);
+    if (k == Kind::kChar || k == Kind::kEnter) add(g.all, bytes, minimum, cpu_in - g.cpu_mark);
+  }
+  drain();
+  check_screen();
+  g.snap = now;
+  g.bytes_mark = g.d->bytes_written();
+  if (g.next < g.keys.size()) {
+    const std::string& b = g.keys[g.next++].bytes;
+    ssize_t n = write(g.master, b.data(), b.size());
+    (void)n;
+  } else {
+    close(g.master);  // off the script: the terminal goes away and the editor ends
+    g.master = -1;
+  }
+  g.cpu_mark = thread_cpu_us();
+}
+
+// The run's globals as start-up leaves them, with an entry that passes the entry check.
+void set_up_run() {
+  using namespace logbook;
+  tlog = static_cast<log_line**>(con::zalloc(kMaxLines * sizeof(log_line*)));
+  q1 = static_cast<member_rec*>(con::zalloc(sizeof(member_rec)));
+  q2 = static_cast<member_rec*>(con::zalloc(sizeof(member_rec)));
+  q3 = static_cast<member_rec*>(con::zalloc(sizeof(member_rec)));
+  call = static_cast<char*>(con::zalloc(kCallSize));
+  rezult = static_cast<char*>(con::zalloc(kRezultSize));
+  position = static_cast<char*>(con::zalloc(kPositionSize));
+  set_initial_entry();
+  fill_entry_fields();
+  std::memcpy(call + kCallValue, "UA1A", 4);
+  std::memcpy(rezult + kRezultValue, "100", 3);
+  std::memcpy(position + kPositionValue, "5", 1);
+  std::strcpy(q1->full_name, "Ivanov Ivan");
+  std::strcpy(q1->birth_date, "01.02.1990");
+  std::string err;
+  choose_key(nullptr, &err);
+  myio1::reset_toolkit();
+}
+
+void report(const Figure& f, bool bytes_too) {
+  std::vector<double> c = f.cpus;
+  std::sort(c.begin(), c.end());
+  double median = c.empty() ? 0 : c[c.size() / 2];
+  double p99 = c.empty() ? 0 : c[c.size() * 99 / 100];
+  std::printf("  %-40s %5d  cpu us: mean %6.1f median %6.1f p99 %6.1f worst %7.1f", f.name, f.count,
+              f.cpu / std::max(1, f.count), median, p99, f.worst_cpu);
+  if (bytes_too)
+    std::printf("  bytes: mean %6.1f (minimum %6.1f, %.2fx) worst %ld (minimum %ld)",
+                double(f.bytes) / f.count, double(f.minimum) / f.count,
+                double(f.bytes) / std::max(1L, f.minimum), f.worst, f.worst_min);
+  std::printf("\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string term = argc > 1 ? argv[1] : "xterm-256color";
+  char dir[] = "/tmp/bench_editor_keys.XXXXXX";
+  if (mkdtemp(dir) == nullptr || chdir(dir) != 0) return 1;
+
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return 1;
+  int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+  winsize ws{};
+  ws.ws_col = 80;
+  ws.ws_row = 25;
+  ioctl(master, TIOCSWINSZ, &ws);
+  e2e::VtScreen vt(80, 25);
+  g.master = master;
+  g.keys = script();
+  g.vt = &vt;
+
+  con::TerminalConfig cfg;
+  cfg.in_fd = cfg.out_fd = slave;
+  cfg.term = term;
+  cfg.throw_on_end = true;
+  cfg.on_wait = on_wait;
+  std::string error;
+  auto d = con::TerminalDriver::start(cfg, &error);
+  if (!d) {
+    std::fprintf(stderr, "cannot start the driver on %s: %s\n", term.c_str(), error.c_str());
+    return 1;
+  }
+  g.d = d.get();
+  set_up_run();
+  int result = -100;
+  try {
+    result = logbook::edit();
+  } catch (const con::ProcessExit& e) {
+    std::printf("the editor ended the process with status %d\n", e.status);
+  }
+  d.reset();
+  if (g.master >= 0) close(g.master);
+  close(slave);
+
+  std::printf("TERM=%s: %d lines keyed, %zu of %zu keys, editor returned %d\n", term.c_str(), logbook::number,
+              g.next, g.keys.size(), result);
+  report(g.typed, true);
+  report(g.enter, true);
+  report(g.all, false);
+  std::printf("  emulator check: %d of %d frames match the virtual screen%s%s\n", g.checked - g.mismatches,
+              g.checked, g.mismatches ? "; first mismatch: " : "", g.first_mismatch.c_str());
+  logbook::allfree(logbook::kMaxLines);
+  std::filesystem::remove_all(dir);
+  return g.mismatches == 0 && logbook::number == 400 ? 0 : 1;
+}
