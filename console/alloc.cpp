@@ -14,8 +14,12 @@ void* zalloc(std::size_t bytes) {
   return std::calloc(bytes ? bytes : 1, 1);
 }
 
-void zfree(void* p) { std::free(p); }
+void zfree(void* p) {
+  std::free(p);
+}
 
-void fail_allocations_after(long n) { g_allowed = n; }
+void fail_allocations_after(long n) {
+  g_allowed = n;
+}
 
 }  // namespace con

@@ -29,14 +29,14 @@ void textattr(int attr);
 // scrolls the window up past its bottom row.
 int cputs(const char* s);
 int putch(int c);
-int gettext(int left, int top, int right, int bottom, void* dest);        // 1 done, 0 refused
+int gettext(int left, int top, int right, int bottom, void* dest);       // 1 done, 0 refused
 int puttext(int left, int top, int right, int bottom, const void* src);  // 1 done, 0 refused
 extern int directvideo;  // kept for the program's start-up; output always goes to the virtual screen
 void set_cursor_shape(u8 start, u8 end);
 
 // Keyboard.
-int getch();          // blocking; an extended key gives 0, then its scan code
-int ungetch(int ch);  // one character back in front of getch; returns ch, or -1 if one is already there
+int getch();           // blocking; an extended key gives 0, then its scan code
+int ungetch(int ch);   // one character back in front of getch; returns ch, or -1 if one is already there
 int bioskey(int cmd);  // 0: blocking read of a full key code; 1: nonzero when a keystroke is waiting
 
 // Ends the process with this status, putting the terminal back first. The headless driver turns it into

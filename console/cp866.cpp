@@ -32,7 +32,9 @@ const GlyphTable& glyphs() {
 }
 }  // namespace
 
-std::string_view cp866_glyph_utf8(u8 b) { return {glyphs().bytes[b].data(), glyphs().len[b]}; }
+std::string_view cp866_glyph_utf8(u8 b) {
+  return {glyphs().bytes[b].data(), glyphs().len[b]};
+}
 
 std::string utf8_to_cp866(std::string_view utf8) {
   std::string out;

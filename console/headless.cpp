@@ -20,7 +20,9 @@ void HeadlessDriver::keys(std::initializer_list<u16> codes) {
   for (u16 k : codes) script_.push_back(k);
 }
 
-void HeadlessDriver::key(u16 code) { script_.push_back(code); }
+void HeadlessDriver::key(u16 code) {
+  script_.push_back(code);
+}
 
 void HeadlessDriver::text(std::string_view utf8) {
   for (char c : utf8_to_cp866(utf8)) script_.push_back(key_for_char(static_cast<u8>(c)));
@@ -36,9 +38,13 @@ u16 HeadlessDriver::read_key() {
   return k;
 }
 
-bool HeadlessDriver::key_waiting() { return typeahead_ > 0 && !script_.empty(); }
+bool HeadlessDriver::key_waiting() {
+  return typeahead_ > 0 && !script_.empty();
+}
 
-void HeadlessDriver::end_process(int status) { throw ProcessExit{status}; }
+void HeadlessDriver::end_process(int status) {
+  throw ProcessExit{status};
+}
 
 RunEnd run_headless(const std::function<void()>& body) {
   try {

@@ -17,7 +17,7 @@ struct ScriptEnd {};  // thrown by a key read once the script is used up
 
 class HeadlessDriver : public Driver {
  public:
-  HeadlessDriver();   // installs itself as the driver and resets the console
+  HeadlessDriver();            // installs itself as the driver and resets the console
   ~HeadlessDriver() override;  // uninstalls itself
 
   void keys(std::initializer_list<u16> codes);  // key codes, in order

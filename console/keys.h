@@ -23,7 +23,9 @@ inline constexpr u16 kDel = 0x5300;
 inline constexpr u16 kCtrlUp = 0x8D00;
 inline constexpr u16 kCtrlDown = 0x9100;
 // F1 to F10: scan codes 59 to 68.
-constexpr u16 fkey(int n) { return static_cast<u16>((58 + n) << 8); }
+constexpr u16 fkey(int n) {
+  return static_cast<u16>((58 + n) << 8);
+}
 inline constexpr u16 kF1 = fkey(1);
 inline constexpr u16 kF2 = fkey(2);
 inline constexpr u16 kF3 = fkey(3);

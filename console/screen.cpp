@@ -59,7 +59,9 @@ void output(unsigned char c) {
 
 int directvideo = 0;
 
-Screen& screen() { return g_screen; }
+Screen& screen() {
+  return g_screen;
+}
 
 void reset_screen_state() {
   Screen& s = g_screen;
@@ -118,14 +120,22 @@ void gotoxy(int x, int y) {
   s.cur_y = static_cast<u8>(ay);
 }
 
-int wherex() { return g_screen.cur_x - g_screen.win_left + 1; }
-int wherey() { return g_screen.cur_y - g_screen.win_top + 1; }
+int wherex() {
+  return g_screen.cur_x - g_screen.win_left + 1;
+}
+int wherey() {
+  return g_screen.cur_y - g_screen.win_top + 1;
+}
 
-void textcolor(int color) { g_screen.attr = static_cast<u8>((g_screen.attr & 0x70) | (color & 0x8F)); }
+void textcolor(int color) {
+  g_screen.attr = static_cast<u8>((g_screen.attr & 0x70) | (color & 0x8F));
+}
 void textbackground(int color) {
   g_screen.attr = static_cast<u8>((g_screen.attr & 0x8F) | ((color & 0x07) << 4));
 }
-void textattr(int attr) { g_screen.attr = static_cast<u8>(attr); }
+void textattr(int attr) {
+  g_screen.attr = static_cast<u8>(attr);
+}
 
 int cputs(const char* s) {
   unsigned char last = 0;

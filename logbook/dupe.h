@@ -4,8 +4,8 @@
 
 namespace logbook {
 
-extern u8 check_f;     // 1: duplicate checking on
-extern i16 dupetime;   // duplicate window in minutes
+extern u8 check_f;    // 1: duplicate checking on
+extern i16 dupetime;  // duplicate window in minutes
 
 i16 check(i16 line);
 i16 timed(i16 t1, i16 t2);

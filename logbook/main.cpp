@@ -1,3 +1,5 @@
 #include "logbook/startup.h"
 
-int main(int argc, char** argv) { return logbook::logbook_main(argc, argv); }
+int main(int argc, char** argv) {
+  return logbook::logbook_main(argc, argv);
+}

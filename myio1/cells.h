@@ -10,10 +10,12 @@ using con::i16;
 using con::u16;
 using con::u8;
 
-extern u8 maxx, maxy;                 // screen width and height, set at start-up
-extern std::array<u16, 10> keybuf;    // push-back key queue; slot 0 is the front, 0 marks an empty slot
+extern u8 maxx, maxy;               // screen width and height, set at start-up
+extern std::array<u16, 10> keybuf;  // push-back key queue; slot 0 is the front, 0 marks an empty slot
 
-constexpr u8 c2a(u8 fg, u8 bg) { return static_cast<u8>(fg + 16 * bg); }
+constexpr u8 c2a(u8 fg, u8 bg) {
+  return static_cast<u8>(fg + 16 * bg);
+}
 
 void put_ch(u8 x, u8 y, u8 attr, u8 ch);
 void put_str(u8 x, u8 y, const char* text, u8 attr);

@@ -5,7 +5,7 @@
 namespace myio1 {
 
 struct menu_item {
-  const char* label;  // read afresh whenever drawn
+  const char* label;   // read afresh whenever drawn
   handler_fn handler;  // may be null
   void* arg;
 };

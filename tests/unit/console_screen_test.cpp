@@ -106,7 +106,7 @@ TEST(KeyCodes, CharactersCarryTheScanCodeOfTheirKey) {
   EXPECT_EQ(con::key_for_char('A'), 0x1E41);
   EXPECT_EQ(con::key_for_char('-'), 0x0C2D);  // never the 45 that ends the bar
   EXPECT_EQ(con::key_for_char(' '), con::kSpace);
-  EXPECT_EQ(con::key_for_char(3), 0x2E03);   // Ctrl+C
+  EXPECT_EQ(con::key_for_char(3), 0x2E03);    // Ctrl+C
   EXPECT_EQ(con::key_for_char(132), 0x2684);  // Д on the L key
   EXPECT_EQ(con::key_for_char(13), con::kEnter);
 }
