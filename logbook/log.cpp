@@ -151,6 +151,18 @@ void terminate_fields(member_rec& r) {
   cut(r.callsign, sizeof r.callsign);
 }
 
+// One entry string of at most `limit` bytes, its LF included; the rest of a longer line is skipped, so
+// that one line of the file is one string and the string reads back the same after a save.
+void take_entry(TextReader& in, char* dest, std::size_t limit) {
+  std::size_t n = in.gets(dest, limit + 1);
+  if (n == 0) return;
+  if (dest[n - 1] != '\n') {
+    std::string_view rest;
+    in.line(&rest);
+  }
+  clear(dest);
+}
+
 // One line of the file as a log line's 27 characters: its first 27 bytes, unscrambled unless it begins
 // with a digit, padded with blanks.
 void stage_line(std::string_view ln, char* s) {
@@ -162,6 +174,7 @@ void stage_line(std::string_view ln, char* s) {
     std::memset(s + n, ' ', kLineLen - n);
   }
   if (n > 0 && !is_digit(s[0])) scramble(s, s, static_cast<int>(n));
+  std::replace(s, s + kLineLen, '\0', ' ');  // a NUL would end the line's text before its 27 characters
 }
 
 }  // namespace
@@ -228,9 +241,9 @@ i16 loadlog() {
   std::memcpy(cs, call, sizeof cs);
   std::memcpy(rz, rezult, sizeof rz);
   std::memcpy(ps, position, sizeof ps);
-  if (in.gets(cs, kCallRead + 1)) clear(cs);
-  if (in.gets(rz, kRezultRead + 1)) clear(rz);
-  if (in.gets(ps, kPositionRead + 1)) clear(ps);
+  take_entry(in, cs, kCallRead);
+  take_entry(in, rz, kRezultRead);
+  take_entry(in, ps, kPositionRead);
 
   // One line of the file is one log line, however long it is. The lines are taken aside first, so that a
   // file of too many lines is refused before anything changes.
