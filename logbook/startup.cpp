@@ -48,8 +48,7 @@ constexpr char kUsage[] =
     "  a new call sign loads its log file when there is one.\n"
     "  Отчет (Report), Enter: the log editor. F1 help, F2 save, F3 back to the call sign, F4 mark or\n"
     "  fix a block, F5 unmark it, Ctrl+Up/Ctrl+Down move it, F6 renumber the next QSO, F10 or Esc leave.\n"
-    "  Выход (Exit), Enter: ends the program, offering to save an unsaved log first.\n"
-    "  Alt with 4 5 on the numeric keypad, on the menu bar: ends at once, without saving.\n";
+    "  Выход (Exit), Enter: ends the program, offering to save an unsaved log first.\n";
 
 // A message on standard error, named after the program once (some layers name it in their messages).
 void report(const std::string& msg) {
