@@ -68,8 +68,11 @@ void copy_value(char (&dst)[kValueBuf], const char* src) {
 
 // Puts a value back into the call sign string, within the room the string has behind its label.
 void put_call_value(const char* value) {
-  std::strncpy(call + kCallValue, value, kCallSize - kCallValue - 1);
-  call[kCallSize - 1] = '\0';
+  char* dst = call + kCallValue;
+  std::size_t room = kCallSize - kCallValue;
+  std::size_t n = strnlen(value, room - 1);
+  std::memcpy(dst, value, n);
+  std::memset(dst + n, 0, room - n);
 }
 
 // The field editor keeps a value's length, so the value is unchanged exactly when the edited text is the

@@ -139,7 +139,7 @@ inline Picture menus(int bar, Pulldown open, int current = 1, const std::string&
     int l, t, r, b;
     std::vector<std::string> entries;
   };
-  Box box;
+  Box box{};
   switch (open) {
     case kNone:
       return p;
@@ -170,9 +170,9 @@ inline ::testing::AssertionResult shows(const con::Screen& s, const Picture& wan
       const con::Cell &g = s.at(x, y), &w = want.cells[(y - 1) * con::kCols + (x - 1)];
       if (g == w) continue;
       if (++wrong <= 5)
-        report += "(" + std::to_string(x) + "," + std::to_string(y) + "): " + std::to_string(g.ch) + "/" +
-                  std::to_string(g.attr) + " instead of " + std::to_string(w.ch) + "/" +
-                  std::to_string(w.attr) + "; ";
+        report += std::string("(") + std::to_string(x) + "," + std::to_string(y) +
+                  "): " + std::to_string(g.ch) + "/" + std::to_string(g.attr) + " instead of " +
+                  std::to_string(w.ch) + "/" + std::to_string(w.attr) + "; ";
     }
   if (wrong == 0) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << wrong << " cells differ: " << report;

@@ -68,9 +68,9 @@ Picture frame(const std::string& callsign) {
       const con::Cell& w = want.cells[(y - 1) * con::kCols + (x - 1)];
       if (g == w) continue;
       if (++wrong <= 6)
-        report += "(" + std::to_string(x) + "," + std::to_string(y) + ") " + std::to_string(g.ch) + "/" +
-                  std::to_string(g.attr) + " not " + std::to_string(w.ch) + "/" + std::to_string(w.attr) +
-                  "; ";
+        report += std::string("(") + std::to_string(x) + "," + std::to_string(y) + ") " +
+                  std::to_string(g.ch) + "/" + std::to_string(g.attr) + " not " + std::to_string(w.ch) + "/" +
+                  std::to_string(w.attr) + "; ";
     }
   if (wrong == 0) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << wrong << " cells differ: " << report;
