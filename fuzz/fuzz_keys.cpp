@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "fuzz/keyfuzz.h"
 #include "fuzz/tempdir.h"
 
 namespace {
+std::string g_dir;
 long g_keys = 0, g_in_editor = 0, g_sessions = 0;
 void report() {
   std::fprintf(stderr, "fuzz_keys: %ld sessions, %ld keys delivered, %ld of them in the editor\n", g_sessions,
@@ -18,7 +20,8 @@ void report() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  if (!keyfuzz::enter_temp_dir_for_process("logbook-fuzz-keys")) {
+  g_dir = keyfuzz::temp_dir_for_process("logbook-fuzz-keys");
+  if (g_dir.empty()) {
     std::perror("fuzz_keys: temporary directory");
     std::exit(1);
   }
@@ -28,6 +31,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > 4096) return -1;  // long inputs only slow the search down
+  keyfuzz::InDir in(g_dir);
   keyfuzz::empty_dir();
   keyfuzz::Source src(data, size);
   keyfuzz::Outcome out = keyfuzz::run_session(src);
@@ -35,6 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   g_in_editor += out.in_editor;
   ++g_sessions;
   if (!out.fault.empty()) {
+    in.leave();
     std::fprintf(stderr, "fuzz_keys: invariant broken after %ld keys: %s\n", out.fault_key,
                  out.fault.c_str());
     std::abort();

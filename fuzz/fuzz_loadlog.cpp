@@ -43,8 +43,12 @@ Snapshot take() {
   return s;
 }
 
+std::string g_dir;
+keyfuzz::InDir* g_in = nullptr;  // the input's directory, left before a fault ends the process
+
 [[noreturn]] void fail(const char* what) {
   std::fprintf(stderr, "fuzz_loadlog: %s\n", what);
+  if (g_in != nullptr) g_in->leave();
   std::abort();
 }
 
@@ -106,7 +110,8 @@ i16 g_result;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  if (!keyfuzz::enter_temp_dir_for_process("logbook-fuzz-loadlog")) {
+  g_dir = keyfuzz::temp_dir_for_process("logbook-fuzz-loadlog");
+  if (g_dir.empty()) {
     std::perror("fuzz_loadlog: temporary directory");
     std::exit(1);
   }
@@ -127,6 +132,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  keyfuzz::InDir in(g_dir);
+  g_in = &in;
+  struct Forget {
+    ~Forget() { g_in = nullptr; }
+  } forget;
   keyfuzz::empty_dir();
   reset_state();
   const std::string input = log_name(logbook::call);  // NONE.log
