@@ -85,11 +85,12 @@ TEST_P(Restore, TerminalPutBackWhenEndedFromOutside) {
   // A sanitizer build reports the fault and exits; a plain one dies of the signal.
   const int expected = sig == kRealFault ? SIGSEGV : sig;
   EXPECT_TRUE(WIFEXITED(*st) || (WIFSIGNALED(*st) && WTERMSIG(*st) == expected)) << describe_status(st);
-  if (sig == kRealFault)
+  if (sig == kRealFault) {
     EXPECT_TRUE((WIFSIGNALED(*st) && WTERMSIG(*st) == SIGSEGV) ||
                 s->err_output().find("SEGV") != std::string::npos)
         << "no segmentation fault: " << describe_status(st) << "\n"
         << s->err_output();
+  }
   EXPECT_TRUE(terminal_put_back(*s)) << describe_status(st);
   s->stop();
   std::string cmd = std::string("rm -rf '") + tmpl + "'";
