@@ -30,7 +30,8 @@ std::string link_of(const std::string& path) {
 bool hang_up(Session& s) {
   const std::string tty = link_of("/proc/" + std::to_string(s.pid()) + "/fd/0");
   for (int fd = 3; fd < 1024; ++fd) {
-    if (link_of("/proc/self/fd/" + std::to_string(fd)) != "/dev/ptmx") continue;
+    const std::string what = link_of("/proc/self/fd/" + std::to_string(fd));
+    if (what != "/dev/ptmx" && what != "/dev/pts/ptmx") continue;
     const char* name = ptsname(fd);
     if (name == nullptr || tty != name) continue;
     int null = open("/dev/null", O_RDWR | O_CLOEXEC);
