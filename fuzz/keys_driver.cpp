@@ -64,7 +64,8 @@ int main(int argc, char** argv) {
   rmdir(dir.c_str());
   double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf(
-      "done: %ld sessions from seed %llu, %ld keys, %ld program starts, %.1f s, no invariant broken\n", done,
-      seed, keys, runs, secs);
+      "done: %ld sessions from seed %llu, %ld keys (%ld in the editor), %ld program starts, %.1f s, "
+      "no invariant broken\n",
+      done, seed, keys, in_editor, runs, secs);
   return 0;
 }
