@@ -26,6 +26,7 @@
 #include "logbook/editor.h"
 #include "logbook/entry.h"
 #include "logbook/log.h"
+#include "logbook/startup.h"
 #include "logbook/team.h"
 #include "myio1/cells.h"
 #include "tests/e2e/harness/vt_screen.h"
@@ -170,13 +171,8 @@ void on_wait() {
 // The run's globals as start-up leaves them, with an entry that passes the entry check.
 void set_up_run() {
   using namespace logbook;
-  tlog = static_cast<log_line**>(con::zalloc(kMaxLines * sizeof(log_line*)));
-  q1 = static_cast<member_rec*>(con::zalloc(sizeof(member_rec)));
-  q2 = static_cast<member_rec*>(con::zalloc(sizeof(member_rec)));
-  q3 = static_cast<member_rec*>(con::zalloc(sizeof(member_rec)));
-  call = static_cast<char*>(con::zalloc(kCallSize));
-  rezult = static_cast<char*>(con::zalloc(kRezultSize));
-  position = static_cast<char*>(con::zalloc(kPositionSize));
+  reset_run_state();
+  if (!allocate_run_data()) std::abort();
   set_initial_entry();
   fill_entry_fields();
   std::memcpy(call + kCallValue, "UA1A", 4);
@@ -186,7 +182,6 @@ void set_up_run() {
   std::strcpy(q1->birth_date, "01.02.1990");
   std::string err;
   choose_key(nullptr, &err);
-  myio1::reset_toolkit();
 }
 
 void report(const Figure& f, bool bytes_too) {

@@ -17,6 +17,7 @@
 #include "console/alloc.h"
 #include "logbook/entry.h"
 #include "logbook/log.h"
+#include "logbook/startup.h"
 #include "logbook/team.h"
 
 namespace {
@@ -36,13 +37,8 @@ double median(std::vector<double> v) {
 }
 
 void setup_log() {
-  tlog = static_cast<log_line**>(con::zalloc(kMaxLines * sizeof(log_line*)));
-  q1 = static_cast<member_rec*>(con::zalloc(sizeof(member_rec)));
-  q2 = static_cast<member_rec*>(con::zalloc(sizeof(member_rec)));
-  q3 = static_cast<member_rec*>(con::zalloc(sizeof(member_rec)));
-  call = static_cast<char*>(con::zalloc(kCallSize));
-  rezult = static_cast<char*>(con::zalloc(kRezultSize));
-  position = static_cast<char*>(con::zalloc(kPositionSize));
+  reset_run_state();
+  if (!allocate_run_data()) std::abort();
   std::strcpy(call, "Call sign     - RK3A ");
   std::strcpy(rezult, "Claimed points - 400 ");
   std::strcpy(position, "Position number - 7 ");

@@ -67,6 +67,8 @@ void release(T*& p) {
   p = nullptr;
 }
 
+}  // namespace
+
 // Everything the run allocates, released; safe to call when nothing (or only part) was allocated.
 void free_run_data() {
   if (tlog != nullptr) allfree(kMaxLines);  // every slot, also lines a failed load left past `number`
@@ -110,8 +112,6 @@ bool allocate_run_data() {
   free_run_data();
   return false;
 }
-
-}  // namespace
 
 int logbook_main(int argc, char** argv) {
   const char* arg = argc > 1 ? argv[1] : nullptr;

@@ -17,6 +17,13 @@ extern std::array<myio1::menu_item, 3> m, bb;
 // loop ends; the normal end is the exit inside quit.
 int logbook_main(int argc, char** argv);
 
+// The run's data: the log table, the three records and the entry strings, allocated zero-filled (all or
+// nothing), and released again (safe when nothing or only part is allocated). reset_run_state() frees it and
+// puts every global of the program back to its start-of-run value.
+bool allocate_run_data();
+void free_run_data();
+void reset_run_state();
+
 // Fills the entry tables and the four menu descriptors; needs the records and entry strings allocated.
 void build_menu_tree();
 // Empties the entry tables and descriptors, as before the first run.

@@ -21,6 +21,7 @@
 #include "logbook/editor.h"
 #include "logbook/entry.h"
 #include "logbook/log.h"
+#include "logbook/startup.h"
 #include "logbook/team.h"
 #include "myio1/cells.h"
 
@@ -46,13 +47,8 @@ class LogFixture : public ::testing::Test {
   void SetUp() override {
     using namespace logbook;
     con::fail_allocations_after(-1);
-    tlog = static_cast<log_line**>(con::zalloc(kMaxLines * sizeof(log_line*)));
-    q1 = static_cast<member_rec*>(con::zalloc(sizeof(member_rec)));
-    q2 = static_cast<member_rec*>(con::zalloc(sizeof(member_rec)));
-    q3 = static_cast<member_rec*>(con::zalloc(sizeof(member_rec)));
-    call = static_cast<char*>(con::zalloc(kCallSize));
-    rezult = static_cast<char*>(con::zalloc(kRezultSize));
-    position = static_cast<char*>(con::zalloc(kPositionSize));
+    reset_run_state();
+    ASSERT_TRUE(allocate_run_data());
     set_initial_entry();
     std::memcpy(call + kCallValue, "UA1A", 4);
     std::memcpy(rezult + kRezultValue, "100", 3);
@@ -61,25 +57,10 @@ class LogFixture : public ::testing::Test {
     std::strcpy(q1->birth_date, "01.02.1990");
     std::string err;
     ASSERT_TRUE(choose_key(nullptr, &err)) << err;
-    number = point = field = 0;
-    cur = saved = 0;
-    mask.fill(0);
-    flag = x1 = x2 = 0;
-    y1 = y2 = 0;
-    check_f = 0;
-    dupetime = 5;
   }
   void TearDown() override {
-    using namespace logbook;
     con::fail_allocations_after(-1);
-    allfree(kMaxLines);
-    for (void* p :
-         {static_cast<void*>(tlog), static_cast<void*>(q1), static_cast<void*>(q2), static_cast<void*>(q3),
-          static_cast<void*>(call), static_cast<void*>(rezult), static_cast<void*>(position)})
-      con::zfree(p);
-    tlog = nullptr;
-    q1 = q2 = q3 = nullptr;
-    call = rezult = position = nullptr;
+    logbook::free_run_data();
   }
 
   // Appends a line to the log.

@@ -22,6 +22,7 @@
 #include "logbook/log.h"
 #include "logbook/logname.h"
 #include "logbook/scramble_key.h"
+#include "logbook/startup.h"
 #include "logbook/team.h"
 #include "logbook/textfile.h"
 
@@ -85,13 +86,8 @@ class LogFileTest : public ::testing::Test {
     old_cwd_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_);
 
-    tlog = static_cast<log_line**>(con::zalloc(kMaxLines * sizeof(log_line*)));
-    q1 = static_cast<member_rec*>(con::zalloc(sizeof(member_rec)));
-    q2 = static_cast<member_rec*>(con::zalloc(sizeof(member_rec)));
-    q3 = static_cast<member_rec*>(con::zalloc(sizeof(member_rec)));
-    call = static_cast<char*>(con::zalloc(kCallSize));
-    rezult = static_cast<char*>(con::zalloc(kRezultSize));
-    position = static_cast<char*>(con::zalloc(kPositionSize));
+    reset_run_state();
+    ASSERT_TRUE(allocate_run_data());
     std::strcpy(call, kCallText);
     std::strcpy(rezult, kRezultText);
     std::strcpy(position, kPositionText);
@@ -110,14 +106,7 @@ class LogFileTest : public ::testing::Test {
   void TearDown() override {
     con::fail_allocations_after(-1);
     fail_writes_after(-1);
-    allfree(kMaxLines);
-    for (void* p :
-         {static_cast<void*>(tlog), static_cast<void*>(q1), static_cast<void*>(q2), static_cast<void*>(q3),
-          static_cast<void*>(call), static_cast<void*>(rezult), static_cast<void*>(position)})
-      con::zfree(p);
-    tlog = nullptr;
-    q1 = q2 = q3 = nullptr;
-    call = rezult = position = nullptr;
+    free_run_data();
     std::filesystem::current_path(old_cwd_);
     std::error_code ec;
     std::filesystem::permissions(dir_, std::filesystem::perms::owner_all, ec);
