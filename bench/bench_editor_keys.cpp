@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/pty_meter.h"
 #include "console/alloc.h"
 #include "console/cp866.h"
 #include "console/headless.h"
@@ -33,11 +34,7 @@
 
 namespace {
 
-double thread_cpu_us() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return ts.tv_sec * 1e6 + ts.tv_nsec / 1e3;
-}
+using bench::thread_cpu_us;
 
 enum class Kind { kOpen, kChar, kEnter, kLeave };
 
@@ -93,36 +90,11 @@ struct Run {
 };
 Run g;
 
-void drain() {
-  char buf[65536];
-  for (;;) {
-    pollfd pf{g.master, POLLIN, 0};
-    if (poll(&pf, 1, 0) <= 0) return;
-    ssize_t n = read(g.master, buf, sizeof buf);
-    if (n <= 0) return;
-    g.vt->feed(std::string_view(buf, static_cast<std::size_t>(n)));
-  }
-}
-
 void check_screen() {
   ++g.checked;
-  const con::Screen& s = con::screen();
-  for (int y = 1; y <= 25; ++y)
-    for (int x = 1; x <= 80; ++x) {
-      const con::Cell c = s.at(x, y);
-      e2e::Cell v = g.vt->cell(x, y);
-      if (v.code != (c.ch == 0 ? ' ' : c.ch) || v.fg != (c.attr & 15) || v.bg != (c.attr >> 4)) {
-        if (g.mismatches++ == 0)
-          g.first_mismatch = "cell (" + std::to_string(x) + "," + std::to_string(y) + ") after key " +
-                             std::to_string(g.next);
-        return;
-      }
-    }
-  bool vis = g.vt->cursor_visible();
-  if (vis != s.cursor_visible() ||
-      (vis && (g.vt->cursor_col() != s.cur_x || g.vt->cursor_row() != s.cur_y))) {
-    if (g.mismatches++ == 0) g.first_mismatch = "cursor after key " + std::to_string(g.next);
-  }
+  std::string where = bench::screen_mismatch(*g.vt, true);
+  if (!where.empty() && g.mismatches++ == 0)
+    g.first_mismatch = where + " after key " + std::to_string(g.next);
 }
 
 void add(Figure& f, long bytes, long minimum, double cpu) {
@@ -141,10 +113,8 @@ void add(Figure& f, long bytes, long minimum, double cpu) {
 void on_wait() {
   double cpu_in = thread_cpu_us();
   long bytes = static_cast<long>(g.d->bytes_written() - g.bytes_mark);
-  long minimum = 0;
   const auto& now = con::screen().cells;
-  for (int i = 0; i < 2000; ++i)
-    if (!(g.snap[i] == now[i])) minimum += static_cast<long>(con::cp866_glyph_utf8(now[i].ch).size());
+  long minimum = bench::changed_cell_bytes(&g.snap, now);
   if (g.first) {
     g.first = false;
   } else {
@@ -153,7 +123,7 @@ void on_wait() {
     if (k == Kind::kEnter) add(g.enter, bytes, minimum, cpu_in - g.cpu_mark);
     if (k == Kind::kChar || k == Kind::kEnter) add(g.all, bytes, minimum, cpu_in - g.cpu_mark);
   }
-  drain();
+  bench::drain(g.master, *g.vt);
   check_screen();
   g.snap = now;
   g.bytes_mark = g.d->bytes_written();

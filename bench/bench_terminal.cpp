@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/pty_meter.h"
 #include "console/cp866.h"
 #include "console/headless.h"
 #include "console/screen.h"
@@ -33,11 +34,7 @@
 
 namespace {
 
-double thread_cpu_us() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return ts.tv_sec * 1e6 + ts.tv_nsec / 1e3;
-}
+using bench::thread_cpu_us;
 
 double wall_ms() {
   timespec ts{};
@@ -116,41 +113,19 @@ struct Run {
 Run g_run;
 
 void drain() {
-  char buf[65536];
-  for (;;) {
-    pollfd pf{g_run.master, POLLIN, 0};
-    if (poll(&pf, 1, 0) <= 0) return;
-    ssize_t n = read(g_run.master, buf, sizeof buf);
-    if (n <= 0) return;
-    g_run.vt->feed(std::string_view(buf, static_cast<std::size_t>(n)));
-  }
+  bench::drain(g_run.master, *g_run.vt);
 }
 
-// The UTF-8 bytes of the cells that differ; with no `before`, of every cell.
-long minimum_bytes(const std::array<con::Cell, 2000>* before, const std::array<con::Cell, 2000>& after) {
-  long m = 0;
-  for (int i = 0; i < 2000; ++i)
-    if (!before || !((*before)[i] == after[i]))
-      m += static_cast<long>(con::cp866_glyph_utf8(after[i].ch).size());
-  return m;
+long minimum_bytes(const bench::Cells* before, const bench::Cells& after) {
+  return bench::changed_cell_bytes(before, after);
 }
 
 // The emulator against the virtual screen: every character and both colours.
 void check_screen() {
   ++g_run.checked;
-  const con::Screen& s = con::screen();
-  for (int y = 1; y <= 25; ++y)
-    for (int x = 1; x <= 80; ++x) {
-      const con::Cell c = s.at(x, y);
-      e2e::Cell v = g_run.vt->cell(x, y);
-      int code = c.ch == 0 ? ' ' : c.ch;
-      if (v.code != code || v.fg != (c.attr & 15) || v.bg != (c.attr >> 4)) {
-        if (g_run.mismatches++ == 0)
-          g_run.first_mismatch = "cell (" + std::to_string(x) + "," + std::to_string(y) + ") after step " +
-                                 std::to_string(g_run.next);
-        return;
-      }
-    }
+  std::string where = bench::screen_mismatch(*g_run.vt, false);
+  if (!where.empty() && g_run.mismatches++ == 0)
+    g_run.first_mismatch = where + " after step " + std::to_string(g_run.next);
 }
 
 void record(const std::string& label, long bytes, long minimum, double cpu) {
