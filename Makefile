@@ -19,7 +19,7 @@ run: build
 
 test:
 	@bash scripts/install-deps.sh --test
-	@$(MAKE) --no-print-directory test-plain test-sanitized test-fuzz
+	@$(MAKE) --no-print-directory test-plain test-fuzz test-sanitized
 
 test-plain:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null

@@ -18,6 +18,7 @@
 #include "logbook/entry.h"
 #include "logbook/log.h"
 #include "logbook/logname.h"
+#include "logbook/startup.h"
 #include "logbook/team.h"
 #include "myio1/cells.h"
 
@@ -115,19 +116,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::perror("fuzz_loadlog: temporary directory");
     std::exit(1);
   }
-  tlog = static_cast<log_line**>(con::zalloc(kMaxLines * sizeof(log_line*)));
-  q1 = static_cast<member_rec*>(con::zalloc(sizeof(member_rec)));
-  q2 = static_cast<member_rec*>(con::zalloc(sizeof(member_rec)));
-  q3 = static_cast<member_rec*>(con::zalloc(sizeof(member_rec)));
-  logbook::call = static_cast<char*>(con::zalloc(kCallSize));
-  rezult = static_cast<char*>(con::zalloc(kRezultSize));
-  position = static_cast<char*>(con::zalloc(kPositionSize));
+  reset_run_state();
+  if (!allocate_run_data()) {
+    std::fputs("fuzz_loadlog: no memory\n", stderr);
+    std::exit(1);
+  }
   std::string err;
   if (!choose_key(nullptr, &err)) {
     std::fprintf(stderr, "fuzz_loadlog: %s\n", err.c_str());
     std::exit(1);
   }
-  myio1::reset_toolkit();
   return 0;
 }
 

@@ -17,6 +17,7 @@
 #include "logbook/entry.h"
 #include "logbook/log.h"
 #include "logbook/logname.h"
+#include "logbook/startup.h"
 #include "logbook/team.h"
 
 namespace {
@@ -40,27 +41,13 @@ class RobustLoadBack : public ::testing::Test {
   void SetUp() override {
     dir_ = keyfuzz::enter_temp_dir("logbook-robust-loadback", false);
     ASSERT_FALSE(dir_.empty());
-    tlog = static_cast<log_line**>(con::zalloc(kMaxLines * sizeof(log_line*)));
-    q1 = static_cast<member_rec*>(con::zalloc(sizeof(member_rec)));
-    q2 = static_cast<member_rec*>(con::zalloc(sizeof(member_rec)));
-    q3 = static_cast<member_rec*>(con::zalloc(sizeof(member_rec)));
-    call = static_cast<char*>(con::zalloc(kCallSize));
-    rezult = static_cast<char*>(con::zalloc(kRezultSize));
-    position = static_cast<char*>(con::zalloc(kPositionSize));
+    reset_run_state();
+    ASSERT_TRUE(allocate_run_data());
     std::string err;
     ASSERT_TRUE(choose_key(nullptr, &err)) << err;
   }
   void TearDown() override {
-    allfree(kMaxLines);
-    number = 0;
-    saved = 0;
-    for (void* p :
-         {static_cast<void*>(tlog), static_cast<void*>(q1), static_cast<void*>(q2), static_cast<void*>(q3),
-          static_cast<void*>(call), static_cast<void*>(rezult), static_cast<void*>(position)})
-      con::zfree(p);
-    tlog = nullptr;
-    q1 = q2 = q3 = nullptr;
-    call = rezult = position = nullptr;
+    free_run_data();
     keyfuzz::empty_dir();
     rmdir(dir_.c_str());
   }

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -17,6 +18,7 @@
 #include "logbook/log.h"
 #include "logbook/logname.h"
 #include "logbook/recovery.h"
+#include "logbook/startup.h"
 #include "logbook/team.h"
 #include "logbook/textfile.h"
 
@@ -47,13 +49,8 @@ class Recovery : public ::testing::Test {
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     dir_ = tmpl;
     ASSERT_EQ(chdir(dir_.c_str()), 0);
-    tlog = static_cast<log_line**>(con::zalloc(kMaxLines * sizeof(log_line*)));
-    q1 = static_cast<member_rec*>(con::zalloc(sizeof(member_rec)));
-    q2 = static_cast<member_rec*>(con::zalloc(sizeof(member_rec)));
-    q3 = static_cast<member_rec*>(con::zalloc(sizeof(member_rec)));
-    call = static_cast<char*>(con::zalloc(kCallSize));
-    rezult = static_cast<char*>(con::zalloc(kRezultSize));
-    position = static_cast<char*>(con::zalloc(kPositionSize));
+    reset_run_state();
+    ASSERT_TRUE(allocate_run_data());
     set_initial_entry();
     std::memcpy(call + kCallValue, "RK3A", 4);
     std::strcpy(q1->full_name, "IVANOV PETR");
@@ -68,19 +65,10 @@ class Recovery : public ::testing::Test {
   }
   void TearDown() override {
     fail_writes_after(-1);
-    allfree(kMaxLines);
-    number = 0;
-    saved = 0;
-    for (void* p :
-         {static_cast<void*>(tlog), static_cast<void*>(q1), static_cast<void*>(q2), static_cast<void*>(q3),
-          static_cast<void*>(call), static_cast<void*>(rezult), static_cast<void*>(position)})
-      con::zfree(p);
-    tlog = nullptr;
-    q1 = q2 = q3 = nullptr;
-    call = rezult = position = nullptr;
+    free_run_data();
     remember_loaded("", "");
-    std::string cmd = "rm -rf '" + dir_ + "'";
-    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
   }
   std::string dir_;
   con::HeadlessDriver kb;  // a save's notice would wait for a key; none is expected
