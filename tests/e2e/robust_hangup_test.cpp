@@ -67,8 +67,7 @@ class Hangup : public ProgramTest, public ::testing::WithParamInterface<End> {
   }
   void TearDown() override {
     ProgramTest::TearDown();
-    std::string cmd = "rm -rf '" + dir_ + "'";
-    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    robust::remove_dir(dir_);
   }
   Session* start_in_dir() {
     Options o = program_options();

@@ -64,8 +64,7 @@ class Hostile : public ProgramTest {
   }
   void TearDown() override {
     ProgramTest::TearDown();
-    std::string cmd = "rm -rf '" + dir_ + "'";
-    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    robust::remove_dir(dir_);
   }
 
   // Cells from (x, y) show the bytes as glyphs in these colours; empty when they do, else the first

@@ -93,8 +93,7 @@ TEST_P(Restore, TerminalPutBackWhenEndedFromOutside) {
   }
   EXPECT_TRUE(terminal_put_back(*s)) << describe_status(st);
   s->stop();
-  std::string cmd = std::string("rm -rf '") + tmpl + "'";
-  EXPECT_EQ(std::system(cmd.c_str()), 0);
+  robust::remove_dir(tmpl);
 }
 
 std::string name_of(const ::testing::TestParamInfo<std::tuple<int, Open>>& info) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -37,8 +38,8 @@ class RobustPaths : public ::testing::Test {
     ASSERT_EQ(chdir("work"), 0);
   }
   void TearDown() override {
-    std::string cmd = "rm -rf '" + top_ + "'";
-    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    std::error_code ec;
+    std::filesystem::remove_all(top_, ec);
   }
   std::string top_;
 };
