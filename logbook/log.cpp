@@ -174,7 +174,8 @@ void stage_line(std::string_view ln, char* s) {
     std::memset(s + n, ' ', kLineLen - n);
   }
   if (n > 0 && !is_digit(s[0])) scramble(s, s, static_cast<int>(n));
-  std::replace(s, s + kLineLen, '\0', ' ');  // a NUL would end the line's text before its 27 characters
+  // A NUL would end the line's text before its 27 characters.
+  if (std::memchr(s, '\0', kLineLen) != nullptr) std::replace(s, s + kLineLen, '\0', ' ');
 }
 
 }  // namespace
