@@ -45,6 +45,28 @@ struct Line {
 inline constexpr std::array<std::size_t, 5> kFieldStart = {0, 4, 9, 14, 21};
 inline constexpr std::array<std::size_t, 5> kFieldWidth = {3, 4, 4, 6, 6};
 
+// Field i (0 NN, 1 Time, 2 Call, 3 Received, 4 Sent) of a line.
+inline std::string_view field_text(const Line& line, std::size_t i) {
+  return line.view().substr(kFieldStart[i], kFieldWidth[i]);
+}
+
+// s without its trailing blanks.
+inline std::string_view trim_right(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+// A line that records a contact: neither the empty line that Enter leaves after the last contact (Call
+// still only the generated "R", Received 000000) nor a keyword line (Call ZEBU or DUP0 to DUP9, which the
+// editor takes as commands and leaves in the log).
+inline bool is_contact(const Line& line) {
+  std::string_view c = field_text(line, 2);
+  if (trim_right(c) == "R" && field_text(line, 3) == "000000") return false;
+  if (c == "ZEBU") return false;
+  if (c.substr(0, 3) == "DUP" && c[3] >= '0' && c[3] <= '9') return false;
+  return true;
+}
+
 struct Report {
   std::array<Member, 3> members{};
   std::string call;      // "Call sign:      RK3A" (label, then the value from kCallValue), no LF
@@ -52,5 +74,16 @@ struct Report {
   std::string position;  // position number string, value from kPositionValue
   std::vector<Line> lines;
 };
+
+// The value of an entry string: what stands behind its label (empty when the string is shorter).
+inline std::string_view entry_value(const std::string& entry, std::size_t value_start) {
+  return entry.size() > value_start ? std::string_view(entry).substr(value_start) : std::string_view();
+}
+
+// The team's call sign: the first four characters of the call sign value, trailing blanks trimmed; the
+// Call column of a line names a team the same way.
+inline std::string_view team_call(const Report& report) {
+  return trim_right(entry_value(report.call, kCallValue).substr(0, 4));
+}
 
 }  // namespace logfile
