@@ -6,8 +6,8 @@
 
 #include "console/ascii.h"
 #include "logfile/entry_check.h"
+#include "logfile/line_fields.h"
 #include "report/cp866_text.h"
-#include "report/line_fields.h"
 
 namespace report {
 
@@ -40,7 +40,7 @@ bool is_cut(const Line& line, int f) {
 // A digit column that the line holds whole and all in digits.
 std::optional<int> digit_field(const Line& line, int f) {
   if (is_cut(line, f)) return std::nullopt;
-  return digits_value(field_text(line, f));
+  return logfile::digits_value(field_text(line, f));
 }
 
 class LineChecker {
@@ -87,12 +87,12 @@ class LineChecker {
   void check_time(const Line& line, const Line* prev) {
     if (is_cut(line, kTime)) return;
     std::string_view text = field_text(line, kTime);
-    if (!all_digits(text)) return not_digits(line, kTime, "four");
-    std::optional<int> t = minutes_of_day(text);
+    if (!logfile::all_digits(text)) return not_digits(line, kTime, "four");
+    std::optional<int> t = logfile::minutes_of_day(text);
     if (!t)
       return add(Severity::error, "Time " + std::string(text) + " is not a valid time (HHMM, 0000 to 2359)");
     if (prev == nullptr || is_cut(*prev, kTime)) return;
-    std::optional<int> before = minutes_of_day(field_text(*prev, kTime));
+    std::optional<int> before = logfile::minutes_of_day(field_text(*prev, kTime));
     if (before && *t < *before)
       add(Severity::warning, "Time " + std::string(text) + " is earlier than " +
                                  std::string(field_text(*prev, kTime)) + " on the line before");
@@ -111,7 +111,7 @@ class LineChecker {
   }
 
   void check_digits(const Line& line, int f) {
-    if (!is_cut(line, f) && !all_digits(field_text(line, f))) not_digits(line, f, "six");
+    if (!is_cut(line, f) && !logfile::all_digits(field_text(line, f))) not_digits(line, f, "six");
   }
 
   // Sent passes on the last three digits received on the line before and that line's serial plus one.
@@ -129,7 +129,7 @@ class LineChecker {
 
   void check_contact(const Line& line) {
     if (logfile::is_contact(line)) return;
-    if (is_empty_line(line))
+    if (logfile::is_empty_line(line))
       add(Severity::warning, "not a contact: the empty line that Enter leaves after the last contact");
     else
       add(Severity::warning, "not a contact: the keyword " + std::string(field_text(line, kCall)));

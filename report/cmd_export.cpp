@@ -41,10 +41,10 @@ bool given(const CLI::Option* o) {
 
 // A CLI11 check from a reader of the value: "" when it reads, else the message.
 template <typename Read>
-CLI::Validator reads(Read read, std::string message, std::string type) {
+CLI::Validator reads(Read read, std::string message) {
   return CLI::Validator(
       [read, message](std::string& value) { return read(value) ? std::string() : value + ": " + message; },
-      std::move(type));
+      "");
 }
 
 std::string band_names() {
@@ -169,42 +169,55 @@ Command add_export(CLI::App& parent) {
       "counted on standard error. CREATED_TIMESTAMP is the time of the run, or SOURCE_DATE_EPOCH when "
       "set.\n\n"
       "Exit status: 0 when the output was written; 2 when the file cannot be read or decoded, a contact has "
-      "no valid time or call, or the output cannot be written (an output file is then left as it was).");
+      "no valid time or call, or the output cannot be written (an output file is then left as it was).",
+      false);
   add_key_option(app, o->key);
-  app.add_option("--format", o->format, "Output format: cabrillo, adif or csv")
+  app.add_option("--format", o->format, wrap_help("Output format: cabrillo, adif or csv"))
       ->required()
       ->check(CLI::IsMember({"cabrillo", "adif", "csv"}))
       ->type_name("FORMAT");
   o->output_option =
       app.add_option("-o,--output", o->output,
-                     "Write to OUT (through a temporary file and a rename) instead of standard "
-                     "output")
+                     wrap_help("Write to OUT (through a temporary file and a rename) instead of standard "
+                               "output"))
           ->type_name("OUT");
-  o->date_option = app.add_option("--date", o->date, "The contest's date, YYYY-MM-DD (cabrillo, adif)")
-                       ->check(reads(parse_date, "not a date YYYY-MM-DD from 1930 on", "YYYY-MM-DD"));
-  o->mode_option = app.add_option("--mode", o->mode,
-                                  "CW, SSB, FM or RTTY; Cabrillo writes CW, PH, FM, RY (cabrillo, adif)")
-                       ->check(reads(parse_mode, "not one of CW, SSB, FM, RTTY", "MODE"));
-  o->band_option = app.add_option("--band", o->band,
-                                  "The band: " + band_names() +
-                                      "; Cabrillo's frequency column then holds the band (7000 for 40m, 144 "
-                                      "for 2m)")
-                       ->check(reads(parse_band, "not one of " + band_names(), "BAND"));
+  o->date_option =
+      app.add_option("--date", o->date, wrap_help("The contest's date, YYYY-MM-DD (cabrillo, adif)"))
+          ->check(reads(parse_date, "not a date YYYY-MM-DD from 1930 on"))
+          ->type_name("YYYY-MM-DD");
+  o->mode_option =
+      app.add_option("--mode", o->mode,
+                     wrap_help("CW, SSB, FM or RTTY; Cabrillo writes CW, PH, FM, RY (cabrillo, adif)"))
+          ->check(reads(parse_mode, "not one of CW, SSB, FM, RTTY"))
+          ->type_name("MODE");
+  o->band_option =
+      app.add_option("--band", o->band,
+                     wrap_help("The band: " + band_names() +
+                               "; Cabrillo's frequency column then holds the band (7000 for 40m, 144 "
+                               "for 2m)"))
+          ->check(reads(parse_band, "not one of " + band_names()))
+          ->type_name("BAND");
   o->freq_option =
-      app.add_option("--freq", o->freq,
-                     "The frequency in whole kHz (7012), inside one of the bands; ADIF gets it in MHz")
+      app.add_option(
+             "--freq", o->freq,
+             wrap_help("The frequency in whole kHz (7012), inside one of the bands; ADIF gets it in MHz"))
           ->check(reads([](const std::string& s) { return parse_khz(s) && band_of_khz(*parse_khz(s)); },
-                        "not a frequency in whole kHz inside one of the bands " + band_names(), "KHZ"))
+                        "not a frequency in whole kHz inside one of the bands " + band_names()))
+          ->type_name("KHZ")
           ->excludes(o->band_option);
   o->offset_option =
       app.add_option("--utc-offset", o->utc_offset,
-                     "The zone the log's times were kept in, +HH:MM or -HH:MM east of UTC "
-                     "(default +00:00: the times are UTC)")
-          ->check(reads(parse_utc_offset, "not an offset +HH:MM or -HH:MM (-12:00 to +14:00)", "+HH:MM"));
-  o->contest_option =
-      app.add_option("--contest", o->contest, "The contest's name for CONTEST and CONTEST_ID (no blanks)")
-          ->check(reads(contest_name, "not a name of printable ASCII without blanks", "NAME"));
-  app.add_option("FILE", o->file, "The report file (TEAM.log) to export")->required()->type_name("FILE");
+                     wrap_help("The zone the log's times were kept in, +HH:MM or -HH:MM east of UTC "
+                               "(default +00:00: the times are UTC)"))
+          ->check(reads(parse_utc_offset, "not an offset +HH:MM or -HH:MM (-12:00 to +14:00)"))
+          ->type_name("+HH:MM");
+  o->contest_option = app.add_option("--contest", o->contest,
+                                     wrap_help("The contest's name for CONTEST and CONTEST_ID (no blanks)"))
+                          ->check(reads(contest_name, "not a name of printable ASCII without blanks"))
+                          ->type_name("NAME");
+  app.add_option("FILE", o->file, wrap_help("The report file (TEAM.log) to export"))
+      ->required()
+      ->type_name("");
   app.callback([o] { check_combination(*o); });
   return {&app, [o](std::ostream& out, std::ostream& err) { return run_export(*o, out, err); }};
 }

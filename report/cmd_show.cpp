@@ -64,10 +64,10 @@ Command add_show(CLI::App& parent) {
       "(RFC 4180, lines ending in CR LF)\n\n"
       "Exit status: 0 when every file was shown, 2 when one could not be read or decoded.");
   add_key_option(app, o->key);
-  app.add_option("--format", o->format, "Output format: text (default), json or csv")
+  app.add_option("--format", o->format, wrap_help("Output format: text (default), json or csv"))
       ->check(CLI::IsMember({"text", "json", "csv"}))
       ->type_name("FORMAT");
-  app.add_option("FILE", o->files, "Report files (TEAM.log) to show")->required()->type_name("FILE");
+  app.add_option("FILE", o->files, wrap_help("Report files (TEAM.log) to show"))->required()->type_name("");
   return {&app, [o](std::ostream& out, std::ostream& err) { return run_show(*o, out, err); }};
 }
 

@@ -15,7 +15,9 @@ std::string_view record_field(const char* field, std::size_t size) {
 
 std::string_view entry_field(const std::string& entry, std::size_t value_start) {
   std::string_view v = logfile::entry_value(entry, value_start);
-  return logfile::trim_right(v.substr(0, v.find('\0')));
+  v = v.substr(0, v.find('\0'));
+  while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
+  return logfile::trim_right(v);
 }
 
 std::string cp866_to_utf8(std::string_view cp866) {

@@ -17,7 +17,7 @@ std::string_view record_field(const char (&field)[N]) {
   return record_field(field, N);
 }
 
-// An entry string's value (from value_start on) up to its first NUL, trailing blanks trimmed.
+// An entry string's value (from value_start on) up to its first NUL, blanks trimmed on both sides.
 std::string_view entry_field(const std::string& entry, std::size_t value_start);
 
 // CP866 bytes as UTF-8.

@@ -5,7 +5,7 @@
 #include <optional>
 #include <unordered_map>
 
-#include "report/line_fields.h"
+#include "logfile/line_fields.h"
 
 namespace report {
 
@@ -33,7 +33,7 @@ std::vector<Dupe> find_dupes(const logfile::Report& report, int window_minutes) 
   for (std::size_t i = 0; i < report.lines.size(); ++i) {
     const logfile::Line& line = report.lines[i];
     if (!logfile::is_contact(line) || logfile::trim_right(logfile::field_text(line, 2)).empty()) continue;
-    std::optional<int> t = minutes_of_day(logfile::field_text(line, 1));
+    std::optional<int> t = logfile::minutes_of_day(logfile::field_text(line, 1));
     auto [it, first] = latest.try_emplace(call_key(line), Latest{i, t});
     if (first) continue;
     const Latest before = it->second;

@@ -1,7 +1,7 @@
 #include "report/export_log.h"
 
 #include "console/ascii.h"
-#include "report/line_fields.h"
+#include "logfile/line_fields.h"
 #include "report/translit.h"
 
 namespace report {
@@ -49,7 +49,7 @@ ExportLog export_log(const logfile::Report& report, std::chrono::year_month_day 
     if (!logfile::is_contact(line)) continue;
     std::string where = "line " + std::to_string(i + 1) + ": ";
     std::string_view time = logfile::field_text(line, 1);
-    std::optional<int> minutes = minutes_of_day(time);
+    std::optional<int> minutes = logfile::minutes_of_day(time);
     if (!minutes) {
       log.error = where + "Time \"" + transliterate(time) + "\" is not a valid HHMM";
       break;
@@ -71,7 +71,7 @@ ExportLog export_log(const logfile::Report& report, std::chrono::year_month_day 
 LeftOut count_left_out(const logfile::Report& report) {
   LeftOut n;
   for (const logfile::Line& line : report.lines)
-    if (!logfile::is_contact(line)) ++(is_empty_line(line) ? n.empty_lines : n.keyword_lines);
+    if (!logfile::is_contact(line)) ++(logfile::is_empty_line(line) ? n.empty_lines : n.keyword_lines);
   return n;
 }
 

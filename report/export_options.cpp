@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "report/line_fields.h"
+#include "logfile/line_fields.h"
 
 namespace report {
 
@@ -73,14 +73,14 @@ const Band* band_of_khz(int khz) {
 
 std::optional<int> parse_khz(std::string_view text) {
   if (text.size() > 7) return std::nullopt;
-  return digits_value(text);
+  return logfile::digits_value(text);
 }
 
 std::optional<std::chrono::year_month_day> parse_date(std::string_view text) {
   if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-  auto y = digits_value(text.substr(0, 4));
-  auto m = digits_value(text.substr(5, 2));
-  auto d = digits_value(text.substr(8, 2));
+  auto y = logfile::digits_value(text.substr(0, 4));
+  auto m = logfile::digits_value(text.substr(5, 2));
+  auto d = logfile::digits_value(text.substr(8, 2));
   if (!y || !m || !d || *y < kFirstYear) return std::nullopt;
   std::chrono::year_month_day date{std::chrono::year(*y), std::chrono::month(static_cast<unsigned>(*m)),
                                    std::chrono::day(static_cast<unsigned>(*d))};
@@ -90,8 +90,8 @@ std::optional<std::chrono::year_month_day> parse_date(std::string_view text) {
 
 std::optional<int> parse_utc_offset(std::string_view text) {
   if (text.size() != 6 || (text[0] != '+' && text[0] != '-') || text[3] != ':') return std::nullopt;
-  auto hh = digits_value(text.substr(1, 2));
-  auto mm = digits_value(text.substr(4, 2));
+  auto hh = logfile::digits_value(text.substr(1, 2));
+  auto mm = logfile::digits_value(text.substr(4, 2));
   if (!hh || !mm || *mm > 59) return std::nullopt;
   int minutes = (*hh * 60 + *mm) * (text[0] == '-' ? -1 : 1);
   if (minutes < -12 * 60 || minutes > 14 * 60) return std::nullopt;

@@ -34,21 +34,25 @@ std::size_t prefix_bytes(std::string_view utf8, std::size_t cols) {
 
 // prefix (of `indent` columns), then text broken into lines that fit kTextColumns, at a blank where there
 // is one; each line after the first starts with `indent` blanks.
+void end_line(std::string& out) {
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  out.push_back('\n');
+}
+
 void append_wrapped(std::string& out, std::string_view prefix, std::string_view text, std::size_t indent) {
   const std::size_t room = kTextColumns - indent;
   out.append(prefix);
   for (;;) {
     if (columns(text) <= room) {
       out.append(text);
-      out.push_back('\n');
-      return;
+      return end_line(out);
     }
     std::size_t cut = prefix_bytes(text, room);
     std::size_t next = cut;
     std::size_t blank = text.substr(0, cut + 1).rfind(' ');
     if (blank != std::string_view::npos && blank > 0) cut = blank, next = blank + 1;
     out.append(text.substr(0, cut));
-    out.push_back('\n');
+    end_line(out);
     text.remove_prefix(next);
     out.append(indent, ' ');
   }

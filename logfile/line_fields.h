@@ -1,12 +1,12 @@
-// Reading the fields of a log line as numbers: the digit columns, the time of day and the serial of the
-// sent exchange, the way check, the dupe window and the exports all take them.
+// Reading the fields of a log line: the digit columns and the time of day as numbers, and which kind of
+// line one that is no contact is. One home for these rules, for every reader of a report.
 #pragma once
 #include <optional>
 #include <string_view>
 
 #include "logfile/report.h"
 
-namespace report {
+namespace logfile {
 
 // True when s is all ASCII digits (and not empty).
 bool all_digits(std::string_view s);
@@ -19,6 +19,6 @@ std::optional<int> minutes_of_day(std::string_view hhmm);
 
 // Of the lines that are no contact (is_contact false), the empty line that Enter leaves (Call "R"); the
 // others are keyword lines.
-bool is_empty_line(const logfile::Line& line);
+bool is_empty_line(const Line& line);
 
-}  // namespace report
+}  // namespace logfile

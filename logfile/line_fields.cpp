@@ -1,8 +1,8 @@
-#include "report/line_fields.h"
+#include "logfile/line_fields.h"
 
 #include "console/ascii.h"
 
-namespace report {
+namespace logfile {
 
 bool all_digits(std::string_view s) {
   if (s.empty()) return false;
@@ -26,8 +26,8 @@ std::optional<int> minutes_of_day(std::string_view hhmm) {
   return *hh * 60 + *mm;
 }
 
-bool is_empty_line(const logfile::Line& line) {
-  return !logfile::is_contact(line) && logfile::trim_right(logfile::field_text(line, 2)) == "R";
+bool is_empty_line(const Line& line) {
+  return !is_contact(line) && trim_right(field_text(line, 2)) == "R";
 }
 
-}  // namespace report
+}  // namespace logfile
