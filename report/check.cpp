@@ -7,6 +7,7 @@
 #include "console/ascii.h"
 #include "logfile/entry_check.h"
 #include "logfile/line_fields.h"
+#include "report/counted.h"
 #include "report/cp866_text.h"
 
 namespace report {
@@ -21,10 +22,6 @@ constexpr const char* kFieldName[] = {"NN", "Time", "Call", "Received", "Sent"};
 
 std::string quoted(std::string_view cp866) {
   return "\"" + cp866_to_utf8(cp866) + "\"";
-}
-
-std::string minutes(int n) {
-  return std::to_string(n) + (n == 1 ? " minute" : " minutes");
 }
 
 std::string three_digits(int v) {
@@ -217,8 +214,10 @@ std::vector<Finding> check_report(const logfile::Decoded& decoded, const CheckOp
   for (const Dupe& d : find_dupes(decoded.report, options.dupe_window)) {
     std::string call(logfile::trim_right(field_text(lines[d.line], kCall)));
     out.push_back({d.line + 1, Severity::warning,
-                   "dupe: " + cp866_to_utf8(call) + " again " + minutes(d.minutes) + " after line " +
-                       std::to_string(d.earlier + 1) + " (window " + minutes(options.dupe_window) + ")"});
+                   "dupe: " + cp866_to_utf8(call) + " again " +
+                       counted(static_cast<std::size_t>(d.minutes), "minute") + " after line " +
+                       std::to_string(d.earlier + 1) + " (window " +
+                       counted(static_cast<std::size_t>(options.dupe_window), "minute") + ")"});
   }
   std::stable_sort(out.begin(), out.end(),
                    [](const Finding& a, const Finding& b) { return a.line < b.line; });

@@ -4,6 +4,7 @@
 #include <memory>
 #include <ostream>
 
+#include "report/counted.h"
 #include "report/exit_status.h"
 #include "report/key_option.h"
 #include "report/report_file.h"
@@ -17,10 +18,6 @@ struct CheckCommandOptions {
   CheckOptions check;
   std::vector<std::string> files;
 };
-
-std::string count(std::size_t n, const char* what) {
-  return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
-}
 
 int run_check(const CheckCommandOptions& o, std::ostream& out, std::ostream& err) {
   std::optional<logfile::Key> key = take_key(o.key, err);
@@ -53,8 +50,8 @@ std::string format_findings(const std::string& path, const std::vector<Finding>&
     errors += error ? 1 : 0;
     out += path + ":" + std::to_string(f.line) + (error ? ": error: " : ": warning: ") + f.message + "\n";
   }
-  out += path + ": " + count(errors, "error") + ", " + count(findings.size() - errors, "warning") + "; " +
-         count(lines, "line") + ", " + count(contacts, "contact") + "\n";
+  out += path + ": " + counted(errors, "error") + ", " + counted(findings.size() - errors, "warning") + "; " +
+         counted(lines, "line") + ", " + counted(contacts, "contact") + "\n";
   return out;
 }
 

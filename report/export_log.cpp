@@ -2,6 +2,7 @@
 
 #include "console/ascii.h"
 #include "logfile/line_fields.h"
+#include "report/counted.h"
 #include "report/translit.h"
 
 namespace report {
@@ -14,10 +15,6 @@ std::string plain_column(std::string_view cp866) {
     if (!con::is_letter(static_cast<unsigned char>(c)) && !con::is_digit(static_cast<unsigned char>(c)))
       c = '?';
   return s;
-}
-
-std::string count(std::size_t n, const char* what) {
-  return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
 }
 
 }  // namespace
@@ -76,11 +73,13 @@ LeftOut count_left_out(const logfile::Report& report) {
 }
 
 std::string left_out_line(const std::string& path, const LeftOut& left_out) {
-  const LeftOut& log = left_out;
-  std::size_t n = log.empty_lines + log.keyword_lines;
+  std::size_t n = left_out.empty_lines + left_out.keyword_lines;
   if (n == 0) return {};
-  return "logbook-report: " + path + ": " + count(n, "line") + " left out, no contact (" +
-         count(log.empty_lines, "empty line") + ", " + count(log.keyword_lines, "keyword line") + ")";
+  std::string kinds;
+  if (left_out.empty_lines > 0) kinds = counted(left_out.empty_lines, "empty line");
+  if (left_out.keyword_lines > 0)
+    kinds += (kinds.empty() ? "" : ", ") + counted(left_out.keyword_lines, "keyword line");
+  return "logbook-report: " + path + ": " + counted(n, "line") + " left out, no contact (" + kinds + ")";
 }
 
 }  // namespace report

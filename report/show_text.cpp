@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "report/check.h"
+#include "report/counted.h"
 #include "report/cp866_text.h"
 
 namespace report {
@@ -89,8 +90,7 @@ std::string show_text(const ReportFile& file) {
     append_field(out, "Sports rank", record_field(m.rank));
     append_field(out, "Call sign", record_field(m.callsign));
   }
-  out += "\nLog: " + std::to_string(report.lines.size()) + " lines, " +
-         std::to_string(count_contacts(report)) + " contacts";
+  out += "\nLog: " + counted(report.lines.size(), "line") + ", " + counted(count_contacts(report), "contact");
   if (report.lines.size() > logfile::kMaxLines)
     out += " (more than the " + std::to_string(logfile::kMaxLines) + " logbook loads)";
   out += "\n  Line  NN   Time  Call  Received  Sent\n";

@@ -41,7 +41,8 @@ inline logfile::Report team(std::initializer_list<std::string_view> lines, int p
   r.call = std::string(con::cp866("Позывной      - RK3A "));
   r.position = std::string(con::cp866("Номер позиции   - 5 "));
   std::string p = std::to_string(points < 0 ? static_cast<int>(lines.size()) : points);
-  r.rezult = std::string(con::cp866("Заявлено очков - ")) + std::string(3 - std::min<std::size_t>(3, p.size()), ' ') + p;
+  r.rezult = std::string(con::cp866("Заявлено очков - ")) +
+             std::string(3 - std::min<std::size_t>(3, p.size()), ' ') + p;
   set(r.members[0].full_name, con::cp866("Щукин Юрий Ёжиков"));
   set(r.members[0].birth_date, "12.05.80");
   set(r.members[0].qth, con::cp866("Москва"));
