@@ -52,7 +52,7 @@ int run_show(const ShowOptions& o, std::ostream& out, std::ostream& err) {
 Command add_show(CLI::App& parent) {
   auto o = std::make_shared<ShowOptions>();
   CLI::App& app = add_subcommand(
-      parent, "show", "Show report files: the entry, the members' data and the log",
+      parent, "show", "Show reports as text, JSON Lines or CSV",
       "Formats:\n"
       "  text  the whole report in UTF-8 for reading and printing, no line wider than 80 columns: the entry, "
       "the three members' five fields, and the log as a table with each line's number (lines that are no "
