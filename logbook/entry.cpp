@@ -108,7 +108,8 @@ void set_initial_entry() {
 void fill_entry_fields() {
   c = value_field(48, 2, 4, call + kCallValue, 64);
   pos = value_field(50, 3, 2, position + kPositionValue, 8);
-  r = value_field(49, 4, 3, rezult + kRezultValue, 16);
+  // Digits only: the entry check reads the points as a decimal number.
+  r = value_field(49, 4, 3, rezult + kRezultValue, 8);
 }
 
 i16 get_call(myio1::field_rec* f) {

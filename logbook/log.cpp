@@ -139,18 +139,6 @@ bool replace_file(const std::string& name) {
   return true;
 }
 
-// A field without a NUL inside its size gets one in its last byte, so that no text runs past it.
-void terminate_fields(member_rec& r) {
-  auto cut = [](char* f, std::size_t n) {
-    if (std::memchr(f, 0, n) == nullptr) f[n - 1] = '\0';
-  };
-  cut(r.full_name, sizeof r.full_name);
-  cut(r.birth_date, sizeof r.birth_date);
-  cut(r.qth, sizeof r.qth);
-  cut(r.rank, sizeof r.rank);
-  cut(r.callsign, sizeof r.callsign);
-}
-
 // One entry string of at most `limit` bytes, its LF included; the rest of a longer line is skipped, so
 // that one line of the file is one string and the string reads back the same after a save.
 void take_entry(TextReader& in, char* dest, std::size_t limit) {
@@ -183,10 +171,7 @@ void stage_line(std::string_view ln, char* s) {
 i16 create() {
   if (tlog[0] == nullptr) {
     tlog[0] = static_cast<log_line*>(con::zalloc(sizeof(log_line)));
-    if (tlog[0] == nullptr) {
-      con::cputs("OUT OF MEMORY!!!");
-      con::exit_process(0);
-    }
+    if (tlog[0] == nullptr) return -1;  // no log: the caller says so and goes on
   } else {
     std::memset(tlog[0], 0, sizeof(log_line));  // a block left in the slot is used again, never leaked
   }
@@ -258,7 +243,7 @@ i16 loadlog() {
     stage_line(ln, staged[count]);
   }
 
-  for (member_rec& r : rec) terminate_fields(r);
+  // The records are kept byte for byte, a field without a NUL too: whoever shows or edits one bounds it.
   *q1 = rec[0];
   *q2 = rec[1];
   *q3 = rec[2];

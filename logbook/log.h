@@ -43,8 +43,7 @@ extern char pwd[32];     // scramble key: eight characters, then zero bytes
 bool choose_key(const char* arg, std::string* error);
 
 // Starts a log of one line, the first-line template, in slot 0: number = 1, point = 0, saved = 1; returns 0.
-// When the line cannot be allocated it prints "OUT OF MEMORY!!!" at the cursor and ends the process with
-// status 0, as the editor does for a new line.
+// When the line cannot be allocated it returns -1 and changes nothing; showing it is the caller's.
 i16 create();
 // Writes the log to the call sign's file: -1 for an empty log (nothing written or shown), 0 once written and
 // saved = 0; -3 when it could not be written (the old file stays as it was, saved keeps its value) or when a

@@ -2,6 +2,7 @@
 // and the yes/no box.
 #pragma once
 #include <array>
+#include <cstddef>
 
 #include "console/types.h"
 
@@ -26,6 +27,9 @@ void textbar(u8 x1, u8 y1, u8 x2, u8 y2, u8 style, u8 attr);
 void cur_on();
 void cur_off();
 u8 lastch(const char* text);
+// Whether two texts, each read up to its NUL but at most its size, are the same but for their trailing
+// blanks (and control characters, as lastch counts them): a field ended without a change of text.
+bool same_text(const char* a, std::size_t a_size, const char* b, std::size_t b_size);
 void lefts(char* text);
 void strcut(int n, const char* src, char* rest, char* head);
 i16 myungetch(u16 key);
