@@ -10,8 +10,13 @@
 #include "console/screen.h"
 #include "logbook/block.h"
 #include "logbook/dupe.h"
+#include "logbook/editor_screen.h"
 #include "logbook/entry.h"
+#include "logbook/help.h"
+#include "logbook/line_gen.h"
 #include "myio1/cells.h"
+#include "myio1/keyqueue.h"
+#include "myio1/message.h"
 
 namespace logbook {
 

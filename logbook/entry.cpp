@@ -10,6 +10,8 @@
 #include "console/keys.h"
 #include "logbook/team.h"
 #include "myio1/cells.h"
+#include "myio1/keyqueue.h"
+#include "myio1/message.h"
 
 namespace logbook {
 

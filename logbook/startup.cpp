@@ -14,9 +14,12 @@
 #include "logbook/block.h"
 #include "logbook/dupe.h"
 #include "logbook/entry.h"
+#include "logbook/log.h"
+#include "logbook/menu_tree.h"
 #include "logbook/recovery.h"
 #include "logbook/team.h"
 #include "myio1/cells.h"
+#include "myio1/menu.h"
 
 #ifndef LOGBOOK_VERSION
 #define LOGBOOK_VERSION "unknown"

@@ -9,6 +9,8 @@
 #include "console/conio.h"
 #include "console/keys.h"
 #include "console/saved_rect.h"
+#include "myio1/cells.h"
+#include "myio1/cursor_text.h"
 
 namespace myio1 {
 

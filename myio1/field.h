@@ -1,8 +1,10 @@
 // The single-line field editor, driven by a field descriptor.
 #pragma once
-#include "myio1/cells.h"
+#include "console/types.h"
 
 namespace myio1 {
+using con::i16;
+using con::u8;
 
 using handler_fn = i16 (*)(void*);
 

@@ -10,6 +10,9 @@
 #include "console/alloc.h"
 #include "console/conio.h"
 #include "console/keys.h"
+#include "myio1/cells.h"
+#include "myio1/cursor_text.h"
+#include "myio1/keyqueue.h"
 
 namespace myio1 {
 

@@ -5,6 +5,7 @@
 #include "logbook/block.h"
 #include "logbook/dupe.h"
 #include "logbook/log.h"
+#include "myio1/keyqueue.h"
 #include "tests/headless/app_support.h"
 
 namespace {

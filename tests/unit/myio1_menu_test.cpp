@@ -11,6 +11,8 @@
 #include "console/headless.h"
 #include "console/keys.h"
 #include "console/screen.h"
+#include "myio1/cells.h"
+#include "myio1/keyqueue.h"
 #include "myio1/menu.h"
 
 namespace {
