@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "console/alloc.h"
+#include "console/ascii.h"
 #include "console/conio.h"
 #include "console/keys.h"
 #include "console/screen.h"
@@ -29,16 +30,6 @@ constexpr int kPage = 16;
 // What a key does to the loops: nothing, enter the current line anew, or leave the editor.
 enum class Next { kStay, kLine, kLeave };
 
-bool is_upper(int c) {
-  return c >= 'A' && c <= 'Z';
-}
-bool is_lower(int c) {
-  return c >= 'a' && c <= 'z';
-}
-bool is_digit(int c) {
-  return c >= '0' && c <= '9';
-}
-
 bool in_block(i16 line, i16 col) {
   return mask[static_cast<std::size_t>(line) * 5 + col] != 0;
 }
@@ -55,8 +46,8 @@ void redraw() {
 // cursor on by itself, and a full call sign runs the duplicate check.
 void type_char(int c) {
   if (flag == 1) return;  // marking takes no characters
-  if (is_lower(c)) c -= 'a' - 'A';
-  if (!is_digit(c) && !(is_upper(c) && field == 2)) return;
+  if (con::is_lower(c)) c -= 'a' - 'A';
+  if (!con::is_digit(c) && !(con::is_upper(c) && field == 2)) return;
   const u8 echo = in_block(point, field) ? c2a(1, 3) : c2a(15, 3);
   tlog[point]->s[txt[field] + cur] = static_cast<char>(c);
   con::textattr(echo);

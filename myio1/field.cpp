@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "console/alloc.h"
+#include "console/ascii.h"
 #include "console/conio.h"
 #include "console/keys.h"
 #include "console/saved_rect.h"
@@ -17,22 +18,11 @@ namespace myio1 {
 namespace {
 
 constexpr int kBackspace = 8, kEnterChar = 13, kEscChar = 27;
-// Ctrl+Z would end the data of the log file, and everything after it would be lost on the next load.
-constexpr int kEndOfData = 0x1A;
-
-bool is_digit(int c) {
-  return c >= '0' && c <= '9';
-}
-bool is_letter(int c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-bool is_hex(int c) {
-  return is_digit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
 
 // The character as the field stores it, or -1 when the filter refuses it. Plain ASCII classes only: the
 // codes from 128 up, the Cyrillic letters among them, pass only an unfiltered field.
 int admit(u8 filter, int c) {
+  using con::is_digit, con::is_letter;
   switch (filter) {
     case 2:
       return is_letter(c) || is_digit(c) ? c : -1;
@@ -41,14 +31,15 @@ int admit(u8 filter, int c) {
     case 8:
       return is_digit(c) ? c : -1;
     case 16:
-      return is_hex(c) ? c : -1;
+      return con::is_hex_digit(c) ? c : -1;
     case 32:
       return is_digit(c) || c == '.' ? c : -1;
     case 64:
-      if (c >= 'a' && c <= 'z') return c - 'a' + 'A';
+      if (con::is_lower(c)) return c - 'a' + 'A';
       return is_letter(c) || is_digit(c) ? c : -1;
     default:
-      return c == kEndOfData ? -1 : c;
+      // Ctrl+Z would end the data of the log file, and everything after it would be lost on the next load.
+      return c == con::kEndOfData ? -1 : c;
   }
 }
 
