@@ -94,7 +94,7 @@ void reset_run_state() {
   number = point = field = 0;
   cur = saved = 0;
   mask.fill(0);
-  flag = 0;
+  flag = kNoBlock;
   x1 = x2 = 0;
   y1 = y2 = 0;
   check_f = 0;
