@@ -11,6 +11,7 @@
 #include "logbook/block.h"
 #include "logbook/dupe.h"
 #include "logbook/entry.h"
+#include "logbook/log_file.h"
 #include "myio1/cells.h"
 
 namespace logbook {

@@ -3,6 +3,7 @@
 #include "console/conio.h"
 #include "console/keys.h"
 #include "logbook/editor.h"
+#include "logbook/log_file.h"
 #include "logbook/startup.h"
 #include "myio1/cells.h"
 

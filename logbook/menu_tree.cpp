@@ -4,6 +4,7 @@
 
 #include "console/cp866.h"
 #include "logbook/entry.h"
+#include "logbook/log_file.h"
 #include "logbook/startup.h"
 #include "logbook/team.h"
 

@@ -15,6 +15,7 @@
 #include "logbook/dupe.h"
 #include "logbook/entry.h"
 #include "logbook/recovery.h"
+#include "logbook/scramble_key.h"
 #include "logbook/team.h"
 #include "myio1/cells.h"
 
