@@ -24,6 +24,7 @@
 #include "logbook/team.h"
 #include "logfile/codec.h"
 #include "myio1/cells.h"
+#include "myio1/message.h"
 
 namespace logbook {
 

@@ -20,9 +20,11 @@ int shown(unsigned char b) {
   return con::unicode_to_cp866(con::kCp866ToUnicode[b]);
 }
 
-class Hostile : public ProgramTest {
+class Hostile : public robust::ProgramInDir {
  protected:
+  Hostile() : ProgramInDir("logbook-hostile") {}
   void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(ProgramInDir::SetUp());
     using std::string;
     // Member 1 still passes the entry check: a long enough name and a date with its dots.
     log_.set_field(0, 0,
@@ -62,18 +64,9 @@ class Hostile : public ProgramTest {
     file_ +=
         "\x1a"
         "005 1203 \x1b[2J 599005 001005\r\n";  // past the end of the data
-    Options o = program_options();
-    char tmpl[] = "/tmp/logbook-hostile-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
     robust::write_file(dir_ + "/RK3A.log", file_);
-    o.dir = dir_;
-    s_ = start(o);
+    s_ = start_in_dir();
     ASSERT_TRUE(s_);
-  }
-  void TearDown() override {
-    ProgramTest::TearDown();
-    robust::remove_dir(dir_);
   }
 
   // Cells from (x, y) show the bytes as glyphs in these colours; empty when they do, else the first
@@ -109,7 +102,7 @@ class Hostile : public ProgramTest {
   }
 
   robust::LogFile log_;
-  std::string file_, dir_;
+  std::string file_;
   Session* s_ = nullptr;
 };
 

@@ -21,25 +21,15 @@ namespace {
 using namespace e2e;
 using namespace e2e::keys;
 
-class KilledSave : public ProgramTest {
+class KilledSave : public robust::ProgramInDir {
  protected:
+  KilledSave() : ProgramInDir("logbook-killsave") {}
   void SetUp() override {
-    char tmpl[] = "/tmp/logbook-killsave-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    ASSERT_NO_FATAL_FAILURE(ProgramInDir::SetUp());
     log_.lines = robust::ordinary_lines(400);  // plain lines: the first save scrambles every one of them
     old_ = log_.bytes();
     new_ = log_.saved_bytes();
     ASSERT_NE(old_, new_);
-  }
-  void TearDown() override {
-    ProgramTest::TearDown();
-    robust::remove_dir(dir_);
-  }
-  Session* start_in_dir() {
-    Options o = program_options();
-    o.dir = dir_;
-    return start(o);
   }
   std::string path() const { return dir_ + "/RK3A.log"; }
 
@@ -60,7 +50,6 @@ class KilledSave : public ProgramTest {
   }
   static bool is_temporary(const std::string& f) { return f.rfind(".RK3A.log.saving-", 0) == 0; }
 
-  std::string dir_;
   robust::LogFile log_;
   std::string old_, new_;
 };
