@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -139,18 +140,30 @@ i16 loadlog() {
   const std::string name = log_name(call);
   // The file: the name itself, the same in other letter case (from a DOS disk), or the name that earlier
   // versions gave a short call sign, which the next save replaces by the name.
-  std::string actual = find_log_file(name);
+  std::string actual = name;
   bool old_name = false;
-  if (const std::string old = old_log_name(call); actual.empty() && !old.empty()) {
-    actual = find_log_file(old);
-    old_name = !actual.empty();
+  timespec changed{};
+  bool read = read_file(name.c_str(), &bytes, &changed);
+  int error = errno;
+  if (!read && error == ENOENT) {
+    actual = find_log_file(name);
+    if (const std::string old = old_log_name(call); actual.empty() && !old.empty()) {
+      actual = find_log_file(old);
+      old_name = !actual.empty();
+    }
+    if (!actual.empty()) {
+      read = read_file(actual.c_str(), &bytes, &changed);
+      error = errno;
+    }
   }
+  struct stat st;
+  if (!read && !actual.empty() && ::stat(actual.c_str(), &st) == 0) changed = st.st_mtim;
   const std::string target = actual.empty() || old_name ? name : actual;
-  if (const std::string kept = newest_recovery(target, actual); !kept.empty()) recovery_notice(kept);
+  if (const std::string kept = newest_recovery(target, actual.empty() ? nullptr : &changed); !kept.empty())
+    recovery_notice(kept);
   if (actual.empty()) return -2;
-
-  if (!read_file(actual.c_str(), &bytes)) {
-    notice(" cannot read " + actual + ": " + std::strerror(errno) + " ");
+  if (!read) {
+    notice(" cannot read " + actual + ": " + std::strerror(error) + " ");
     return -3;
   }
   const logfile::Decoded file = logfile::decode(bytes, run_key());
