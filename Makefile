@@ -12,7 +12,7 @@ deps:
 
 build: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(BUILD) -j$(JOBS) --target logbook
+	@cmake --build $(BUILD) -j$(JOBS) --target logbook logbook-report
 
 run: build
 	@./$(BUILD)/logbook/logbook $(ARGS)

@@ -1,9 +1,8 @@
 // logbook-report check over 1,000 report files of 400 lines, beside its floor measured in the same run on
 // the same files: opening and reading every file's bytes. check is timed in process (read, decode, every
-// finding, the printed text) and as the real binary over all files. Targets: within 3 times the floor, and
-// under a second in all.
+// finding, the printed text) and as the real binary over all files, its output read through a pipe. Targets:
+// within 3 times the floor, and under a second in all.
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +20,7 @@
 #include "report/cmd_check.h"
 #include "report/report_file.h"
 #include "tests/report/report_builder.h"
+#include "tests/report/run_report.h"
 
 namespace {
 
@@ -93,39 +93,24 @@ std::size_t check_all(const std::vector<std::string>& paths, const logfile::Key&
 }
 
 int run_binary(const std::vector<std::string>& paths) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    int null = ::open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    std::vector<char*> argv;
-    std::string binary = LOGBOOK_REPORT_BINARY, sub = "check";
-    argv.push_back(binary.data());
-    argv.push_back(sub.data());
-    std::vector<std::string> copy = paths;
-    for (std::string& p : copy) argv.push_back(p.data());
-    argv.push_back(nullptr);
-    execv(binary.c_str(), argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::vector<std::string> args = {"check"};
+  args.insert(args.end(), paths.begin(), paths.end());
+  return report_test::run_report(args).status;
 }
 
 }  // namespace
 
 int main() {
-  char tmpl[] = "/tmp/bench-report-check-XXXXXX";
-  if (mkdtemp(tmpl) == nullptr) return 1;
-  fs::path dir = tmpl;
+  report_test::TempDir tmp;
+  const fs::path& dir = tmp.path();
+  if (dir.empty()) return 1;
   std::mt19937 rng(11);
   std::vector<std::string> paths;
   std::size_t bytes = 0;
   for (int t = 0; t < kFiles; ++t) {
     std::string b = report_bytes(t, rng);
     bytes += b.size();
-    paths.push_back((dir / ("R" + std::to_string(t) + ".log")).string());
-    report_test::write_file(paths.back(), b);
+    paths.push_back(tmp.put("R" + std::to_string(t) + ".log", b));
   }
   logfile::Key key = logfile::key_of(logfile::kBuiltinKey);
   std::size_t sink = read_floor(paths) + check_all(paths, key);  // warm the page cache and the allocator
@@ -135,16 +120,13 @@ int main() {
   int status = 0;
   double binary = best_of(3, [&] { status = run_binary(paths); });
   std::printf("bench_report_check: %d files x %d lines, %.1f MB\n", kFiles, kLines, bytes / 1e6);
-  std::printf("  floor, open and read every file:   %8.1f ms\n", floor);
-  std::printf("  of which reading and decoding:      %8.1f ms  = %.2f x floor\n", decoding, decoding / floor);
-  std::printf("  check in process (read, decode, findings, text): %8.1f ms  = %.2f x floor  (target 3x)\n",
-              in_process, in_process / floor);
+  std::printf("  floor: open and read every file      %7.1f ms\n", floor);
+  std::printf("  read and decode every file           %7.1f ms  %5.2f x floor\n", decoding, decoding / floor);
+  std::printf("  check in process (and its text)      %7.1f ms  %5.2f x floor  (target 3x)\n", in_process,
+              in_process / floor);
   std::printf(
-      "  logbook-report check, the binary:  %8.1f ms  = %.2f x floor  (exit status %d; target under "
-      "1000 ms)\n",
+      "  logbook-report check, the binary     %7.1f ms  %5.2f x floor  (target under 1000 ms; status %d)\n",
       binary, binary / floor, status);
-  std::printf("  (%zu bytes of output)\n", sink % 1000000);
-  if (std::getenv("BENCH_KEEP") == nullptr) fs::remove_all(dir);
-  else std::printf("  files kept in %s\n", tmpl);
+  if (sink == 0) std::printf("  (no output)\n");
   return 0;
 }

@@ -29,9 +29,6 @@ std::vector<std::string> lines_of(const std::string& text) {
 class Cli : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/logbook-report-cli-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
     in_dir_.cwd = dir_;
     // The export fixture: three contacts kept at UTC+3 and the empty line.
     put("RK3A.log",
@@ -43,15 +40,15 @@ class Cli : public ::testing::Test {
     put("faulty.log",
         report_test::file_bytes(team({"001 1200 RK3B 000001 000001", "002 1203 RK3C 002001 009002"})));
   }
-  void TearDown() override { fs::remove_all(dir_); }
-  void put(const std::string& name, const std::string& bytes) { report_test::write_file(dir_ / name, bytes); }
+  void put(const std::string& name, const std::string& bytes) { tmp_.put(name, bytes); }
   std::vector<std::string> entries() {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename());
     std::sort(names.begin(), names.end());
     return names;
   }
-  fs::path dir_;
+  report_test::TempDir tmp_;
+  const fs::path& dir_ = tmp_.path();
   RunOptions in_dir_;
 };
 
