@@ -27,7 +27,6 @@ int run_show(const ShowOptions& o, std::ostream& out, std::ostream& err) {
   if (!key) return kExitTrouble;
   int status = kExitOk;
   bool first = true;
-  if (o.format == "csv") out << csv_header();
   for (const std::string& path : o.files) {
     ReportFile file = read_report(path, *key);
     if (file.fault != ReadFault::none) {
@@ -38,7 +37,7 @@ int run_show(const ShowOptions& o, std::ostream& out, std::ostream& err) {
     if (o.format == "json") {
       out << show_json(file);
     } else if (o.format == "csv") {
-      out << csv_rows(file, false);
+      out << (first ? csv_header() : "") << csv_rows(file, false);
     } else {
       out << (first ? "" : "\n") << show_text(file);
     }
