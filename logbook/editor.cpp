@@ -15,6 +15,7 @@
 #include "logbook/entry.h"
 #include "logbook/help.h"
 #include "logbook/line_gen.h"
+#include "logbook/log_file.h"
 #include "myio1/cells.h"
 #include "myio1/keyqueue.h"
 #include "myio1/message.h"

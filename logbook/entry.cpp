@@ -8,6 +8,7 @@
 #include "console/cp866.h"
 #include "console/keys.h"
 #include "logbook/digits.h"
+#include "logbook/log_file.h"
 #include "logbook/team.h"
 #include "myio1/cells.h"
 #include "myio1/keyqueue.h"

@@ -7,6 +7,7 @@
 #include "console/cp866.h"
 #include "logbook/entry.h"
 #include "logbook/handlers.h"
+#include "logbook/log_file.h"
 #include "logbook/team.h"
 
 namespace logbook {

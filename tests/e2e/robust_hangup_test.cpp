@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "logbook/scramble_key.h"
 #include "tests/e2e/robust_files.h"
 
 namespace {

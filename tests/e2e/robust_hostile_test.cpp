@@ -7,6 +7,7 @@
 
 #include "console/cp866.h"
 #include "logbook/log.h"
+#include "logbook/scramble_key.h"
 #include "tests/e2e/robust_files.h"
 
 namespace {
@@ -49,6 +50,14 @@ class Hostile : public robust::ProgramInDir {
         string("004 1202 \0BC 599004 001004", 27),  // a NUL in its call sign
     };
     file_ = log_.bytes();
+    // Lines 3 and 4 scrambled in the file as the program writes them: they read as their own, so that the
+    // file is not taken for one of another key.
+    for (const char* start : {"003 1201", "004 1202"}) {
+      std::size_t line = file_.find(start);
+      ASSERT_NE(line, std::string::npos);
+      for (int k = 0; k < 8; ++k)
+        file_[line + k] = static_cast<char>(file_[line + k] ^ logbook::kBuiltinKey[k]);
+    }
     std::size_t at = file_.find("UA3A 599003");
     ASSERT_NE(at, std::string::npos);
     file_.insert(at + 2, "\r");

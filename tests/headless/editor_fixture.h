@@ -21,6 +21,8 @@
 #include "logbook/editor.h"
 #include "logbook/entry.h"
 #include "logbook/log.h"
+#include "logbook/log_file.h"
+#include "logbook/scramble_key.h"
 #include "logbook/startup.h"
 #include "logbook/team.h"
 #include "myio1/cells.h"
