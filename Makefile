@@ -49,4 +49,22 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) build-fuzz
+
+# The bounded fuzz runs alone, as make test runs them.
+fuzz: test-fuzz
+
+.PHONY: test-fuzz help
+help:
+	@echo 'Targets (variables: BUILD, SAN_BUILD, JOBS, CMAKE_FLAGS, ARGS, FUZZ_SECONDS):'
+	@echo '  run             build the program and start it in this terminal, with ARGS as its arguments'
+	@echo '  build           build the program in $(BUILD)/'
+	@echo '  deps            install the Debian packages the build needs'
+	@echo '  test            every test: plain, fuzzed and sanitized (installs what the tests need)'
+	@echo '  test-plain      build everything in $(BUILD)/ and run the tests there'
+	@echo '  test-sanitized  the same under AddressSanitizer and UBSan, in $(SAN_BUILD)/'
+	@echo '  test-fuzz, fuzz bounded libFuzzer runs of every fuzz target, FUZZ_SECONDS each (default 30)'
+	@echo '  bench           build and run the benchmarks'
+	@echo '  format          format every C++ source with clang-format'
+	@echo '  clean           remove the plain, sanitized and fuzz builds'
+	@echo '  help            this list'
