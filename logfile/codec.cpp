@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "console/ascii.h"
+#include "logfile/byte_words.h"
 #include "logfile/text_mode.h"
 
 namespace logfile {
@@ -42,18 +43,33 @@ void decode_line(std::string_view ln, const Key& key, Line& out) {
   if (std::memchr(s, '\0', kLineLen) != nullptr) std::replace(s, s + kLineLen, '\0', ' ');
 }
 
-int digit(char c) {
-  return con::is_digit(static_cast<unsigned char>(c)) ? c - '0' : -100;  // -100: no digit, any sum negative
+// The same for the usual line: 27 bytes, none of them a NUL (TextReader::line_of), so that only the
+// unscrambled columns can hold one. The test is made on the word in hand, not on the text just stored.
+void decode_usual_line(const char* p, const Key& key, Line& out) {
+  static_assert(kScrambled == 8);
+  char* s = out.text.data();
+  std::uint64_t first = words::load(p), k;
+  std::memcpy(&k, key.bytes.data(), sizeof k);
+  out.stored_length = kLineLen;
+  out.stored_plain = con::is_digit(static_cast<unsigned char>(p[0]));
+  if (!out.stored_plain) first ^= k;
+  std::memcpy(s, p, kLineLen);
+  std::memcpy(s, &first, sizeof first);
+  if (words::zero_bytes(first) != 0) std::replace(s, s + kScrambled, '\0', ' ');
 }
 
-// Whether a line's scrambled columns read as its own: its number is its position in the log (from 1,
-// modulo 1000), then a blank and a time of day HHMM. A line unscrambled with another key almost never does.
-bool reads_as_own(const Line& line, std::size_t position) {
+// Whether a line's scrambled columns read as its own: its number is `number` (its position in the log from
+// 1, modulo 1000), then a blank and a time of day HHMM. A line unscrambled with another key almost never
+// does.
+bool reads_as_own(const Line& line, unsigned number) {
+  static constexpr char kDigitPlaces[8] = {'\x80', '\x80', '\x80', 0, '\x80', '\x80', '\x80', '\x80'};
+  static_assert(kScrambled == 8);
   const char* t = line.text.data();
-  int number = digit(t[0]) * 100 + digit(t[1]) * 10 + digit(t[2]);
-  int hh = digit(t[4]) * 10 + digit(t[5]), mm = digit(t[6]) * 10 + digit(t[7]);
-  return number == static_cast<int>(position % 1000) && t[3] == ' ' && hh >= 0 && hh <= 23 && mm >= 0 &&
-         mm <= 59;
+  const bool digits = (words::non_digits(words::load(t)) & words::load(kDigitPlaces)) == 0;
+  auto d = [t](int i) { return static_cast<unsigned>(static_cast<unsigned char>(t[i])) - '0'; };
+  // Evaluated whole, without a branch for each part: the parts are cheap, the branches would not be.
+  return digits & (t[3] == ' ') & (d(0) * 100 + d(1) * 10 + d(2) == number) & (d(4) * 10 + d(5) <= 23) &
+         (d(6) <= 5);
 }
 
 // The file was written with another key: it has scrambled lines and fewer than half of them read as
@@ -65,7 +81,8 @@ bool other_key(std::size_t scrambled, std::size_t own) {
 // A line that counts in that test: one with scrambled columns that do not read as blanks (an empty line
 // of the file, saved, holds scrambled blanks: it tells nothing about the key).
 bool counts(const Line& line) {
-  return std::any_of(line.text.begin(), line.text.begin() + kScrambled, [](char c) { return c != ' '; });
+  static_assert(kScrambled == 8);
+  return words::load(line.text.data()) != words::repeat(' ');
 }
 
 bool holds(const char* s) {
@@ -111,12 +128,20 @@ Decoded decode(std::string_view file_bytes, const Key& key) {
   std::vector<Line>& lines = out.report.lines;
   lines.reserve(std::min<std::size_t>(kMaxLines, file_bytes.size() / (kLineLen + 2) + 1));
   std::size_t scrambled = 0, own = 0;
-  for (std::string_view ln; in.line(&ln);) {  // nothing left when the entry strings were cut short
+  unsigned number = 0;  // the line's own number: its position from 1, modulo 1000
+  // Nothing is left when the entry strings were cut short.
+  for (std::string_view ln;;) {
+    const bool usual = in.line_of(kLineLen, &ln);
+    if (!usual && !in.line(&ln)) break;
+    number = number == 999 ? 0 : number + 1;
     Line& l = lines.emplace_back();
-    decode_line(ln, key, l);
+    if (usual)
+      decode_usual_line(ln.data(), key, l);
+    else
+      decode_line(ln, key, l);
     if (!l.stored_plain && counts(l)) {
       ++scrambled;
-      if (reads_as_own(l, lines.size())) ++own;
+      own += reads_as_own(l, number);
     }
   }
   if (other_key(scrambled, own)) {
@@ -138,7 +163,7 @@ Encoded encode(const Report& report, const Key& key) {
     if (forms[i] == Form::bad && out.bad_line < 0) out.bad_line = static_cast<int>(i);
     if (forms[i] == Form::scrambled && counts(report.lines[i])) {
       ++scrambled;
-      if (reads_as_own(report.lines[i], i + 1)) ++own;
+      if (reads_as_own(report.lines[i], (i + 1) % 1000)) ++own;
     }
   }
   // A log whose lines mostly do not read as their own (only a hand-made file gives one) would be taken
@@ -146,7 +171,7 @@ Encoded encode(const Report& report, const Key& key) {
   if (other_key(scrambled, own)) {
     for (std::size_t i = 0; i < count; ++i) {
       const Line& l = report.lines[i];
-      if (forms[i] == Form::scrambled && counts(l) && !reads_as_own(l, i + 1) &&
+      if (forms[i] == Form::scrambled && counts(l) && !reads_as_own(l, (i + 1) % 1000) &&
           con::is_digit(static_cast<unsigned char>(l.text[0])) && holds(l.text.data()))
         forms[i] = Form::plain;
     }

@@ -1,7 +1,10 @@
 #include "logfile/text_mode.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+
+#include "logfile/byte_words.h"
 
 namespace logfile {
 
@@ -63,23 +66,46 @@ std::size_t TextReader::gets(char* dest, std::size_t size) {
   return got;
 }
 
+namespace {
+
+// Where the first LF or CR of the n bytes at p stands; n when there is none. Eight bytes at a time: a
+// line of the log is 27 bytes and a CR LF, too short for a library search to pay for its start.
+std::size_t line_break(const char* p, std::size_t n) {
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t w = words::load(p + i);
+    if (std::uint64_t m = words::bytes_equal(w, '\n') | words::bytes_equal(w, '\r'))
+      return i + static_cast<std::size_t>(words::first_byte(m));
+  }
+  for (; i < n; ++i)
+    if (p[i] == '\n' || p[i] == '\r') return i;
+  return n;
+}
+
+}  // namespace
+
 bool TextReader::line(std::string_view* out) {
   if (at_end()) return false;
   const char* p = data_.data() + pos_;
-  std::size_t left = data_.size() - pos_;
-  const void* lf = std::memchr(p, '\n', left);
+  const std::size_t left = data_.size() - pos_;
+  const std::size_t brk = line_break(p, left);
+  if (brk == left || p[brk] == '\n') {  // no CR in the line
+    pos_ += brk == left ? left : brk + 1;
+    *out = std::string_view(p, brk);
+    return true;
+  }
+  if (brk + 1 < left && p[brk + 1] == '\n') {  // the usual CR LF end
+    pos_ += brk + 2;
+    *out = std::string_view(p, brk);
+    return true;
+  }
+  // A CR before the line's end: the line without every CR in it.
+  const void* lf = std::memchr(p + brk, '\n', left - brk);
   std::size_t len = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - p) : left;
   pos_ += lf ? len + 1 : len;
-  const char* cr = static_cast<const char*>(std::memchr(p, '\r', len));
-  if (cr == nullptr) {
-    *out = std::string_view(p, len);
-  } else if (cr == p + len - 1) {  // the usual CR LF end
-    *out = std::string_view(p, len - 1);
-  } else {
-    scratch_.assign(p, len);
-    scratch_.erase(std::remove(scratch_.begin(), scratch_.end(), '\r'), scratch_.end());
-    *out = scratch_;
-  }
+  scratch_.assign(p, len);
+  scratch_.erase(std::remove(scratch_.begin(), scratch_.end(), '\r'), scratch_.end());
+  *out = scratch_;
   return true;
 }
 

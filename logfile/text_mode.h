@@ -3,10 +3,12 @@
 // is written and read whole), which keeps saving and loading close to the cost of the bare bytes.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "console/ascii.h"
+#include "logfile/byte_words.h"
 
 namespace logfile {
 
@@ -47,6 +49,19 @@ class TextReader {
   // The next line without its LF (the last line may have none); false at the end of the data. The view
   // lasts until the next call.
   bool line(std::string_view* out);
+  // The next line as line() gives it, taken only when it is the common kind: n bytes (n at least 8), none a
+  // control byte below 0x0E (so no NUL, LF or CR), then CR LF. False, nothing taken, for any other line.
+  // Cheaper than line(), as it tests whole words at places known in advance.
+  bool line_of(std::size_t n, std::string_view* out) {
+    const char* p = data_.data() + pos_;
+    if (data_.size() - pos_ < n + 2 || p[n] != '\r' || p[n + 1] != '\n') return false;
+    std::uint64_t low = words::bytes_below(words::load(p + n - 8), 0x0E);
+    for (std::size_t i = 0; i + 8 < n; i += 8) low |= words::bytes_below(words::load(p + i), 0x0E);
+    if (low != 0) return false;
+    pos_ += n + 2;
+    *out = std::string_view(p, n);
+    return true;
+  }
 
   std::size_t tell() const { return pos_; }
   void seek(std::size_t pos) { pos_ = pos < data_.size() ? pos : data_.size(); }

@@ -76,6 +76,68 @@ TEST(TextReader, BlockLineAndPositionReads) {
   EXPECT_EQ(r.read(block, 3), 0u);
 }
 
+// The line reads scan eight bytes at a time: a line's end at every place of those words, and the cheap
+// read of the usual line taking exactly what line() would, and nothing when a byte or the length differs.
+TEST(TextReader, LineEndsAtEveryPlaceOfTheScannedWords) {
+  std::string_view ln;
+  for (std::size_t len = 0; len <= 40; ++len) {
+    std::string text;
+    for (std::size_t i = 0; i < len; ++i) text += static_cast<char>(i % 2 ? 0xE4 : 'A' + i % 26);
+    const struct {
+      std::string raw, line;
+    } cases[] = {{text + "\r\nnext", text},
+                 {text + "\nnext", text},
+                 {text + "\r\r\nnext", text},
+                 {"\r" + text + "\r\nnext", text},
+                 {text.substr(0, len / 2) + "\r" + text.substr(len / 2) + "\nnext", text}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << "length " << len << ": " << testing::PrintToString(c.raw));
+      TextReader r(c.raw);
+      ASSERT_TRUE(r.line(&ln));
+      EXPECT_EQ(ln, c.line);
+      ASSERT_TRUE(r.line(&ln));
+      EXPECT_EQ(ln, "next");
+      EXPECT_FALSE(r.line(&ln));
+    }
+    TextReader r(text);  // the last line without its LF
+    EXPECT_EQ(r.line(&ln), len > 0);
+    if (len > 0) {
+      EXPECT_EQ(ln, text);
+    }
+  }
+
+  const std::string usual = "001 1200 UA3A 599001 599001";
+  const std::string two = usual + "\r\n" + usual + "\r\nlast";
+  TextReader r(two);
+  ASSERT_TRUE(r.line_of(27, &ln));
+  EXPECT_EQ(ln, usual);
+  ASSERT_TRUE(r.line_of(27, &ln));
+  EXPECT_FALSE(r.line_of(27, &ln));  // no CR LF behind it
+  EXPECT_FALSE(r.line_of(4, &ln));
+  ASSERT_TRUE(r.line(&ln));
+  EXPECT_EQ(ln, "last");
+  for (std::size_t place = 0; place < usual.size(); ++place) {
+    for (char b : {'\0', '\t', '\n', '\r', '\x0E', '\x1B', '\xFF'}) {
+      std::string l = usual;
+      l[place] = b;
+      const std::string raw = l + "\r\nnext\r\n";
+      SCOPED_TRACE(testing::Message() << "byte " << int{b} << " at " << place);
+      TextReader whole(raw), usual_first(raw);
+      std::vector<std::string> expected, got;
+      while (whole.line(&ln)) expected.emplace_back(ln);
+      EXPECT_EQ(usual_first.line_of(27, &ln), static_cast<unsigned char>(b) >= 0x0E);
+      usual_first.seek(0);
+      while (usual_first.line_of(27, &ln) || usual_first.line(&ln)) got.emplace_back(ln);
+      EXPECT_EQ(got, expected);
+    }
+  }
+  for (std::size_t len : {26, 28}) {
+    const std::string raw = usual.substr(0, 2) + std::string(len - 2, 'x') + "\r\n";
+    TextReader other(raw);
+    EXPECT_FALSE(other.line_of(27, &ln)) << len;
+  }
+}
+
 using TextFiles = LogFileTest;
 
 TEST_F(TextFiles, ReadsOnlyARegularFileThatIsThere) {
