@@ -1,9 +1,9 @@
 #include "report/report_file.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -13,42 +13,48 @@ namespace {
 
 // Far more than any report: 498 bytes of records, three short strings, 400 lines of 29 bytes.
 constexpr std::size_t kMaxFileBytes = 1 << 20;
+// Room for a full report: the bytes of one stay on the stack, read with no allocation and no copy.
+constexpr std::size_t kSmallFile = 1 << 14;
 
 struct Bytes {
-  std::string data;
-  int error = 0;  // errno of the failed call
+  std::string_view data;  // in the caller's small buffer or in `large`
+  int error = 0;          // errno of the failed call
   bool too_large = false;
 };
 
-Bytes read_all(const std::string& path) {
+// Reads the file at path whole: into `small` while it fits, else on into `large`. No fstat: a directory
+// fails its read with EISDIR, and the read that finds the end is the one a size would have saved.
+Bytes read_all(const std::string& path, char (&small)[kSmallFile], std::string& large) {
   Bytes b;
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     b.error = errno;
     return b;
   }
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    b.error = EISDIR;
-    return b;
-  }
-  char buf[1 << 14];
+  char* buf = small;
+  std::size_t room = kSmallFile, got = 0;
   for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (got == room) {
+      large.resize(std::min(2 * room, kMaxFileBytes + 1));
+      if (buf == small) std::memcpy(large.data(), small, got);
+      buf = large.data();
+      room = large.size();
+    }
+    ssize_t n = ::read(fd, buf + got, room - got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       b.error = errno;
       break;
     }
     if (n == 0) break;
-    if (b.data.size() + static_cast<std::size_t>(n) > kMaxFileBytes) {
+    got += static_cast<std::size_t>(n);
+    if (got > kMaxFileBytes) {
       b.too_large = true;
       break;
     }
-    b.data.append(buf, static_cast<std::size_t>(n));
   }
   ::close(fd);
+  b.data = std::string_view(buf, got);
   return b;
 }
 
@@ -76,7 +82,9 @@ ReportFile decode_report(const std::string& path, std::string_view bytes, const 
 }
 
 ReportFile read_report(const std::string& path, const logfile::Key& key) {
-  Bytes b = read_all(path);
+  char small[kSmallFile];
+  std::string large;
+  Bytes b = read_all(path, small, large);
   if (b.error == 0 && !b.too_large) return decode_report(path, b.data, key);
   ReportFile r;
   r.path = path;

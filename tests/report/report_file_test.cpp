@@ -59,6 +59,27 @@ TEST_F(ReportFileTest, EachFaultHasItsReason) {
   EXPECT_EQ(f.decoded.report.lines[1].view(), "002 1203 RK3C 002001 001002");
 }
 
+// Whatever its size up to the limit, a file reads whole: what it holds is what its bytes decode to.
+TEST_F(ReportFileTest, FilesOfEverySizeUpToTheLimitReadWhole) {
+  const std::string head = report_test::file_bytes(report_test::team({"001 1200 RK3B 000001 000001"}));
+  for (std::size_t size : {head.size(), std::size_t{16383}, std::size_t{16384}, std::size_t{16385},
+                           std::size_t{100000}, std::size_t{1} << 20}) {
+    SCOPED_TRACE(size);
+    std::string bytes = head;
+    // Plain lines (a digit first), which tell nothing of the key; the last one without its CR LF.
+    while (bytes.size() + 200 < size) bytes += "9" + std::string(150, 'y') + "\r\n";
+    if (bytes.size() < size) bytes += "9" + std::string(size - bytes.size() - 1, 'z');
+    report::ReportFile f = report::read_report(put("RK3A.log", bytes), report_test::builtin_key());
+    ASSERT_EQ(f.fault, report::ReadFault::none) << f.reason;
+    const logfile::Decoded d = logfile::decode(bytes, report_test::builtin_key());
+    ASSERT_EQ(f.decoded.report.lines.size(), d.report.lines.size());
+    for (std::size_t i = 0; i < d.report.lines.size(); ++i) {
+      EXPECT_EQ(f.decoded.report.lines[i].view(), d.report.lines[i].view()) << i;
+      EXPECT_EQ(f.decoded.report.lines[i].stored_length, d.report.lines[i].stored_length) << i;
+    }
+  }
+}
+
 TEST_F(ReportFileTest, AFileEndingAfterThePositionIsAnEmptyLog) {
   logfile::Report r = report_test::team({}, 1);
   report::ReportFile f =
