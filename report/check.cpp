@@ -1,10 +1,12 @@
 #include "report/check.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string_view>
 
 #include "console/ascii.h"
+#include "logfile/byte_words.h"
 #include "logfile/entry_check.h"
 #include "logfile/line_fields.h"
 #include "report/counted.h"
@@ -48,10 +50,8 @@ struct Facts {
   bool sent() const { return sent_head && sent_serial; }
 };
 
-// The number in a digit column of fixed width, or nullopt; the width known at compile time, as this
-// runs for every column of every line.
-// The number in `width` digits of a column from `from` on, or nullopt: the places known at compile time,
-// as this runs for every column of every line.
+// The number in `Width` digits of column F from its place `From` on, or nullopt: the places known at
+// compile time, as this runs for every column of every line.
 template <int F, std::size_t From = 0, std::size_t Width = logfile::kFieldWidth[F]>
 std::optional<int> column_digits(const Line& line) {
   if (is_cut(line, F)) return std::nullopt;
@@ -65,7 +65,55 @@ std::optional<int> column_digits(const Line& line) {
   return v;
 }
 
+// The high bit at each place of a digit column (NN, Time, Received, Sent).
+constexpr std::array<char, logfile::kLineLen> digit_places() {
+  std::array<char, logfile::kLineLen> m{};
+  for (int f : {kNN, kTime, kReceived, kSent})
+    for (std::size_t k = 0; k < logfile::kFieldWidth[f]; ++k) m[logfile::kFieldStart[f] + k] = '\x80';
+  return m;
+}
+constexpr std::array<char, logfile::kLineLen> kDigitPlaces = digit_places();
+
+// Whether the line is the usual one: whole (no column cut) and every digit column all digits. Four words
+// tested at once, the last overlapping the third.
+bool usual_line(const Line& line) {
+  static_assert(logfile::kLineLen > 16 && logfile::kLineLen <= 24 + 8);
+  namespace words = logfile::words;
+  const char* t = line.text.data();
+  const char* m = kDigitPlaces.data();
+  constexpr std::size_t last = logfile::kLineLen - 8;
+  return line.stored_length >= logfile::kLineLen &&
+         ((words::non_digits(words::load(t)) & words::load(m)) |
+          (words::non_digits(words::load(t + 8)) & words::load(m + 8)) |
+          (words::non_digits(words::load(t + 16)) & words::load(m + 16)) |
+          (words::non_digits(words::load(t + last)) & words::load(m + last))) == 0;
+}
+
+// The number in the two or three digits at p, known to be digits.
+int two_digits_at(const char* p) {
+  return (p[0] - '0') * 10 + (p[1] - '0');
+}
+int three_digits_at(const char* p) {
+  return (p[0] - '0') * 100 + two_digits_at(p + 1);
+}
+
+std::optional<int> minutes_of(int hh, int mm) {
+  return hh <= 23 && mm <= 59 ? std::optional<int>(hh * 60 + mm) : std::nullopt;
+}
+
 Facts facts_of(const Line& line) {
+  if (usual_line(line)) {
+    const char* t = line.text.data();
+    const int hh = two_digits_at(t + logfile::kFieldStart[kTime]);
+    const int mm = two_digits_at(t + logfile::kFieldStart[kTime] + 2);
+    return {three_digits_at(t + logfile::kFieldStart[kNN]),
+            hh * 100 + mm,
+            minutes_of(hh, mm),
+            three_digits_at(t + logfile::kFieldStart[kReceived]),
+            three_digits_at(t + logfile::kFieldStart[kReceived] + 3),
+            three_digits_at(t + logfile::kFieldStart[kSent]),
+            three_digits_at(t + logfile::kFieldStart[kSent] + 3)};
+  }
   Facts f{column_digits<kNN>(line),
           column_digits<kTime>(line),
           std::nullopt,
@@ -73,10 +121,12 @@ Facts facts_of(const Line& line) {
           column_digits<kReceived, 3, 3>(line),
           column_digits<kSent, 0, 3>(line),
           column_digits<kSent, 3, 3>(line)};
-  if (f.time && *f.time / 100 <= 23 && *f.time % 100 <= 59) f.minutes = *f.time / 100 * 60 + *f.time % 100;
+  if (f.time) f.minutes = minutes_of(*f.time / 100, *f.time % 100);
   return f;
 }
 
+// The checks of each line. Each test is small and runs for every line; the message of a finding is made
+// apart (cold), so that the tests stay in one stretch of code.
 class LineChecker {
  public:
   LineChecker(std::vector<Finding>& out, std::size_t lines, int dupe_window)
@@ -85,7 +135,7 @@ class LineChecker {
   // Line i, after line i - 1 (when there is one) was checked.
   void check(std::size_t i, const Line& line) {
     i_ = i;
-    Facts f = facts_of(line);
+    const Facts f = facts_of(line);
     const Facts* prev = i > 0 ? &prev_ : nullptr;
     check_number(line, f, prev);
     check_time(line, f, prev);
@@ -93,9 +143,9 @@ class LineChecker {
     if (!is_cut(line, kReceived) && !f.received()) not_digits(line, kReceived, "six");
     if (!is_cut(line, kSent) && !f.sent()) not_digits(line, kSent, "six");
     if (prev != nullptr) check_chain(f, *prev);
-    bool contact = logfile::is_contact(line);
+    const bool contact = logfile::is_contact(line);
     if (!contact) not_a_contact(line);
-    check_length(line);
+    if (line.stored_length != logfile::kLineLen) wrong_length(line);
     if (contact)
       if (std::optional<Dupe> d = dupes_.next_contact(i, line, f.minutes)) add_dupe(line, *d);
     prev_ = f;
@@ -104,72 +154,87 @@ class LineChecker {
  private:
   void add(Severity s, std::string message) { out_.push_back({i_ + 1, s, std::move(message)}); }
 
-  void not_digits(const Line& line, int f, const char* how_many) {
-    add(Severity::error,
-        std::string(kFieldName[f]) + " " + quoted(field_text(line, f)) + " is not " + how_many + " digits");
-  }
-
   void check_number(const Line& line, const Facts& f, const Facts* prev) {
     if (is_cut(line, kNN)) return;
     if (!f.nn) return not_digits(line, kNN, "three");
-    std::optional<int> expected;
-    if (prev == nullptr)
-      expected = 1;
-    else if (prev->nn)
-      expected = (*prev->nn + 1) % 1000;
-    if (expected && *f.nn != *expected)
-      add(Severity::error, "NN " + std::string(field_text(line, kNN)) + " should be " +
-                               three_digits(*expected) +
-                               (prev == nullptr ? " (the first line)" : " (one more than the line before)"));
+    // One more than the line before (modulo 1000), 1 on the first line; nothing to expect after a line
+    // without a number.
+    const int expected = prev == nullptr ? 1 : !prev->nn ? -1 : *prev->nn == 999 ? 0 : *prev->nn + 1;
+    if (expected >= 0 && *f.nn != expected) wrong_number(line, expected, prev == nullptr);
   }
 
   void check_time(const Line& line, const Facts& f, const Facts* prev) {
     if (is_cut(line, kTime)) return;
     if (!f.time) return not_digits(line, kTime, "four");
-    std::string_view text = field_text(line, kTime);
-    if (!f.minutes)
-      return add(Severity::error, "Time " + std::string(text) + " is not a valid time (HHMM, 0000 to 2359)");
-    if (prev != nullptr && prev->minutes && *f.minutes < *prev->minutes)
-      add(Severity::warning, "Time " + std::string(text) + " is earlier than " + four_digits(*prev->time) +
-                                 " on the line before");
+    if (!f.minutes) return invalid_time(line);
+    if (prev != nullptr && prev->minutes && *f.minutes < *prev->minutes) earlier_time(line, *prev->time);
   }
 
   void check_call(const Line& line) {
     if (is_cut(line, kCall)) return;
     std::string_view call = logfile::trim_right(field_text(line, kCall));
     if (call.empty()) return add(Severity::error, "Call is blank");
-    bool plain = std::all_of(call.begin(), call.end(), [](char c) {
+    bool plain = true;
+    for (char c : call) {
       auto b = static_cast<unsigned char>(c);
-      return con::is_letter(b) || con::is_digit(b);
-    });
-    if (!plain)
-      add(Severity::error, "Call " + quoted(call) + " holds characters other than letters and digits");
+      plain &= con::is_letter(b) || con::is_digit(b);
+    }
+    if (!plain) not_plain_call(call);
   }
 
   // Sent passes on the last three digits received on the line before and that line's serial plus one.
   void check_chain(const Facts& f, const Facts& prev) {
     if (!f.sent() || !prev.received() || !prev.sent()) return;
     int passed = *prev.received_tail, serial = *prev.sent_serial == 999 ? 0 : *prev.sent_serial + 1;
-    if (*f.sent_head == passed && *f.sent_serial == serial) return;
+    if (*f.sent_head != passed || *f.sent_serial != serial) broken_chain(f, prev, passed, serial);
+  }
+
+  // The findings' messages.
+
+  [[gnu::cold]] void not_digits(const Line& line, int f, const char* how_many) {
+    add(Severity::error,
+        std::string(kFieldName[f]) + " " + quoted(field_text(line, f)) + " is not " + how_many + " digits");
+  }
+
+  [[gnu::cold]] void wrong_number(const Line& line, int expected, bool first) {
+    add(Severity::error, "NN " + std::string(field_text(line, kNN)) + " should be " + three_digits(expected) +
+                             (first ? " (the first line)" : " (one more than the line before)"));
+  }
+
+  [[gnu::cold]] void invalid_time(const Line& line) {
+    add(Severity::error,
+        "Time " + std::string(field_text(line, kTime)) + " is not a valid time (HHMM, 0000 to 2359)");
+  }
+
+  [[gnu::cold]] void earlier_time(const Line& line, int time_before) {
+    add(Severity::warning, "Time " + std::string(field_text(line, kTime)) + " is earlier than " +
+                               four_digits(time_before) + " on the line before");
+  }
+
+  [[gnu::cold]] void not_plain_call(std::string_view call) {
+    add(Severity::error, "Call " + quoted(call) + " holds characters other than letters and digits");
+  }
+
+  [[gnu::cold]] void broken_chain(const Facts& f, const Facts& prev, int passed, int serial) {
     add(Severity::error, "relay chain broken: Sent " + three_digits(*f.sent_head) +
                              three_digits(*f.sent_serial) + " should be " + three_digits(passed) +
                              three_digits(serial) + " (" + three_digits(passed) + " received on line " +
                              std::to_string(i_) + ", serial " + three_digits(*prev.sent_serial) + " + 1)");
   }
 
-  void not_a_contact(const Line& line) {
+  [[gnu::cold]] void not_a_contact(const Line& line) {
     if (logfile::is_empty_line(line))
       add(Severity::warning, "not a contact: the empty line that Enter leaves after the last contact");
     else
       add(Severity::warning, "not a contact: the keyword " + std::string(field_text(line, kCall)));
   }
 
-  void check_length(const Line& line) {
+  [[gnu::cold]] void wrong_length(const Line& line) {
     std::size_t n = line.stored_length;
     if (n > logfile::kLineLen) {
       add(Severity::warning,
           "the line holds " + std::to_string(n) + " characters; logbook keeps only the first 27");
-    } else if (n < logfile::kLineLen) {
+    } else {
       std::string cut;
       for (int f = kNN; f <= kSent; ++f)
         if (is_cut(line, f)) cut += std::string(cut.empty() ? "" : ", ") + kFieldName[f];
@@ -178,7 +243,7 @@ class LineChecker {
     }
   }
 
-  void add_dupe(const Line& line, const Dupe& d) {
+  [[gnu::cold]] void add_dupe(const Line& line, const Dupe& d) {
     add(Severity::warning, "dupe: " + cp866_to_utf8(logfile::trim_right(field_text(line, kCall))) +
                                " again " + counted(static_cast<std::size_t>(d.minutes), "minute") +
                                " after line " + std::to_string(d.earlier + 1) + " (window " +

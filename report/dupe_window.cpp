@@ -1,6 +1,7 @@
 #include "report/dupe_window.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 #include "logfile/line_fields.h"
@@ -11,16 +12,18 @@ namespace {
 
 // The four bytes of a Call column as one key; trailing blanks are part of it on both sides alike.
 std::uint32_t call_key(const logfile::Line& line) {
-  std::string_view c = logfile::field_text(line, 2);
-  std::uint32_t k = 0;
-  for (char ch : c) k = (k << 8) | static_cast<unsigned char>(ch);
+  static_assert(logfile::kFieldWidth[2] == sizeof(std::uint32_t));
+  std::uint32_t k;
+  std::memcpy(&k, line.text.data() + logfile::kFieldStart[2], sizeof k);
   return k;
 }
+
+constexpr std::uint32_t kBlankCall = 0x20202020;  // four blanks, in any byte order
 
 }  // namespace
 
 DupeWindow::DupeWindow(std::size_t lines, int window_minutes) : window_(window_minutes) {
-  while ((std::size_t{1} << bits_) < lines + lines / 2 + 2) ++bits_;
+  while ((std::size_t{1} << bits_) < 4 * lines + 2) ++bits_;
   slots_.resize(std::size_t{1} << bits_);
 }
 
@@ -34,14 +37,16 @@ DupeWindow::Slot& DupeWindow::slot_of(std::uint32_t call) {
 
 std::optional<Dupe> DupeWindow::next_contact(std::size_t i, const logfile::Line& line,
                                              std::optional<int> minutes) {
-  if (logfile::trim_right(logfile::field_text(line, 2)).empty()) return std::nullopt;
-  std::uint32_t call = call_key(line);
+  const std::uint32_t call = call_key(line);
+  if (call == kBlankCall) return std::nullopt;
   Slot& slot = slot_of(call);
   const Slot before = slot;
-  slot = {call, static_cast<std::uint32_t>(i), static_cast<std::int16_t>(minutes ? *minutes : -1)};
-  if (before.call == 0 || !minutes || before.minutes < 0) return std::nullopt;
-  int apart = std::abs(*minutes - before.minutes);
-  if (apart >= window_) return std::nullopt;
+  const int now = minutes ? *minutes : -1;
+  slot = {call, static_cast<std::uint32_t>(i), static_cast<std::int16_t>(now)};
+  // One test of the parts together: whether a call is new or seen is as likely one way as the other, a
+  // dupe is rare.
+  const int apart = std::abs(now - before.minutes);
+  if ((before.call == 0) | (now < 0) | (before.minutes < 0) | (apart >= window_)) return std::nullopt;
   return Dupe{i, before.line, apart};
 }
 

@@ -32,10 +32,10 @@ class DupeWindow {
   std::optional<Dupe> next_contact(std::size_t i, const logfile::Line& line, std::optional<int> minutes);
 
  private:
-  struct Slot {
-    std::uint32_t call = 0;  // the Call column's four bytes; 0 for a free slot (a call has a non-NUL byte)
-    std::uint32_t line = 0;
-    std::int16_t minutes = -1;  // -1: no valid time
+  struct Slot {          // all zero: free
+    std::uint32_t call;  // the Call column's four bytes; 0 for a free slot (a call has a non-NUL byte)
+    std::uint32_t line;
+    std::int16_t minutes;  // -1: no valid time
   };
   Slot& slot_of(std::uint32_t call);
 
