@@ -61,10 +61,16 @@ inline std::string_view trim_right(std::string_view s) {
 // editor takes as commands and leaves in the log).
 inline bool is_contact(const Line& line) {
   std::string_view c = field_text(line, 2);
-  if (trim_right(c) == "R" && field_text(line, 3) == "000000") return false;
-  if (c == "ZEBU") return false;
-  if (c.substr(0, 3) == "DUP" && c[3] >= '0' && c[3] <= '9') return false;
-  return true;
+  switch (c[0]) {  // each kind of line by its first letter, as this runs for every line
+    case 'R':
+      return !(trim_right(c) == "R" && field_text(line, 3) == "000000");
+    case 'Z':
+      return c != "ZEBU";
+    case 'D':
+      return !(c.substr(0, 3) == "DUP" && c[3] >= '0' && c[3] <= '9');
+    default:
+      return true;
+  }
 }
 
 struct Report {

@@ -3,51 +3,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 
 #include "logfile/line_fields.h"
 
 namespace report {
 
-namespace {
-
-// The four bytes of a Call column as one key; trailing blanks are part of it on both sides alike.
-std::uint32_t call_key(const logfile::Line& line) {
-  static_assert(logfile::kFieldWidth[2] == sizeof(std::uint32_t));
-  std::uint32_t k;
-  std::memcpy(&k, line.text.data() + logfile::kFieldStart[2], sizeof k);
-  return k;
-}
-
-constexpr std::uint32_t kBlankCall = 0x20202020;  // four blanks, in any byte order
-
-}  // namespace
-
 DupeWindow::DupeWindow(std::size_t lines, int window_minutes) : window_(window_minutes) {
   while ((std::size_t{1} << bits_) < 4 * lines + 2) ++bits_;
-  slots_.resize(std::size_t{1} << bits_);
-}
-
-DupeWindow::Slot& DupeWindow::slot_of(std::uint32_t call) {
-  std::size_t mask = slots_.size() - 1;
-  for (std::size_t i = ((call * 0x9E3779B1u) >> (32 - bits_)) & mask;; i = (i + 1) & mask) {
-    Slot& s = slots_[i];
-    if (s.call == 0 || s.call == call) return s;
-  }
-}
-
-std::optional<Dupe> DupeWindow::next_contact(std::size_t i, const logfile::Line& line,
-                                             std::optional<int> minutes) {
-  const std::uint32_t call = call_key(line);
-  if (call == kBlankCall) return std::nullopt;
-  Slot& slot = slot_of(call);
-  const Slot before = slot;
-  const int now = minutes ? *minutes : -1;
-  slot = {call, static_cast<std::uint32_t>(i), static_cast<std::int16_t>(now)};
-  // One test of the parts together: whether a call is new or seen is as likely one way as the other, a
-  // dupe is rare.
-  const int apart = std::abs(now - before.minutes);
-  if ((before.call == 0) | (now < 0) | (before.minutes < 0) | (apart >= window_)) return std::nullopt;
-  return Dupe{i, before.line, apart};
+  const std::size_t n = std::size_t{1} << bits_;
+  mask_ = n - 1;
+  slots_ = std::make_unique_for_overwrite<Slot[]>(n);
+  static_assert(std::is_trivially_copyable_v<Slot>);
+  std::memset(slots_.get(), 0, n * sizeof(Slot));  // every slot free
 }
 
 std::vector<Dupe> find_dupes(const logfile::Report& report, int window_minutes) {

@@ -5,6 +5,9 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -29,7 +32,20 @@ class DupeWindow {
   // The next contact line of the log (is_contact), index i, with its time in minutes when that is a valid
   // HHMM: the dupe it makes, if any. A line with a blank call is passed over; a line whose time, or whose
   // latest earlier line's time, is not valid is compared with nothing. A window of 0 finds none.
-  std::optional<Dupe> next_contact(std::size_t i, const logfile::Line& line, std::optional<int> minutes);
+  // Inline, as it runs for every line of a log.
+  std::optional<Dupe> next_contact(std::size_t i, const logfile::Line& line, std::optional<int> minutes) {
+    const std::uint32_t call = call_key(line);
+    if (call == kBlankCall) return std::nullopt;
+    Slot& slot = slot_of(call);
+    const Slot before = slot;
+    const int now = minutes ? *minutes : -1;
+    slot = {call, static_cast<std::uint32_t>(i), static_cast<std::int16_t>(now)};
+    // One test of the parts together: whether a call is new or seen is as likely one way as the other, a
+    // dupe is rare.
+    const int apart = std::abs(now - before.minutes);
+    if ((before.call == 0) | (now < 0) | (before.minutes < 0) | (apart >= window_)) return std::nullopt;
+    return Dupe{i, before.line, apart};
+  }
 
  private:
   struct Slot {          // all zero: free
@@ -37,11 +53,26 @@ class DupeWindow {
     std::uint32_t line;
     std::int16_t minutes;  // -1: no valid time
   };
-  Slot& slot_of(std::uint32_t call);
+  Slot& slot_of(std::uint32_t call) {
+    for (std::size_t i = ((call * 0x9E3779B1u) >> (32 - bits_)) & mask_;; i = (i + 1) & mask_) {
+      Slot& s = slots_[i];
+      if (s.call == 0 || s.call == call) return s;
+    }
+  }
+
+  // The four bytes of a Call column as one key; trailing blanks are part of it on both sides alike.
+  static std::uint32_t call_key(const logfile::Line& line) {
+    static_assert(logfile::kFieldWidth[2] == sizeof(std::uint32_t));
+    std::uint32_t k;
+    std::memcpy(&k, line.text.data() + logfile::kFieldStart[2], sizeof k);
+    return k;
+  }
+  static constexpr std::uint32_t kBlankCall = 0x20202020;  // four blanks, in any byte order
 
   int window_;
   unsigned bits_ = 1;
-  std::vector<Slot> slots_;  // open addressing: one allocation a log, not one a call
+  std::size_t mask_ = 0;
+  std::unique_ptr<Slot[]> slots_;  // open addressing: one allocation a log, not one a call
 };
 
 // The dupes of a whole log, in log order.
