@@ -135,8 +135,10 @@ i16 savelog() {
 }
 
 i16 loadlog() {
-  // Kept for the run, so that a load reuses the buffer of the one before.
+  // Kept for the run, so that a load reuses the buffers of the one before: no allocation but the lines'
+  // own blocks, which the log's design gives one each.
   static std::string bytes;
+  static logfile::Decoded file;
   const std::string name = log_name(call);
   // The file: the name itself, the same in other letter case (from a DOS disk), or the name that earlier
   // versions gave a short call sign, which the next save replaces by the name.
@@ -166,7 +168,7 @@ i16 loadlog() {
     notice(" cannot read " + actual + ": " + std::strerror(error) + " ");
     return -3;
   }
-  const logfile::Decoded file = logfile::decode(bytes, run_key());
+  logfile::decode(bytes, run_key(), file);
   if (file.fault == logfile::Fault::other_key) {
     notice(" " + actual + " was written with another key!! ");
     return -3;

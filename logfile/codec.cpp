@@ -107,6 +107,19 @@ Form form_of(const Line& line, const Key& key, char* stored) {
 
 Decoded decode(std::string_view file_bytes, const Key& key) {
   Decoded out;
+  decode(file_bytes, key, out);
+  return out;
+}
+
+void decode(std::string_view file_bytes, const Key& key, Decoded& out) {
+  out.report.members = {};
+  out.report.call.clear();
+  out.report.rezult.clear();
+  out.report.position.clear();
+  out.report.lines.clear();
+  out.record_bytes = 0;
+  out.entries = 0;
+  out.fault = Fault::none;
   TextReader in(file_bytes);
   out.record_bytes = in.read(out.report.members.data(), kRecordsSize);
 
@@ -149,7 +162,6 @@ Decoded decode(std::string_view file_bytes, const Key& key) {
   } else if (lines.size() > kMaxLines) {
     out.fault = Fault::too_many_lines;
   }
-  return out;
 }
 
 Encoded encode(const Report& report, const Key& key) {

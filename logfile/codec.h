@@ -42,6 +42,9 @@ struct Decoded {
 // 1000), a blank and a valid time (HH 00-23, MM 00-59); that test comes before the count of lines. Never
 // fails otherwise: a short file gives what it supplied.
 Decoded decode(std::string_view file_bytes, const Key& key);
+// The same into out, whose room for the lines and strings is used again: a reader of file after file
+// keeps one Decoded and allocates nothing more once it has held the largest.
+void decode(std::string_view file_bytes, const Key& key, Decoded& out);
 
 struct Encoded {
   std::string bytes;  // the whole file

@@ -131,6 +131,32 @@ TEST(Decode, FilesWellFormedAndDamaged) {
   }
 }
 
+// A Decoded used again for file after file holds just what a fresh one would: nothing of the file before.
+TEST(Decode, IntoADecodedUsedAgainLeavesNothingOfTheFileBefore) {
+  const std::string many = file_of({scrambled(L1), L2, scrambled(L3), scrambled("004 12")});
+  const std::string inputs[] = {
+      many, kHead.substr(0, 300), file_of({scrambled(L3 + " long")}), kHead.substr(0, 500 + 22), many + many,
+      ""};
+  logfile::Decoded reused;
+  for (const std::string& bytes : inputs) {
+    SCOPED_TRACE(testing::PrintToString(bytes.substr(0, 40)));
+    decode(bytes, kKey, reused);
+    const logfile::Decoded fresh = decode(bytes, kKey);
+    EXPECT_EQ(reused.record_bytes, fresh.record_bytes);
+    EXPECT_EQ(reused.entries, fresh.entries);
+    EXPECT_EQ(reused.fault, fresh.fault);
+    EXPECT_EQ(std::memcmp(&reused.report.members, &fresh.report.members, logfile::kRecordsSize), 0);
+    EXPECT_EQ(reused.report.call, fresh.report.call);
+    EXPECT_EQ(reused.report.rezult, fresh.report.rezult);
+    EXPECT_EQ(reused.report.position, fresh.report.position);
+    ASSERT_EQ(texts(reused.report), texts(fresh.report));
+    for (std::size_t i = 0; i < fresh.report.lines.size(); ++i) {
+      EXPECT_EQ(reused.report.lines[i].stored_length, fresh.report.lines[i].stored_length);
+      EXPECT_EQ(reused.report.lines[i].stored_plain, fresh.report.lines[i].stored_plain);
+    }
+  }
+}
+
 TEST(Decode, EntryStringsKeepTheirLinesBytesWithinTheirBuffers) {
   // 60, 50 and 40 characters: 38, 33 and 24 are kept and the rest of each line skipped; a NUL stays.
   const std::string recs(logfile::kRecordsSize, 'x');
