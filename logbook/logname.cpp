@@ -1,9 +1,10 @@
 #include "logbook/logname.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+
+#include "logbook/dir_names.h"
 
 namespace logbook {
 
@@ -57,15 +58,12 @@ std::string old_log_name(const char* call) {
 std::string find_log_file(const std::string& name) {
   struct stat st;
   if (::stat(name.c_str(), &st) == 0) return name;
-  DIR* dir = ::opendir(".");
-  if (dir == nullptr) return {};
   std::string found;
-  while (const dirent* e = ::readdir(dir)) {
+  NamesHere names;
+  for (std::string_view n; !(n = names.next()).empty();) {
     // Of several such files the first in byte order, so that the choice does not depend on the directory.
-    if (same_but_case(name, e->d_name) && is_file(e->d_name) && (found.empty() || found > e->d_name))
-      found = e->d_name;
+    if (same_but_case(name, n.data()) && is_file(n.data()) && (found.empty() || found > n)) found = n;
   }
-  ::closedir(dir);
   return found;
 }
 

@@ -2,7 +2,6 @@
 // and never over an earlier recovery file.
 #include "logbook/recovery.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +12,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "logbook/dir_names.h"
 #include "logbook/entry.h"
 #include "logbook/logname.h"
 
@@ -69,20 +69,17 @@ std::string newest_recovery(const std::string& log_file, const timespec* after) 
   const std::string prefix = log_file + kRecovered;
   std::string newest;
   timespec newest_time{};
-  DIR* dir = ::opendir(".");
-  if (dir == nullptr) return {};
-  while (const dirent* e = ::readdir(dir)) {
-    std::string_view n = e->d_name;
+  NamesHere names;
+  for (std::string_view n; !(n = names.next()).empty();) {
     if (n.size() <= prefix.size() || n.substr(0, prefix.size()) != prefix) continue;
-    if (::stat(e->d_name, &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (::stat(n.data(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
     if (after != nullptr && !later(st.st_mtim, *after)) continue;
     if (newest.empty() || later(st.st_mtim, newest_time) ||
         (!later(newest_time, st.st_mtim) && n > std::string_view(newest))) {
-      newest = e->d_name;
+      newest = n;
       newest_time = st.st_mtim;
     }
   }
-  ::closedir(dir);
   return newest;
 }
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -17,6 +18,7 @@
 
 #include "console/alloc.h"
 #include "console/headless.h"
+#include "logbook/dir_names.h"
 #include "logbook/entry.h"
 #include "logbook/file_io.h"
 #include "logbook/log.h"
@@ -211,7 +213,15 @@ TEST_F(Recovery, TheNewestRecoveryFileNewerThanTheLogFileIsFound) {
        {{"RK3A.LOG", 0}, {"RK3A.LOG.recovered-20261229-134500", 5}},
        "RK3A.LOG",
        "RK3A.LOG.recovered-20261229-134500"},
+      {},  // filled in below
   };
+  {
+    // Far more entries than one read of the directory takes: the newest is found wherever it stands.
+    Case& many = cases[std::size(cases) - 1];
+    many = {"among many files", {{"RK3A.log", 0}}, "RK3A.log", "RK3A.log.recovered-20261229-134500-700"};
+    for (int k = 2; k <= 700; ++k)
+      many.files.push_back({"RK3A.log.recovered-20261229-134500-" + std::to_string(k), k});
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove_all(dir_);
@@ -222,6 +232,31 @@ TEST_F(Recovery, TheNewestRecoveryFileNewerThanTheLogFileIsFound) {
     struct stat st {};
     const bool loaded = ::stat(c.loaded, &st) == 0;
     EXPECT_EQ(newest_recovery(log_file, loaded ? &st.st_mtim : nullptr), c.found);
+  }
+}
+
+// The directory's names as the loader reads them, block by block: every one, once, whatever their number.
+TEST_F(Recovery, EveryNameOfTheDirectoryIsReadOnce) {
+  for (int count : {0, 1, 3000}) {
+    SCOPED_TRACE(count);
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directory(dir_);
+    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    std::multiset<std::string> expected = {".", ".."};
+    for (int k = 0; k < count; ++k) {
+      const std::string name = std::string(k % 7 + 1, 'n') + std::to_string(k);
+      write_file(name, "");
+      expected.insert(name);
+    }
+    std::multiset<std::string> got;
+    NamesHere names;
+    ASSERT_TRUE(names.ok());
+    for (std::string_view n; !(n = names.next()).empty();) {
+      EXPECT_EQ(n.data()[n.size()], '\0');
+      got.insert(std::string(n));
+    }
+    EXPECT_EQ(got, expected);
+    EXPECT_TRUE(names.next().empty());  // and stays at the end
   }
 }
 

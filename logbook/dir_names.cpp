@@ -1,0 +1,28 @@
+#include "logbook/dir_names.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace logbook {
+
+NamesHere::NamesHere() : fd_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+
+NamesHere::~NamesHere() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::string_view NamesHere::next() {
+  if (pos_ == len_) {
+    if (fd_ < 0) return {};
+    ssize_t n = ::getdents64(fd_, buf_, sizeof buf_);
+    if (n <= 0) return {};
+    len_ = static_cast<std::size_t>(n);
+    pos_ = 0;
+  }
+  const auto* e = reinterpret_cast<const dirent64*>(buf_ + pos_);
+  pos_ += e->d_reclen;
+  return e->d_name;
+}
+
+}  // namespace logbook
