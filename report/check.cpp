@@ -74,19 +74,20 @@ constexpr std::array<char, logfile::kLineLen> digit_places() {
 }
 constexpr std::array<char, logfile::kLineLen> kDigitPlaces = digit_places();
 
-// Whether the line is the usual one: whole (no column cut) and every digit column all digits. Four words
-// tested at once, the last overlapping the third.
+// Whether the line is the usual one: whole (no column cut) and every digit column all digits. Three words
+// tested at once: NN and Time, Received, Sent.
 bool usual_line(const Line& line) {
-  static_assert(logfile::kLineLen > 16 && logfile::kLineLen <= 24 + 8);
   namespace words = logfile::words;
+  constexpr std::size_t at[3] = {0, logfile::kFieldStart[kReceived], logfile::kLineLen - 8};
+  static_assert(logfile::kFieldStart[kTime] + logfile::kFieldWidth[kTime] <= 8 &&
+                logfile::kFieldStart[kReceived] + logfile::kFieldWidth[kReceived] <= at[1] + 8 &&
+                logfile::kFieldStart[kSent] >= at[2]);
   const char* t = line.text.data();
   const char* m = kDigitPlaces.data();
-  constexpr std::size_t last = logfile::kLineLen - 8;
   return line.stored_length >= logfile::kLineLen &&
-         ((words::non_digits(words::load(t)) & words::load(m)) |
-          (words::non_digits(words::load(t + 8)) & words::load(m + 8)) |
-          (words::non_digits(words::load(t + 16)) & words::load(m + 16)) |
-          (words::non_digits(words::load(t + last)) & words::load(m + last))) == 0;
+         ((words::non_digits(words::load(t + at[0])) & words::load(m + at[0])) |
+          (words::non_digits(words::load(t + at[1])) & words::load(m + at[1])) |
+          (words::non_digits(words::load(t + at[2])) & words::load(m + at[2]))) == 0;
 }
 
 // The number in the two or three digits at p, known to be digits.
@@ -172,14 +173,17 @@ class LineChecker {
 
   void check_call(const Line& line) {
     if (is_cut(line, kCall)) return;
-    std::string_view call = logfile::trim_right(field_text(line, kCall));
-    if (call.empty()) return add(Severity::error, "Call is blank");
-    bool plain = true;
-    for (char c : call) {
+    std::string_view call = field_text(line, kCall);
+    auto plain = [](char c) {
       auto b = static_cast<unsigned char>(c);
-      plain &= con::is_letter(b) || con::is_digit(b);
-    }
-    if (!plain) not_plain_call(call);
+      return con::is_letter(b) || con::is_digit(b);
+    };
+    // The usual call fills the column with letters and digits: four tests without a branch.
+    static_assert(logfile::kFieldWidth[kCall] == 4);
+    if (plain(call[0]) & plain(call[1]) & plain(call[2]) & plain(call[3])) return;
+    call = logfile::trim_right(call);
+    if (call.empty()) return add(Severity::error, "Call is blank");
+    if (!std::all_of(call.begin(), call.end(), plain)) not_plain_call(call);
   }
 
   // Sent passes on the last three digits received on the line before and that line's serial plus one.
