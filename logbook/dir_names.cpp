@@ -13,16 +13,18 @@ NamesHere::~NamesHere() {
 }
 
 std::string_view NamesHere::next() {
-  if (pos_ == len_) {
-    if (fd_ < 0) return {};
-    ssize_t n = ::getdents64(fd_, buf_, sizeof buf_);
-    if (n <= 0) return {};
-    len_ = static_cast<std::size_t>(n);
-    pos_ = 0;
+  for (;;) {
+    if (pos_ == len_) {
+      if (fd_ < 0) return {};
+      ssize_t n = ::getdents64(fd_, buf_, sizeof buf_);
+      if (n <= 0) return {};
+      len_ = static_cast<std::size_t>(n);
+      pos_ = 0;
+    }
+    const auto* e = reinterpret_cast<const dirent64*>(buf_ + pos_);
+    pos_ += e->d_reclen;
+    if (e->d_ino != 0) return e->d_name;  // an entry without an inode is a deleted one, as readdir skips
   }
-  const auto* e = reinterpret_cast<const dirent64*>(buf_ + pos_);
-  pos_ += e->d_reclen;
-  return e->d_name;
 }
 
 }  // namespace logbook

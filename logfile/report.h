@@ -63,7 +63,7 @@ inline bool is_contact(const Line& line) {
   std::string_view c = field_text(line, 2);
   switch (c[0]) {  // each kind of line by its first letter, as this runs for every line
     case 'R':
-      return !(trim_right(c) == "R" && field_text(line, 3) == "000000");
+      return !(c == "R   " && field_text(line, 3) == "000000");
     case 'Z':
       return c != "ZEBU";
     case 'D':
