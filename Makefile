@@ -4,8 +4,9 @@ BUILD ?= build
 SAN_BUILD ?= build-san
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+PREFIX ?= /usr/local
 
-.PHONY: run test build deps test-plain test-sanitized bench fuzz format clean
+.PHONY: run test build deps test-plain test-sanitized bench fuzz format clean install deb
 
 deps:
 	@bash scripts/install-deps.sh
@@ -38,6 +39,22 @@ test-fuzz:
 	@mkdir -p fuzz/corpus-run/loadlog fuzz/corpus-run/keys
 	build-fuzz/fuzz/fuzz_loadlog -max_total_time=$${FUZZ_SECONDS:-30} -timeout=20 -print_final_stats=1 -artifact_prefix=$(CURDIR)/fuzz/corpus-run/ $(CURDIR)/fuzz/corpus-run/loadlog $(CURDIR)/fuzz/corpus/loadlog
 	build-fuzz/fuzz/fuzz_keys -max_total_time=$${FUZZ_SECONDS:-30} -timeout=20 -print_final_stats=1 -artifact_prefix=$(CURDIR)/fuzz/corpus-run/ $(CURDIR)/fuzz/corpus-run/keys $(CURDIR)/fuzz/corpus/keys
+
+# Both programs, their manual pages and documents under PREFIX; DESTDIR, when given, goes in front of every
+# path (a staged install). Builds what is missing first, in the plain optimised build.
+install: $(BUILD)/CMakeCache.txt
+	@cmake --build $(BUILD) -j$(JOBS) --target install_files
+	@DESTDIR='$(DESTDIR)' cmake --install $(BUILD) --prefix '$(PREFIX)'
+
+# The Debian package $(BUILD)/logbook_VERSION_ARCH.deb, from the plain optimised build.
+deb: $(BUILD)/CMakeCache.txt
+	@bash scripts/install-deps.sh --package
+	@cmake --build $(BUILD) -j$(JOBS) --target install_files
+	@cd $(BUILD) && cpack -G DEB
+
+$(BUILD)/CMakeCache.txt:
+	@bash scripts/install-deps.sh
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
 
 bench: build
 	@cmake --build $(BUILD) -j$(JOBS)
