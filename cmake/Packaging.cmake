@@ -64,9 +64,7 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXE
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "keyboard-only contest logger for a radio-sport team")
 file(READ ${PROJECT_SOURCE_DIR}/packaging/description CPACK_PACKAGE_DESCRIPTION)
 # A package is made only from an optimised build without sanitizers: cpack stops before packing anything.
-set(LOGBOOK_PACKAGEABLE ON)
-if(LOGBOOK_SANITIZE OR LOGBOOK_FUZZ OR NOT CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
-  set(LOGBOOK_PACKAGEABLE OFF)
+if(NOT LOGBOOK_PACKAGEABLE)
   set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/refuse_package.cmake)
 endif()
 include(CPack)

@@ -85,7 +85,4 @@ head -n1 "$x/usr/share/doc/logbook/copyright" |
 
 lintian --fail-on error --display-level '>=warning' "$deb" >"$out/lintian.out" 2>&1 ||
   { cat "$out/lintian.out" >&2; fail "lintian finds errors"; }
-if [ -s "$out/lintian.out" ]; then
-  echo "lintian:"
-  cat "$out/lintian.out"
-fi
+grep -E '^[EW]: ' "$out/lintian.out" || echo "lintian: no error and no warning"
