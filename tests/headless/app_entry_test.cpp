@@ -2,8 +2,8 @@
 // unsaved log, and the entry check made before the log editor opens.
 #include <gtest/gtest.h>
 
+#include "logbook/file_io.h"
 #include "logbook/log.h"
-#include "logbook/textfile.h"
 #include "tests/headless/app_support.h"
 
 namespace {
