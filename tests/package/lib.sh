@@ -31,7 +31,8 @@ subsections() {
     sort -u
 }
 
-# Every option name (-x, --name) that standard input mentions, sorted, one a line.
+# Every option name (-x, --name) that standard input mentions, sorted, one a line; a word inside a longer
+# one (UTF-8, read-only) or a value's pattern (-HH:MM) is none.
 option_names() {
-  grep -oE '(^|[^A-Za-z0-9-])--?[A-Za-z][A-Za-z0-9-]*' | sed -E 's/^[^-]+//' | sort -u
+  grep -oP '(?<![A-Za-z0-9-])--?[A-Za-z][A-Za-z0-9-]*(?![A-Za-z0-9:-])' | sort -u || true
 }

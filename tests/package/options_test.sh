@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The options that each manual page describes are those that the program's --help lists: logbook's OPTIONS
-# against `logbook --help`; logbook-report's OPTIONS against `logbook-report --help`, its COMMANDS against
-# the commands that help lists, and each command's subsection against `logbook-report COMMAND --help`.
+# The options that each manual page describes are those that the program's --help lists. logbook: OPTIONS
+# against `logbook --help`. logbook-report: COMMANDS' subsections against the commands that --help lists;
+# OPTIONS against `logbook-report --help` and the options every command has; and each command's subsection,
+# with OPTIONS, against `logbook-report COMMAND --help` with the program's --help.
 # usage: options_test.sh MAN_DIR LOGBOOK [LOGBOOK_REPORT]
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
@@ -30,7 +31,6 @@ if [ -n "$report" ]; then
   page=$(render_text "$man_dir/logbook-report.1")
   top_help=$("$report" --help)
   top_page=$(section_text "$page" OPTIONS)
-  same_options "logbook-report" "$top_help" "$top_page"
 
   # The commands: those that --help lists under "Subcommands:" and the subsections of COMMANDS.
   help_commands=$(awk '/^[A-Za-z].*:$/ { in_list = ($0 == "Subcommands:"); next }
@@ -42,7 +42,17 @@ if [ -n "$report" ]; then
       "($(echo $page_commands)) differ" >&2
     status=1
   fi
-  # A command's own options, beside those that every command shares.
+
+  # The options every command has belong to OPTIONS, beside the program's own.
+  common=""
+  first=1
+  for command in $help_commands; do
+    names=$("$report" "$command" --help | option_names)
+    if [ $first = 1 ]; then common=$names; else common=$(comm -12 <(echo "$common") <(echo "$names")); fi
+    first=0
+  done
+  same_options "logbook-report" "$top_help
+$common" "$top_page"
   for command in $help_commands; do
     same_options "logbook-report $command" "$("$report" "$command" --help)
 $top_help" "$(section_text "$page" COMMANDS "$command")
