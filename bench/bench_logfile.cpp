@@ -17,6 +17,7 @@
 #include "console/alloc.h"
 #include "logbook/entry.h"
 #include "logbook/log.h"
+#include "logbook/log_file.h"
 #include "logbook/startup.h"
 #include "logbook/team.h"
 

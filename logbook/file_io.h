@@ -17,7 +17,8 @@ bool write_all(int fd, const char* data, std::size_t n);
 bool sync_close(int fd);
 
 // Test seam: after `bytes` more bytes have gone through write_all, it fails as a full disk does (ENOSPC),
-// writing what still fitted; -1 (the start) lets every write pass.
-void fail_writes_after(long bytes);
+// writing what still fitted, and goes on failing (once: only that call fails, then every write passes);
+// -1 (the start) lets every write pass.
+void fail_writes_after(long bytes, bool once = false);
 
 }  // namespace logbook

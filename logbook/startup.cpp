@@ -17,6 +17,7 @@
 #include "logbook/log.h"
 #include "logbook/menu_tree.h"
 #include "logbook/recovery.h"
+#include "logbook/scramble_key.h"
 #include "logbook/team.h"
 #include "myio1/cells.h"
 #include "myio1/menu.h"
