@@ -274,14 +274,15 @@ bool have_log() {
   // A file too big to load (the loader has said so) or one whose lines did not fit in memory is never
   // offered to be replaced by a new log.
   if (r == -3) return false;
-  if (r == -1) {
-    myio1::message(31, 12, "OUT OF MEMORY!!!");
-    return false;
+  // No file, or a file without log lines: a new log is offered.
+  if (r != -1) {
+    if (myio1::message(28, 5, " Create a new file ? ") != 1) return false;
+    if (create() == 0) return true;
   }
-  // No file, or a file without log lines.
-  if (myio1::message(28, 5, " Create a new file ? ") != 1) return false;
-  create();
-  return number > 0 && tlog[0] != nullptr;
+  // The file's lines, or the new log's first line, did not fit in memory: as for a new line without
+  // memory, the box, no log, and the program goes on.
+  myio1::message(31, 12, "OUT OF MEMORY!!!");
+  return false;
 }
 }  // namespace
 

@@ -93,7 +93,8 @@ void set_initial_entry() {
 void fill_entry_fields() {
   c = value_field(48, 2, 4, call + kCallValue, myio1::kFilterCaps);
   pos = value_field(50, 3, 2, position + kPositionValue, myio1::kFilterDigits);
-  r = value_field(49, 4, 3, rezult + kRezultValue, myio1::kFilterHex);
+  // Digits only: the entry check reads the points as a decimal number.
+  r = value_field(49, 4, 3, rezult + kRezultValue, myio1::kFilterDigits);
 }
 
 i16 get_call(myio1::field_rec* f) {

@@ -13,7 +13,7 @@ long g_write_budget = -1;  // bytes write_all may still write before the seam fa
 bool g_fail_once = false;  // the seam fails one call only
 }  // namespace
 
-bool read_file(const char* path, std::string* bytes) {
+bool read_file(const char* path, std::string* bytes, timespec* changed) {
   bytes->clear();
   int fd = ::open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
@@ -23,6 +23,7 @@ bool read_file(const char* path, std::string* bytes) {
     ok = false;
     errno = EISDIR;
   }
+  if (ok && changed != nullptr) *changed = st.st_mtim;
   if (ok) {
     // One read for the whole file as fstat sizes it.
     auto want = static_cast<std::size_t>(st.st_size);

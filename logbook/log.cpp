@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "console/alloc.h"
-#include "console/conio.h"
 #include "logfile/key.h"
 
 namespace logbook {
@@ -20,10 +19,7 @@ char pwd[32] = {logfile::kBuiltinKey[0], logfile::kBuiltinKey[1], logfile::kBuil
 i16 create() {
   if (tlog[0] == nullptr) {
     tlog[0] = static_cast<log_line*>(con::zalloc(sizeof(log_line)));
-    if (tlog[0] == nullptr) {
-      con::cputs("OUT OF MEMORY!!!");
-      con::exit_process(0);
-    }
+    if (tlog[0] == nullptr) return -1;  // no log: the caller says so and goes on
   } else {
     std::memset(tlog[0], 0, sizeof(log_line));  // a block left in the slot is used again, never leaked
   }

@@ -15,8 +15,7 @@ extern u8 saved;         // 1: the log holds changes not in the file
 extern char pwd[32];     // scramble key: eight characters, then zero bytes (scramble_key.h sets it)
 
 // Starts a log of one line, the first-line template, in slot 0: number = 1, point = 0, saved = 1; returns 0.
-// When the line cannot be allocated it prints "OUT OF MEMORY!!!" at the cursor and ends the process with
-// status 0, as the editor does for a new line.
+// When the line cannot be allocated it returns -1 and changes nothing; showing it is the caller's.
 i16 create();
 void allfree(i16 count);
 i16 clear(char* s);

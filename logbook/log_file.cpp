@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -68,18 +69,6 @@ logfile::Report report_of_log() {
   r.lines.resize(static_cast<std::size_t>(std::max<i16>(number, 0)));
   for (std::size_t i = 0; i < r.lines.size(); ++i) std::memcpy(r.lines[i].text.data(), tlog[i]->s, kLineLen);
   return r;
-}
-
-// A field without a NUL inside its size gets one in its last byte, so that no text runs past it.
-void terminate_fields(member_rec& r) {
-  auto cut = [](char* f, std::size_t n) {
-    if (std::memchr(f, 0, n) == nullptr) f[n - 1] = '\0';
-  };
-  cut(r.full_name, sizeof r.full_name);
-  cut(r.birth_date, sizeof r.birth_date);
-  cut(r.qth, sizeof r.qth);
-  cut(r.rank, sizeof r.rank);
-  cut(r.callsign, sizeof r.callsign);
 }
 
 // An entry string from the file over the program's buffer, with its NUL; the bytes behind stay.
@@ -151,18 +140,30 @@ i16 loadlog() {
   const std::string name = log_name(call);
   // The file: the name itself, the same in other letter case (from a DOS disk), or the name that earlier
   // versions gave a short call sign, which the next save replaces by the name.
-  std::string actual = find_log_file(name);
+  std::string actual = name;
   bool old_name = false;
-  if (const std::string old = old_log_name(call); actual.empty() && !old.empty()) {
-    actual = find_log_file(old);
-    old_name = !actual.empty();
+  timespec changed{};
+  bool read = read_file(name.c_str(), &bytes, &changed);
+  int error = errno;
+  if (!read && error == ENOENT) {
+    actual = find_log_file(name);
+    if (const std::string old = old_log_name(call); actual.empty() && !old.empty()) {
+      actual = find_log_file(old);
+      old_name = !actual.empty();
+    }
+    if (!actual.empty()) {
+      read = read_file(actual.c_str(), &bytes, &changed);
+      error = errno;
+    }
   }
+  struct stat st;
+  if (!read && !actual.empty() && ::stat(actual.c_str(), &st) == 0) changed = st.st_mtim;
   const std::string target = actual.empty() || old_name ? name : actual;
-  if (const std::string kept = newest_recovery(target, actual); !kept.empty()) recovery_notice(kept);
+  if (const std::string kept = newest_recovery(target, actual.empty() ? nullptr : &changed); !kept.empty())
+    recovery_notice(kept);
   if (actual.empty()) return -2;
-
-  if (!read_file(actual.c_str(), &bytes)) {
-    notice(" cannot read " + actual + ": " + std::strerror(errno) + " ");
+  if (!read) {
+    notice(" cannot read " + actual + ": " + std::strerror(error) + " ");
     return -3;
   }
   const logfile::Decoded file = logfile::decode(bytes, run_key());
@@ -176,10 +177,10 @@ i16 loadlog() {
     return -3;
   }
 
-  // A part the file does not supply keeps what it held.
+  // A part the file does not supply keeps what it held. The records are kept byte for byte, a field
+  // without a NUL too: whoever shows or edits one bounds it.
   member_rec rec[3] = {*q1, *q2, *q3};
   std::memcpy(rec, rep.members.data(), file.record_bytes);
-  for (member_rec& r : rec) terminate_fields(r);
   *q1 = rec[0];
   *q2 = rec[1];
   *q3 = rec[2];

@@ -2,6 +2,7 @@
 // menus' handler form.
 #include "logbook/menu_tree.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "console/cp866.h"
@@ -9,6 +10,7 @@
 #include "logbook/handlers.h"
 #include "logbook/log_file.h"
 #include "logbook/team.h"
+#include "myio1/cursor_text.h"
 
 namespace logbook {
 
@@ -33,15 +35,22 @@ i16 call_entry(void* a) {
   return get_call(static_cast<myio1::field_rec*>(a));
 }
 
-// The position number and the claimed points are stored in the log file: a change to either while a log
-// exists marks the log as not saved, so that leaving or switching logs offers to save it.
+// The position number and the claimed points are stored in the log file: a change of either's text while a
+// log exists marks the log as not saved, so that leaving or switching logs offers to save it. A value ended
+// without a change of its text but for trailing blanks keeps its bytes as they were.
 i16 value_entry(void* a) {
   auto* field = static_cast<myio1::field_rec*>(a);
-  char before[kValueBuf];
-  std::strncpy(before, field->buf, sizeof before - 1);
-  before[sizeof before - 1] = '\0';
+  // The field editor writes at most maxlen + 2 bytes into the value; the value itself may be longer.
+  char before[kValueBuf] = {};
+  std::size_t written = std::min(
+      sizeof before, std::max<std::size_t>(field->maxlen + 2u, strnlen(field->buf, sizeof before - 1) + 1));
+  std::memcpy(before, field->buf, written);
   i16 result = myio1::edit1(field);
-  if (number > 0 && std::strncmp(before, field->buf, sizeof before) != 0) saved = 1;
+  if (myio1::same_text(before, sizeof before, field->buf, sizeof before)) {
+    std::memcpy(field->buf, before, written);
+  } else if (number > 0) {
+    saved = 1;
+  }
   return result;
 }
 

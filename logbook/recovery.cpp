@@ -61,14 +61,8 @@ i16 keep_unsaved(std::time_t when, std::string* path) {
   return write_recovery(recovery_name(save_name(log_name(call)), when), path);
 }
 
-std::string newest_recovery(const std::string& log_file, const std::string& loaded) {
-  timespec after{};
+std::string newest_recovery(const std::string& log_file, const timespec* after) {
   struct stat st;
-  const bool log_exists = !loaded.empty();
-  if (log_exists) {
-    if (::stat(loaded.c_str(), &st) != 0) return {};
-    after = st.st_mtim;
-  }
   auto later = [](const timespec& a, const timespec& b) {
     return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
   };
@@ -81,7 +75,7 @@ std::string newest_recovery(const std::string& log_file, const std::string& load
     std::string_view n = e->d_name;
     if (n.size() <= prefix.size() || n.substr(0, prefix.size()) != prefix) continue;
     if (::stat(e->d_name, &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    if (log_exists && !later(st.st_mtim, after)) continue;
+    if (after != nullptr && !later(st.st_mtim, *after)) continue;
     if (newest.empty() || later(st.st_mtim, newest_time) ||
         (!later(newest_time, st.st_mtim) && n > std::string_view(newest))) {
       newest = e->d_name;

@@ -26,9 +26,9 @@ i16 write_recovery(const std::string& base, std::string* path);
 i16 keep_unsaved(std::time_t when, std::string* path);
 
 // The newest recovery file of the log file `log_file` in the current directory (by its time of change; of
-// the same time the last name) that is newer than the file `loaded` (empty: there is no log file, and any
+// the same time the last name) that was changed after `after` (null: there is no log file, and any
 // recovery file counts); empty when there is none.
-std::string newest_recovery(const std::string& log_file, const std::string& loaded);
+std::string newest_recovery(const std::string& log_file, const timespec* after);
 
 // The line for standard error that says what keep_unsaved did; empty when there was nothing to keep.
 std::string recovery_message(i16 result, const std::string& path, const std::string& log_file);

@@ -93,21 +93,28 @@ myio1::field_rec form_editor(char* work) {
           .init_attr = c2a(14, 1)};
 }
 
-// Edits one value where it is shown and stores the result, always terminated inside the field.
+// Edits one value where it is shown. A value left without a change of its text (Esc, Up or Down, or Enter
+// on the same characters but for trailing blanks) keeps its bytes as they were; a new text is stored,
+// always terminated inside the field.
 void edit_field(member_rec* rec, const form_field& f, myio1::field_rec& e, char* work) {
   std::memset(work, 0, kWorkSize);
   // The field editor takes at most maxlen + 4 characters of an old text.
   value_text(rec, f, work, f.maxlen + 4u);
   work[myio1::lastch(work) + 1] = '\0';
+  std::array<char, kWorkSize> offered;
+  std::memcpy(offered.data(), work, kWorkSize);
   e.left = f.left;
   e.top = f.top;
   e.width = f.maxlen;
   e.maxlen = f.maxlen;
   myio1::edit1(&e);
   char* dst = field_of(rec, f);
-  std::size_t n = strnlen(work, f.size - 1);
-  std::memcpy(dst, work, n);
-  dst[n] = '\0';
+  bool left_alone = std::memcmp(offered.data(), work, kWorkSize) == 0;
+  if (!left_alone && !myio1::same_text(dst, f.size, work, kWorkSize)) {
+    std::size_t n = strnlen(work, f.size - 1);
+    std::memcpy(dst, work, n);
+    dst[n] = '\0';
+  }
   con::textcolor(15);
   show_value(rec, f);
 }

@@ -175,13 +175,9 @@ TEST_F(LogLoad, ADamagedHeaderStaysInsideItsBuffers) {
                       std::string(40, 'P') + "\r\n" + scrambled(lines_[0]) + "\r\n";
   write_bytes("NONE.log", bytes);
   EXPECT_EQ(loadlog(), 1);
-  for (const member_rec* q : {q1, q2, q3}) {
-    EXPECT_EQ(std::strlen(q->full_name), 79u);
-    EXPECT_EQ(std::strlen(q->birth_date), 14u);
-    EXPECT_EQ(std::strlen(q->qth), 49u);
-    EXPECT_EQ(std::strlen(q->rank), 9u);
-    EXPECT_EQ(std::strlen(q->callsign), 10u);
-  }
+  // The records are kept byte for byte, without a terminator: they are bounded where they are used.
+  for (const member_rec* q : {q1, q2, q3})
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(q), sizeof *q), std::string(166, 'x'));
   EXPECT_EQ(std::strlen(call), 38u);
   EXPECT_LE(std::strlen(rezult), 33u);
   EXPECT_LE(std::strlen(position), 24u);

@@ -219,7 +219,9 @@ TEST_F(Recovery, TheNewestRecoveryFileNewerThanTheLogFileIsFound) {
     ASSERT_EQ(chdir(dir_.c_str()), 0);
     files_at(c.files);
     const std::string log_file = std::string(c.loaded).empty() ? "RK3A.log" : c.loaded;
-    EXPECT_EQ(newest_recovery(log_file, c.loaded), c.found);
+    struct stat st {};
+    const bool loaded = ::stat(c.loaded, &st) == 0;
+    EXPECT_EQ(newest_recovery(log_file, loaded ? &st.st_mtim : nullptr), c.found);
   }
 }
 
