@@ -73,7 +73,7 @@ fuzz: test-fuzz
 
 .PHONY: test-fuzz help
 help:
-	@echo 'Targets (variables: BUILD, SAN_BUILD, JOBS, CMAKE_FLAGS, ARGS, FUZZ_SECONDS):'
+	@echo 'Targets (variables: BUILD, SAN_BUILD, JOBS, CMAKE_FLAGS, ARGS, FUZZ_SECONDS, PREFIX, DESTDIR):'
 	@echo '  run             build the program and start it in this terminal, with ARGS as its arguments'
 	@echo '  build           build the program in $(BUILD)/'
 	@echo '  deps            install the Debian packages the build needs'
@@ -82,6 +82,8 @@ help:
 	@echo '  test-sanitized  the same under AddressSanitizer and UBSan, in $(SAN_BUILD)/'
 	@echo '  test-fuzz, fuzz bounded libFuzzer runs of every fuzz target, FUZZ_SECONDS each (default 30)'
 	@echo '  bench           build and run the benchmarks'
+	@echo '  install         install both programs, man pages and docs under PREFIX (default /usr/local), below DESTDIR'
+	@echo '  deb             make the Debian package $(BUILD)/logbook_VERSION_ARCH.deb'
 	@echo '  format          format every C++ source with clang-format'
 	@echo '  clean           remove the plain, sanitized and fuzz builds'
 	@echo '  help            this list'
