@@ -33,6 +33,7 @@ int gettext(int left, int top, int right, int bottom, void* dest);       // 1 do
 int puttext(int left, int top, int right, int bottom, const void* src);  // 1 done, 0 refused
 extern int directvideo;  // kept for the program's start-up; output always goes to the virtual screen
 void set_cursor_shape(u8 start, u8 end);
+void bell();  // the terminal's bell; no cell, no cursor and no attribute changes
 
 // Keyboard.
 int getch();           // blocking; an extended key gives 0, then its scan code

@@ -69,6 +69,10 @@ int bioskey(int cmd) {
   return next_key();
 }
 
+void bell() {
+  if (g_driver) g_driver->bell();
+}
+
 void exit_process(int status) {
   if (g_driver) g_driver->end_process(status);
   std::exit(status);

@@ -18,20 +18,22 @@ struct Builtin {
 };
 // What terminals send whether or not their terminfo entry lists it: normal and application cursor keys
 // (CSI and SS3 forms), the VT220 editing keys and their rxvt and Linux-console variants, the xterm,
-// VT220 and Linux-console function keys, and Ctrl+Up/Down in the xterm, old xterm and rxvt forms.
+// VT220 and Linux-console function keys, xterm's Shift+F6, and Ctrl+Up/Down in the xterm, old xterm and rxvt
+// forms.
 constexpr Builtin kBuiltins[] = {
-    {"\x1b[A", kUp},          {"\x1bOA", kUp},      {"\x1b[B", kDown},      {"\x1bOB", kDown},
-    {"\x1b[C", kRight},       {"\x1bOC", kRight},   {"\x1b[D", kLeft},      {"\x1bOD", kLeft},
-    {"\x1b[H", kHome},        {"\x1bOH", kHome},    {"\x1b[1~", kHome},     {"\x1b[7~", kHome},
-    {"\x1b[F", kEnd},         {"\x1bOF", kEnd},     {"\x1b[4~", kEnd},      {"\x1b[8~", kEnd},
-    {"\x1b[2~", kIns},        {"\x1b[3~", kDel},    {"\x1b[5~", kPgUp},     {"\x1b[6~", kPgDn},
-    {"\x1bOP", kF1},          {"\x1bOQ", kF2},      {"\x1bOR", kF3},        {"\x1bOS", kF4},
-    {"\x1b[11~", kF1},        {"\x1b[12~", kF2},    {"\x1b[13~", kF3},      {"\x1b[14~", kF4},
-    {"\x1b[15~", kF5},        {"\x1b[17~", kF6},    {"\x1b[18~", fkey(7)},  {"\x1b[19~", fkey(8)},
-    {"\x1b[20~", fkey(9)},    {"\x1b[21~", kF10},   {"\x1b[[A", kF1},       {"\x1b[[B", kF2},
-    {"\x1b[[C", kF3},         {"\x1b[[D", kF4},     {"\x1b[[E", kF5},       {"\x1b[1;5A", kCtrlUp},
-    {"\x1b[1;5B", kCtrlDown}, {"\x1b[5A", kCtrlUp}, {"\x1b[5B", kCtrlDown}, {"\x1bO5A", kCtrlUp},
-    {"\x1bO5B", kCtrlDown},   {"\x1bOa", kCtrlUp},  {"\x1bOb", kCtrlDown},  {"\x1bOM", kEnter},
+    {"\x1b[A", kUp},        {"\x1bOA", kUp},          {"\x1b[B", kDown},        {"\x1bOB", kDown},
+    {"\x1b[C", kRight},     {"\x1bOC", kRight},       {"\x1b[D", kLeft},        {"\x1bOD", kLeft},
+    {"\x1b[H", kHome},      {"\x1bOH", kHome},        {"\x1b[1~", kHome},       {"\x1b[7~", kHome},
+    {"\x1b[F", kEnd},       {"\x1bOF", kEnd},         {"\x1b[4~", kEnd},        {"\x1b[8~", kEnd},
+    {"\x1b[2~", kIns},      {"\x1b[3~", kDel},        {"\x1b[5~", kPgUp},       {"\x1b[6~", kPgDn},
+    {"\x1bOP", kF1},        {"\x1bOQ", kF2},          {"\x1bOR", kF3},          {"\x1bOS", kF4},
+    {"\x1b[11~", kF1},      {"\x1b[12~", kF2},        {"\x1b[13~", kF3},        {"\x1b[14~", kF4},
+    {"\x1b[15~", kF5},      {"\x1b[17~", kF6},        {"\x1b[18~", fkey(7)},    {"\x1b[19~", fkey(8)},
+    {"\x1b[20~", fkey(9)},  {"\x1b[21~", kF10},       {"\x1b[17;2~", kShiftF6}, {"\x1b[[A", kF1},
+    {"\x1b[[B", kF2},       {"\x1b[[C", kF3},         {"\x1b[[D", kF4},         {"\x1b[[E", kF5},
+    {"\x1b[1;5A", kCtrlUp}, {"\x1b[1;5B", kCtrlDown}, {"\x1b[5A", kCtrlUp},     {"\x1b[5B", kCtrlDown},
+    {"\x1bO5A", kCtrlUp},   {"\x1bO5B", kCtrlDown},   {"\x1bOa", kCtrlUp},      {"\x1bOb", kCtrlDown},
+    {"\x1bOM", kEnter},
 };
 
 bool is_final(u8 b) {

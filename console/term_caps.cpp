@@ -52,6 +52,16 @@ constexpr KeyCap kKeyCaps[] = {
     {"kUP5", kCtrlUp}, {"kDN5", kCtrlDown}, {"kent", kEnter},
 };
 
+// The terminfo name of Shift+F6, which terminals number among their further function keys in two ways:
+// those of the xterm kind count twelve keys to a modifier (kf13 is Shift+F1, "\E[1;2P"), so Shift+F6 is kf18
+// and their kf16 is Shift+F4; the Linux console (and rxvt) count ten, sending Shift+F1 as F11, so Shift+F3
+// is kf13 ("\E[25~") and Shift+F6 is kf16. Null for a terminal of neither kind.
+const char* shift_f6_cap(const std::string& kf13) {
+  if (kf13 == "\x1b[1;2P") return "kf18";
+  if (kf13 == "\x1b[25~") return "kf16";
+  return nullptr;
+}
+
 }  // namespace
 
 std::string expand_cap(const std::string& cap, int p1, int p2) {
@@ -111,11 +121,16 @@ bool load_term_caps(const char* term, int fd, TermCaps* caps, std::string* error
   c.rmam = strip_padding(str_cap("rmam").c_str());
   c.smam = strip_padding(str_cap("smam").c_str());
   c.op = strip_padding(str_cap("op").c_str());
+  c.bel = strip_padding(str_cap("bel").c_str());
   c.auto_margin = flag_cap("am");
   c.wrap_glitch = flag_cap("xenl");
   for (const KeyCap& k : kKeyCaps) {
     std::string s = str_cap(k.name);
     if (!s.empty()) c.keys.emplace_back(s, k.key);
+  }
+  if (const char* name = shift_f6_cap(str_cap("kf13"))) {
+    std::string s = str_cap(name);
+    if (!s.empty()) c.keys.emplace_back(s, kShiftF6);
   }
   del_curterm(cur_term);
   *caps = std::move(c);

@@ -3,6 +3,7 @@
 #include "logbook/editor.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "console/alloc.h"
 #include "console/conio.h"
@@ -11,6 +12,8 @@
 #include "logbook/block.h"
 #include "logbook/dupe.h"
 #include "logbook/entry.h"
+#include "logbook/logname.h"
+#include "logbook/status_line.h"
 #include "myio1/cells.h"
 
 namespace logbook {
@@ -46,6 +49,24 @@ void redraw() {
   printcur(point);
 }
 
+// The duplicate check on the call sign just keyed, and what it did told on the status line: a dupe (with
+// the bell), ZEBU or DUP and a digit.
+void checked_call() {
+  const u8 was_on = check_f;
+  cur = static_cast<u8>(check(point));
+  if (field == 0) {
+    const log_line* found = tlog[dupe_line];
+    note_dupe(tlog[point]->s + txt[2], dupe_line, found->s + txt[1]);
+    con::bell();
+  } else if (field == 1) {
+    if (check_f != was_on) {
+      note_dupe_check();
+    } else {
+      note_dupe_window();
+    }
+  }
+}
+
 // A letter (Call only) or a digit typed over the character at the cursor; a full column moves the
 // cursor on by itself, and a full call sign runs the duplicate check.
 void type_char(int c) {
@@ -66,7 +87,7 @@ void type_char(int c) {
     field = 1;  // Sent filled: back to Time on the same line; only Enter goes on
     return;
   }
-  if (field == 2) cur = static_cast<u8>(check(point));
+  if (field == 2) checked_call();
   ++field;
   if (field == 2) ++cur;  // Call is entered after its "R"
 }
@@ -150,6 +171,7 @@ void block_key() {
     printcur(point);
   } else if (flag == 1) {
     flag = 3;  // fixed: the mask alone tells the block from now on
+    note_block(y2 - y1 + 1, x2 - x1 + 1);
   }
 }
 
@@ -161,6 +183,16 @@ void unmark() {
   redraw();
 }
 
+// Shift+F6: the Sent column of every line after the current one, each from the line before it as F6 makes
+// it, and on to the last line.
+void renum_rest() {
+  if (on_last_line()) return;
+  const i16 first = static_cast<i16>(point + 1);
+  for (; point < number - 1; ++point) renum(point);
+  note_renumbered(first, point);
+  redraw();
+}
+
 Next extended(int code) {
   namespace scan = con::scan;
   switch (code) {
@@ -168,7 +200,7 @@ Next extended(int code) {
       help();
       break;
     case scan::kF2:
-      savelog();
+      if (savelog() == 0) note_saved(save_name(log_name(call)));
       break;
     case scan::kF3:
       // Read back newest first: F10 (ignored by the bar), Left to Заявка, Enter on its entry, Right.
@@ -189,6 +221,9 @@ Next extended(int code) {
         ++point;
         redraw();
       }
+      break;
+    case scan::kShiftF6:
+      renum_rest();
       break;
     case scan::kF10:
       return Next::kLeave;
@@ -234,8 +269,10 @@ Next extended(int code) {
 // Keys on the current line until one of them moves to another line or leaves.
 Next key_loop() {
   for (;;) {
+    status_show();
     con::gotoxy(20 + win[field] + cur, kInputRow);
     int c = con::getch();
+    status_key();
     Next next = Next::kStay;
     if (c == ' ') {  // Space works as Right
       con::ungetch(con::scan::kRight);
@@ -277,8 +314,12 @@ bool have_log() {
 }  // namespace
 
 i16 edit() {
-  if (checka() != 1) return static_cast<i16>(con::kLeft);
-  if (call[kCallValue] == 'N') return static_cast<i16>(con::kLeft);
+  // The entry check, then the call sign: a box names the first thing missing.
+  if (const char* missing = missing_text(missing_entry())) {
+    const int width = static_cast<int>(std::strlen(missing)) + 2;  // the box, frame included
+    myio1::message(static_cast<u8>((con::kCols - width) / 2 + 1), 5, missing);
+    return static_cast<i16>(con::kLeft);
+  }
   if (!have_log()) return static_cast<i16>(con::kLeft);
 
   auto under = con::zalloc_owned(kScreenBytes);
@@ -287,6 +328,7 @@ i16 edit() {
 
   point = static_cast<i16>(number - 1);
   draw_editor();
+  status_reset();
   printlog(static_cast<i16>(point - 1));
 
   Next next = Next::kLine;

@@ -18,7 +18,18 @@ extern myio1::field_rec c, r, pos;
 void set_initial_entry();  // the start-of-run texts: call sign NONE, points 0, position 0
 void fill_entry_fields();  // fills c, r and pos for the strings above
 i16 get_call(myio1::field_rec* f);
+
+// What the log editor needs before it opens, in the order it is checked: the four conditions of the entry
+// check (member 1's full name and date of birth, the position number, the claimed points), then a team
+// call sign.
+enum class Missing : u8 { kNothing, kName, kBirthDate, kPosition, kPoints, kCallSign };
+Missing missing_entry();
+// The box that names what is missing (" Member 1: date of birth "); null for kNothing.
+const char* missing_text(Missing m);
+// The entry check: 1 when the four conditions hold (the call sign is not one of them), 0 otherwise.
 i16 checka();
+// The call sign value holds a call sign: neither NONE nor empty, and its first character is no blank.
+bool has_call_sign();
 
 // A value read as a decimal number the way the entry check reads it: leading blanks skipped, an optional
 // sign, the digits up to the first other character (none gives 0), taken as a 16-bit signed integer.

@@ -15,6 +15,7 @@
 #include "logbook/dupe.h"
 #include "logbook/entry.h"
 #include "logbook/recovery.h"
+#include "logbook/status_line.h"
 #include "logbook/team.h"
 #include "myio1/cells.h"
 
@@ -96,6 +97,9 @@ void reset_run_state() {
   y1 = y2 = 0;
   check_f = 0;
   dupetime = 5;
+  dupe_line = -1;
+  status_on = true;
+  status_reset();
   mode = con::text_info{};
 }
 

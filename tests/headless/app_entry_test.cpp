@@ -30,12 +30,13 @@ class AppEntry : public ::testing::Test {
     d.text(value);
     d.key(kEnter);
   }
-  // Writes RK3A.log with an entry the editor refuses (position 0), so that after loading it the menus come
-  // back to the Заявка pull-down on its call sign entry.
+  // Writes RK3A.log with an entry the editor refuses (position 0), so that after loading it and the box
+  // that says so the menus come back to the Заявка pull-down on its call sign entry.
   void load(con::HeadlessDriver& d) {
     file.position = cp("Номер позиции   - 0 ");
     file.write("RK3A.log");
     key_call(d, "rk3a");
+    d.key(kEsc);  // " Position number 1-35 "
   }
   // ... and then a new position number, which leaves the log unsaved.
   void load_and_change(con::HeadlessDriver& d) {
@@ -114,6 +115,7 @@ TEST_F(AppEntry, LongerCallSignFromAFileChangedInItsFirstFourIsANewCallSign) {
   file.position = cp("Номер позиции   - 0 ");
   file.write("XAAA.log");
   key_call(kb, "xaaa");
+  kb.key(kEsc);  // the box: the position number is missing
   key_call(kb, "aaaa");
   run_program();
   EXPECT_EQ(std::string(logbook::call), cp("Позывной      - AAAAA"));

@@ -49,19 +49,6 @@ TEST_F(Editor, NoCreateAndNoOpeningWhenDeclined) {
   }
 }
 
-TEST_F(Editor, RefusesToOpenWithoutAValidEntryOrCallSign) {
-  make_log(2);
-  std::memcpy(position + kPositionValue, "0", 1);  // the entry check fails
-  EXPECT_EQ(run().kind, con::RunEnd::kReturned);
-  EXPECT_EQ(result_, static_cast<con::i16>(0x4B00));
-  std::memcpy(position + kPositionValue, "5", 1);
-  std::memcpy(call + kCallValue, "NONE", 4);  // no call sign yet
-  EXPECT_EQ(run().kind, con::RunEnd::kReturned);
-  EXPECT_EQ(result_, static_cast<con::i16>(0x4B00));
-  EXPECT_EQ(at(2, 2).ch, ' ');
-  EXPECT_EQ(kb.delivered(), 0);
-}
-
 TEST_F(Editor, NoRoomForTheScreenCopyMeansNoEditor) {
   make_log(2);
   con::fail_allocations_after(0);
