@@ -5,6 +5,12 @@
 
 namespace con {
 
+// Thrown by a driver's end_process in place of exiting, where the whole program runs in process (under the
+// headless driver, or the terminal driver set to throw); carries the exit status.
+struct ProcessExit {
+  int status;
+};
+
 class Driver {
  public:
   virtual ~Driver() = default;
@@ -14,7 +20,7 @@ class Driver {
   virtual bool key_waiting() = 0;
   // Rings the terminal's bell (after what changed on the screen has been shown); the screen stays as it is.
   virtual void bell() = 0;
-  // Ends the process: puts the terminal back and exits (the headless driver throws ProcessExit).
+  // Ends the process: puts the terminal back and exits, or throws ProcessExit.
   [[noreturn]] virtual void end_process(int status) = 0;
 };
 

@@ -6,15 +6,22 @@
 #include <cstring>
 
 #include "console/alloc.h"
+#include "console/ascii.h"
 #include "console/conio.h"
 #include "console/keys.h"
 #include "console/screen.h"
 #include "logbook/block.h"
 #include "logbook/dupe.h"
+#include "logbook/editor_screen.h"
 #include "logbook/entry.h"
+#include "logbook/help.h"
+#include "logbook/line_gen.h"
+#include "logbook/log_file.h"
 #include "logbook/logname.h"
 #include "logbook/status_line.h"
 #include "myio1/cells.h"
+#include "myio1/keyqueue.h"
+#include "myio1/message.h"
 
 namespace logbook {
 
@@ -26,16 +33,6 @@ constexpr int kPage = 16;
 
 // What a key does to the loops: nothing, enter the current line anew, or leave the editor.
 enum class Next { kStay, kLine, kLeave };
-
-bool is_upper(int c) {
-  return c >= 'A' && c <= 'Z';
-}
-bool is_lower(int c) {
-  return c >= 'a' && c <= 'z';
-}
-bool is_digit(int c) {
-  return c >= '0' && c <= '9';
-}
 
 bool in_block(i16 line, i16 col) {
   return mask[static_cast<std::size_t>(line) * 5 + col] != 0;
@@ -70,9 +67,9 @@ void checked_call() {
 // A letter (Call only) or a digit typed over the character at the cursor; a full column moves the
 // cursor on by itself, and a full call sign runs the duplicate check.
 void type_char(int c) {
-  if (flag == 1) return;  // marking takes no characters
-  if (is_lower(c)) c -= 'a' - 'A';
-  if (!is_digit(c) && !(is_upper(c) && field == 2)) return;
+  if (flag == kMarking) return;  // marking takes no characters
+  if (con::is_lower(c)) c -= 'a' - 'A';
+  if (!con::is_digit(c) && !(con::is_upper(c) && field == 2)) return;
   const u8 echo = in_block(point, field) ? c2a(1, 3) : c2a(15, 3);
   tlog[point]->s[txt[field] + cur] = static_cast<char>(c);
   con::textattr(echo);
@@ -105,7 +102,7 @@ Next enter() {
 
 void up() {
   if (point == 0) return;
-  if (flag == 1) {
+  if (flag == kMarking) {
     if (y1 >= point) return;  // marking stops at the anchor's line
     --point;
     y2 = point;
@@ -119,7 +116,7 @@ void up() {
 void down() {
   if (on_last_line()) return;  // Down never makes a line
   ++point;
-  if (flag == 1) {
+  if (flag == kMarking) {
     y2 = point;
     ms();
   }
@@ -127,7 +124,7 @@ void down() {
 }
 
 void left() {
-  if (flag == 1) {
+  if (flag == kMarking) {
     if (x1 < field) {  // marking stops at the anchor's column
       x2 = static_cast<u8>(field - 1);
       ms();
@@ -145,7 +142,7 @@ void left() {
 }
 
 void right() {
-  if (flag == 1) {
+  if (flag == kMarking) {
     if (field < 4) {
       ++field;
       x2 = static_cast<u8>(field);
@@ -163,14 +160,14 @@ void right() {
 }
 
 void block_key() {
-  if (flag == 0) {
+  if (flag == kNoBlock) {
     x1 = x2 = static_cast<u8>(field);
     y1 = y2 = point;
-    flag = 1;
+    flag = kMarking;
     ms();
     printcur(point);
-  } else if (flag == 1) {
-    flag = 3;  // fixed: the mask alone tells the block from now on
+  } else if (flag == kMarking) {
+    flag = kFixed;
     note_block(y2 - y1 + 1, x2 - x1 + 1);
   }
 }
@@ -178,8 +175,21 @@ void block_key() {
 void unmark() {
   x1 = x2 = 0;
   y1 = y2 = 0;
-  flag = 0;
+  flag = kNoBlock;
   init();
+  redraw();
+}
+
+// F2 writes the log; the editor stays as it is whatever came of it, and a good save is noted.
+void save() {
+  if (savelog() == 0) note_saved(save_name(log_name(call)));
+}
+
+// F6: the Sent column of the next line from this one, and the cursor onto it.
+void renum_next() {
+  if (on_last_line()) return;
+  renum(point);
+  ++point;
   redraw();
 }
 
@@ -193,15 +203,45 @@ void renum_rest() {
   redraw();
 }
 
+void page_up() {
+  if (point == 0) return;
+  point = static_cast<i16>(std::max(0, point - kPage));
+  redraw();
+}
+
+void page_down() {
+  if (on_last_line()) return;
+  point = static_cast<i16>(std::min(number - 1, point + kPage));
+  redraw();
+}
+
+// Ctrl+Up and Ctrl+Down: the fixed block one line up or down; the cursor goes down with it.
+void block_up() {
+  moveup();
+  redraw();
+}
+
+void block_down() {
+  movedown();
+  if (!on_last_line()) ++point;
+  redraw();
+}
+
+// The extended keys that act where the editor stands and keep it on the current line.
+struct KeyAction {
+  int scan;
+  void (*act)();
+};
+constexpr KeyAction kActions[] = {
+    {con::scan::kF1, help},      {con::scan::kF2, save},         {con::scan::kF4, block_key},
+    {con::scan::kF5, unmark},    {con::scan::kF6, renum_next},   {con::scan::kShiftF6, renum_rest},
+    {con::scan::kPgUp, page_up}, {con::scan::kPgDn, page_down},  {con::scan::kLeft, left},
+    {con::scan::kRight, right},  {con::scan::kCtrlUp, block_up}, {con::scan::kCtrlDown, block_down},
+};
+
 Next extended(int code) {
   namespace scan = con::scan;
   switch (code) {
-    case scan::kF1:
-      help();
-      break;
-    case scan::kF2:
-      if (savelog() == 0) note_saved(save_name(log_name(call)));
-      break;
     case scan::kF3:
       // Read back newest first: F10 (ignored by the bar), Left to Заявка, Enter on its entry, Right.
       myio1::myungetch(con::kRight);
@@ -209,22 +249,6 @@ Next extended(int code) {
       myio1::myungetch(con::kLeft);
       myio1::myungetch(con::kF10);
       return Next::kLeave;
-    case scan::kF4:
-      block_key();
-      break;
-    case scan::kF5:
-      unmark();
-      break;
-    case scan::kF6:
-      if (!on_last_line()) {
-        renum(point);
-        ++point;
-        redraw();
-      }
-      break;
-    case scan::kShiftF6:
-      renum_rest();
-      break;
     case scan::kF10:
       return Next::kLeave;
     case scan::kUp:
@@ -233,37 +257,12 @@ Next extended(int code) {
     case scan::kDown:
       down();
       return Next::kLine;
-    case scan::kPgUp:
-      if (point > 0) {
-        point = static_cast<i16>(std::max(0, point - kPage));
-        redraw();
-      }
-      break;
-    case scan::kPgDn:
-      if (!on_last_line()) {
-        point = static_cast<i16>(std::min(number - 1, point + kPage));
-        redraw();
-      }
-      break;
-    case scan::kLeft:
-      left();
-      break;
-    case scan::kRight:
-      right();
-      break;
-    case scan::kCtrlUp:
-      moveup();
-      redraw();
-      break;
-    case scan::kCtrlDown:
-      movedown();
-      if (!on_last_line()) ++point;
-      redraw();
-      break;
     default:
-      break;  // keys without a meaning here
+      break;
   }
-  return Next::kStay;
+  for (const KeyAction& k : kActions)
+    if (k.scan == code) k.act();
+  return Next::kStay;  // also after keys without a meaning here
 }
 
 // Keys on the current line until one of them moves to another line or leaves.
@@ -302,14 +301,15 @@ bool have_log() {
   // A file too big to load (the loader has said so) or one whose lines did not fit in memory is never
   // offered to be replaced by a new log.
   if (r == -3) return false;
-  if (r == -1) {
-    myio1::message(31, 12, "OUT OF MEMORY!!!");
-    return false;
+  // No file, or a file without log lines: a new log is offered.
+  if (r != -1) {
+    if (myio1::message(28, 5, " Create a new file ? ") != 1) return false;
+    if (create() == 0) return true;
   }
-  // No file, or a file without log lines.
-  if (myio1::message(28, 5, " Create a new file ? ") != 1) return false;
-  create();
-  return number > 0 && tlog[0] != nullptr;
+  // The file's lines, or the new log's first line, did not fit in memory: as for a new line without
+  // memory, the box, no log, and the program goes on.
+  myio1::message(31, 12, "OUT OF MEMORY!!!");
+  return false;
 }
 }  // namespace
 
@@ -340,7 +340,7 @@ i16 edit() {
       printlog(static_cast<i16>(point - 1));
     }
     printcur(point);
-    if (flag != 1) field = 1;
+    if (flag != kMarking) field = 1;
     cur = 3;
     next = key_loop();
   }

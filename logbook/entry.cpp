@@ -2,15 +2,18 @@
 // switches logs, and the check made before the log editor opens.
 #include "logbook/entry.h"
 
-#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 
 #include "console/cp866.h"
 #include "console/keys.h"
+#include "logbook/digits.h"
+#include "logbook/log_file.h"
 #include "logbook/team.h"
 #include "myio1/cells.h"
+#include "myio1/keyqueue.h"
+#include "myio1/message.h"
 
 namespace logbook {
 
@@ -39,27 +42,19 @@ void set_text(char* dst, const char* text) {
 // The editable tail of an entry string, edited in place where the Заявка pull-down shows it.
 myio1::field_rec value_field(u8 left, u8 top, u8 width, char* buf, u8 filter) {
   using myio1::c2a;
-  myio1::field_rec f{};
-  f.left = left;
-  f.top = top;
-  f.width = width;
-  f.frame_attr = c2a(14, 1);
-  f.text_attr = c2a(15, 3);
-  f.title_attr = c2a(14, 1);
-  f.frame = 255;
-  f.title = kNoTitle;
-  f.spare = nullptr;
-  f.buf = buf;
-  f.maxlen = width;
-  f.on_enter = nullptr;
-  f.on_enter_arg = nullptr;
-  f.insert = 0;
-  f.strip_lead = 0;
-  f.save = 0;
-  f.strip_allow = 1;
-  f.filter = filter;
-  f.init_attr = c2a(14, 3);
-  return f;
+  return {.left = left,
+          .top = top,
+          .width = width,
+          .frame_attr = c2a(14, 1),
+          .text_attr = c2a(15, 3),
+          .title_attr = c2a(14, 1),
+          .frame = myio1::kNoFrame,
+          .title = kNoTitle,
+          .buf = buf,
+          .maxlen = width,
+          .strip_allow = 1,
+          .filter = filter,
+          .init_attr = c2a(14, 3)};
 }
 
 // A copy of a call sign value, bounded by the local buffer.
@@ -92,21 +87,11 @@ std::size_t name_length(const char* s, std::size_t size) {
   return n;
 }
 
-bool is_blank(char ch) {
-  return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
-}
-
 }  // namespace
 
 i16 read_number(const char* s) {
-  while (is_blank(*s)) ++s;
-  bool negative = false;
-  if (*s == '+' || *s == '-') negative = *s++ == '-';
-  // Wraps like the 16-bit integers the entry check compares; unsigned arithmetic cannot overflow.
-  std::uint32_t v = 0;
-  for (; *s >= '0' && *s <= '9'; ++s) v = v * 10u + static_cast<std::uint32_t>(*s - '0');
-  if (negative) v = 0u - v;
-  return static_cast<i16>(static_cast<u16>(v & 0xFFFFu));
+  // Wraps like the 16-bit integers the entry check compares.
+  return static_cast<i16>(static_cast<u16>(read_num(s, static_cast<int>(std::strlen(s)))));
 }
 
 void set_initial_entry() {
@@ -116,9 +101,10 @@ void set_initial_entry() {
 }
 
 void fill_entry_fields() {
-  c = value_field(48, 2, 4, call + kCallValue, 64);
-  pos = value_field(50, 3, 2, position + kPositionValue, 8);
-  r = value_field(49, 4, 3, rezult + kRezultValue, 16);
+  c = value_field(48, 2, 4, call + kCallValue, myio1::kFilterCaps);
+  pos = value_field(50, 3, 2, position + kPositionValue, myio1::kFilterDigits);
+  // Digits only: the entry check reads the points as a decimal number.
+  r = value_field(49, 4, 3, rezult + kRezultValue, myio1::kFilterDigits);
 }
 
 i16 get_call(myio1::field_rec* f) {

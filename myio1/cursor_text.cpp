@@ -1,8 +1,9 @@
 // The text cursor's shape and the string routines for blank handling.
+#include "myio1/cursor_text.h"
+
 #include <cstring>
 
 #include "console/conio.h"
-#include "myio1/cells.h"
 
 namespace myio1 {
 
@@ -25,6 +26,19 @@ u8 lastch(const char* text) {
   u8 i = static_cast<u8>(std::strlen(text));
   while (i > 0 && blank_or_control(static_cast<unsigned char>(text[i]))) --i;
   return i;
+}
+
+namespace {
+std::size_t without_trailing_blanks(const char* text, std::size_t size) {
+  std::size_t n = strnlen(text, size);
+  while (n > 0 && blank_or_control(static_cast<unsigned char>(text[n - 1]))) --n;
+  return n;
+}
+}  // namespace
+
+bool same_text(const char* a, std::size_t a_size, const char* b, std::size_t b_size) {
+  std::size_t n = without_trailing_blanks(a, a_size);
+  return n == without_trailing_blanks(b, b_size) && std::memcmp(a, b, n) == 0;
 }
 
 void lefts(char* text) {

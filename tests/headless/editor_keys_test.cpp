@@ -44,7 +44,7 @@ TEST_F(Editor, NoCreateAndNoOpeningWhenDeclined) {
   for (u16 answer : {ch('n'), ch('\r'), con::kEsc}) {
     kb.key(answer);
     EXPECT_EQ(run().kind, con::RunEnd::kReturned);
-    EXPECT_EQ(result_, static_cast<con::i16>(0x4B00));
+    EXPECT_EQ(result_, static_cast<con::i16>(con::kLeft));
     EXPECT_EQ(number, 0);
     EXPECT_EQ(at(2, 2).ch, ' ');  // nothing drawn
   }

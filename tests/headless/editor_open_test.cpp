@@ -94,7 +94,7 @@ TEST_F(EditorOpen, ARefusalNamesTheFirstThingMissing) {
       EXPECT_EQ(first.at(22, 23).ch, '0') << "on the last line";
       continue;
     }
-    EXPECT_EQ(result_, static_cast<con::i16>(0x4B00));
+    EXPECT_EQ(result_, static_cast<con::i16>(con::kLeft));
     // A box centred on row 5: its text white on blue on row 6, in a yellow frame.
     const int n = static_cast<int>(std::strlen(c.box)), x = (80 - (n + 2)) / 2 + 1;
     std::string shown;
@@ -123,7 +123,7 @@ TEST_F(EditorOpen, AFileWithoutLogLinesIsTreatedAsNoFile) {
   watch_for_create(0);
   run({static_cast<u16>('n')});
   EXPECT_TRUE(asked_);
-  EXPECT_EQ(result_, static_cast<con::i16>(0x4B00));
+  EXPECT_EQ(result_, static_cast<con::i16>(con::kLeft));
   EXPECT_EQ(number, 0);
   watch_for_create(0);
   run({static_cast<u16>('y')});
@@ -142,7 +142,7 @@ TEST_F(EditorOpen, AFileTooBigToLoadIsNeverOfferedToBeReplaced) {
   };
   run({con::kEnter, static_cast<u16>('y')});
   EXPECT_EQ(box, " log file holds over 400 lines!!");
-  EXPECT_EQ(result_, static_cast<con::i16>(0x4B00));
+  EXPECT_EQ(result_, static_cast<con::i16>(con::kLeft));
   EXPECT_EQ(kb.delivered(), 1);  // no question followed
   EXPECT_EQ(number, 0);
   EXPECT_EQ(file_bytes(), before);
@@ -160,7 +160,7 @@ TEST_F(EditorOpen, AFileWhoseLinesDoNotFitInMemoryIsNotReplacedEither) {
   };
   run({static_cast<u16>('y'), static_cast<u16>('y')});
   EXPECT_EQ(box, "OUT OF MEMORY!!!");
-  EXPECT_EQ(result_, static_cast<con::i16>(0x4B00));
+  EXPECT_EQ(result_, static_cast<con::i16>(con::kLeft));
   EXPECT_EQ(kb.delivered(), 1);
   EXPECT_EQ(number, 0);
   EXPECT_EQ(file_bytes(), before);

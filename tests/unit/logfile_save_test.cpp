@@ -1,6 +1,9 @@
 // Writing the log file: its bytes, the save that never destroys the last good file, and the lines a save
 // refuses because they would not read back as they stand.
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "console/keys.h"
 #include "tests/unit/logfile_fixture.h"
@@ -180,29 +183,102 @@ TEST_F(LogSave, KeepsTheOldFilesPermissions) {
   EXPECT_EQ(st.st_mode & 07777, 0644u);
 }
 
-TEST_F(LogSave, RefusesLinesThatWouldNotReadBack) {
+TEST_F(LogSave, ALineTheKeyCannotScrambleIsStoredPlainOrRefused) {
   // Lines only a hand-made file can give: a byte of the first eight that the key turns into NUL, LF, CR or
-  // 0x1A, a first byte that the key turns into a digit, and a NUL among the plain columns.
+  // 0x1A is stored plain (the loader reads a line beginning with a digit as it stands); a line that
+  // cannot be stored plain either (its first character no digit, or a NUL) refuses the save, naming it.
   auto with = [](int at, char ch) {
     std::string l = "002 1203 UA3A 599017 599002";
     l[at] = ch;
     return l;
   };
-  const std::string bad[] = {with(0, pwd[0]),
-                             with(5, static_cast<char>(pwd[5] ^ '\n')),
-                             with(3, static_cast<char>(pwd[3] ^ '\r')),
-                             with(7, static_cast<char>(pwd[7] ^ 0x1A)),
-                             with(0, static_cast<char>(pwd[0] ^ '7')),
-                             with(12, '\0')};
+  const std::string plain[] = {with(5, static_cast<char>(pwd[5] ^ '\n')),
+                               with(3, static_cast<char>(pwd[3] ^ '\r')),
+                               with(7, static_cast<char>(pwd[7] ^ 0x1A)), with(1, pwd[1])};
+  for (const std::string& l : plain) {
+    SCOPED_TRACE(testing::PrintToString(l));
+    set_log({lines_[0], l, lines_[2]});
+    ASSERT_EQ(savelog(), 0);
+    std::string bytes = read_bytes("RK3A.log");
+    EXPECT_EQ(bytes.substr(bytes.size() - 2 * 29, 29), l + "\r\n");
+    EXPECT_EQ(bytes.substr(bytes.size() - 29, 27), scrambled(lines_[2]));  // the others as always
+    allfree(number);
+    number = 0;
+    ASSERT_EQ(loadlog(), 1);
+    EXPECT_EQ(line(1), l);
+  }
+
+  const std::string bad[] = {with(0, pwd[0]), with(0, static_cast<char>(pwd[0] ^ '7')), with(12, '\0')};
   write_bytes("RK3A.log", "old");
   for (const std::string& l : bad) {
     SCOPED_TRACE(testing::PrintToString(l));
     set_log({lines_[0], l, lines_[2]});
+    saved = 1;
     EXPECT_EQ(save_expecting_notice(" log line 2 holds a bad character!!"), -3);
     EXPECT_EQ(read_bytes("RK3A.log"), "old");
     EXPECT_EQ(saved, 1);
   }
   EXPECT_EQ(files(), std::vector<std::string>{"RK3A.log"});
+}
+
+TEST_F(LogSave, ARewriteInPlaceThatFailsAfterTheTruncationKeepsTheWholeLogInHome) {
+  if (::geteuid() != 0) GTEST_SKIP() << "cannot run as nobody: the tests do not run as root";
+  // The directory is root's (mode 0755), the log file and the home directory nobody's: as nobody, the save
+  // can only rewrite the file in place. The disk then fills after 100 bytes, once or for good.
+  constexpr uid_t kNobody = 65534;
+  ASSERT_EQ(::chmod(".", 0755), 0);
+  const std::string home = dir_ + "/home";
+  std::filesystem::create_directory(home);
+  ASSERT_EQ(::chown(home.c_str(), kNobody, kNobody), 0);
+  struct Case {
+    bool once;
+    std::string box;  // how it begins
+  } cases[] = {{true, " save failed: ~/RK3A.log.recovered-"},
+               {false, " RK3A.log is cut short: save again!! "}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.box);
+    write_bytes("RK3A.log", "the last good file\r\n");
+    ASSERT_EQ(::chown("RK3A.log", kNobody, kNobody), 0);
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      // The child reports what it saw through the pipe: the result, saved, and the box.
+      std::string box;
+      kb.on_read = [&](int) { box = row_text(26, 2, 55); };
+      kb.key('x');
+      bool as_nobody = ::setgroups(0, nullptr) == 0 && ::setresgid(kNobody, kNobody, kNobody) == 0 &&
+                       ::setresuid(kNobody, kNobody, kNobody) == 0;
+      ::setenv("HOME", home.c_str(), 1);
+      fail_writes_after(100, c.once);
+      i16 rc = as_nobody ? savelog() : 99;
+      std::string report = std::to_string(rc) + " " + std::to_string(saved) + "|" + box;
+      (void)!::write(out[1], report.data(), report.size());
+      ::_exit(0);
+    }
+    ::close(out[1]);
+    std::string report;
+    char buf[256];
+    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;)
+      report.append(buf, static_cast<std::size_t>(n));
+    ::close(out[0]);
+    ASSERT_EQ(::waitpid(pid, nullptr, 0), pid);
+    EXPECT_EQ(report.substr(0, report.find('|')), "-3 1");  // failed, the log still unsaved
+    EXPECT_EQ(report.substr(report.find('|') + 1, c.box.size()), c.box);
+    EXPECT_EQ(read_bytes("RK3A.log"), expected().substr(0, 100));  // cut: not atomic, as the README says
+    std::vector<std::string> kept;
+    for (const auto& e : std::filesystem::directory_iterator(home))
+      kept.push_back(e.path().filename().string());
+    if (c.once) {
+      ASSERT_EQ(kept.size(), 1u);
+      EXPECT_EQ(report.find(kept[0]), report.find('|') + 17) << "the box names the recovery file";
+      EXPECT_EQ(read_bytes(home + "/" + kept[0]), expected());
+      std::filesystem::remove(home + "/" + kept[0]);
+    } else {
+      EXPECT_TRUE(kept.empty());
+    }
+    EXPECT_EQ(files(), (std::vector<std::string>{"RK3A.log", "home"}));
+  }
 }
 
 }  // namespace

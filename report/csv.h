@@ -1,0 +1,16 @@
+// The log lines as CSV (RFC 4180: fields with a comma, quote or line end quoted, lines ending in CR LF),
+// UTF-8: a header row, then one row per line with its file, team, nn, time, call, received and sent.
+#pragma once
+#include <string>
+
+#include "report/report_file.h"
+
+namespace report {
+
+// "file,team,nn,time,call,received,sent" and CR LF.
+std::string csv_header();
+
+// The rows of a decoded report file: every line, or only its contacts (is_contact).
+std::string csv_rows(const ReportFile& file, bool contacts_only);
+
+}  // namespace report
