@@ -4,7 +4,7 @@
 
 #include <cstring>
 #include <string>
-#include <string_view>
+#include <vector>
 
 #include "console/cp866.h"
 #include "console/keys.h"
@@ -25,7 +25,6 @@ myio1::field_rec c{}, r{}, pos{};
 namespace {
 
 constexpr char kNoTitle[] = "";
-constexpr std::size_t kCallChars = 4;  // the call sign: the value's characters that are edited
 static constexpr auto kCallText = con::cp866("Позывной      - NONE ");
 static constexpr auto kRezultText = con::cp866("Заявлено очков -  0 ");
 static constexpr auto kPositionText = con::cp866("Номер позиции   - 0 ");
@@ -77,14 +76,6 @@ void put_call_value(const char* value) {
 bool same_value(const char* old_value, const char* new_value) {
   std::size_t n = std::strlen(new_value);
   return n <= std::strlen(old_value) && std::strncmp(old_value, new_value, n) == 0;
-}
-
-// A name's characters up to its last one that is neither a blank nor a control character: a name of
-// blanks, as Enter on an empty field stores it, has none.
-std::size_t name_length(const char* s, std::size_t size) {
-  std::size_t n = strnlen(s, size);
-  while (n > 0 && (static_cast<unsigned char>(s[n - 1]) <= ' ' || s[n - 1] == 127)) --n;
-  return n;
 }
 
 }  // namespace
@@ -140,16 +131,26 @@ i16 get_call(myio1::field_rec* f) {
 }
 
 Missing missing_entry() {
-  const member_rec* m = q1;
-  if (m == nullptr || call == nullptr || rezult == nullptr || position == nullptr) return Missing::kName;
-  if (name_length(m->full_name, sizeof m->full_name) < 5) return Missing::kName;
-  if (m->birth_date[2] != '.' || m->birth_date[5] != '.') return Missing::kBirthDate;
-  i16 place = read_number(position + kPositionValue);
-  if (place < 1 || place > 35) return Missing::kPosition;
-  i16 points = read_number(rezult + kRezultValue);
-  if (points < 1 || points > 400) return Missing::kPoints;
-  if (!has_call_sign()) return Missing::kCallSign;
-  return Missing::kNothing;
+  if (q1 == nullptr || q2 == nullptr || q3 == nullptr || call == nullptr || rezult == nullptr ||
+      position == nullptr)
+    return Missing::kName;
+  // The first problem that logbook-report's check finds too: one rule for both.
+  const std::vector<logfile::EntryProblem> problems = logfile::entry_problems(report_of_log());
+  if (problems.empty()) return Missing::kNothing;
+  switch (problems.front().fault) {
+    case logfile::EntryFault::short_name:
+      return Missing::kName;
+    case logfile::EntryFault::birth_date:
+      return Missing::kBirthDate;
+    case logfile::EntryFault::position:
+      return Missing::kPosition;
+    case logfile::EntryFault::claimed_points:
+      return Missing::kPoints;
+    case logfile::EntryFault::no_call:
+    case logfile::EntryFault::call_none:
+      break;
+  }
+  return Missing::kCallSign;
 }
 
 const char* missing_text(Missing m) {
@@ -173,14 +174,6 @@ const char* missing_text(Missing m) {
 i16 checka() {
   Missing m = missing_entry();
   return m == Missing::kNothing || m == Missing::kCallSign ? 1 : 0;
-}
-
-bool has_call_sign() {
-  const char* v = call + kCallValue;
-  if (*v == ' ' || *v == '\0') return false;
-  std::string_view value(v, strnlen(v, kCallChars));
-  while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
-  return value != "NONE";
 }
 
 }  // namespace logbook
