@@ -297,12 +297,14 @@ class Matcher {
       } else if (checked_team(line.named_team)) {
         v.verdict = Verdict::nil;
         int near = nearest_open_line(static_cast<int>(c));
+        v.other = {line.named_team, -1};
         if (near >= 0) {
           v.other = ref(near);
           v.minutes_off = std::abs(line.minute - contacts_[near].minute);
         }
       } else if (line.named_team >= 0) {
         v.verdict = Verdict::unverified;
+        v.other = {line.named_team, -1};
       } else {
         v.verdict = Verdict::not_submitted;
         auto it = naming_teams_.find(line.named);

@@ -54,8 +54,8 @@ struct LineVerdict {
   Verdict verdict = Verdict::confirmed;
   bool unique = false;  // not submitted, and the Call stands in no other team's log
   // confirmed, wrong exchange: the partner's line it pairs with; busted: the line of the team really worked;
-  // nil: the partner's nearest line naming this team outside the time window, if any; dupe: the own earlier
-  // line it repeats.
+  // nil: the partner's nearest line naming this team outside the time window, or only the partner (line -1)
+  // when there is none; unverified: the team not checked (line -1); dupe: the own earlier line it repeats.
   LineRef other;
   int minutes_off = 0;  // nil with a line of the partner: how many minutes apart the two lines are
 };

@@ -60,7 +60,7 @@ TEST(JudgeClasses, EachHalfOfAContactIsJudgedOnItsOwnCopy) {
   expect_verdicts(v[0],
                   {{0, Verdict::confirmed, {1, 0}},
                    {1, Verdict::wrong_exchange, {1, 1}},
-                   {2, Verdict::unverified},
+                   {2, Verdict::unverified, {3, -1}},
                    {3, Verdict::not_submitted, {}, 0, true},
                    {4, Verdict::nil, {2, 0}, 12},
                    {5, Verdict::dupe, {0, 4}},
@@ -184,7 +184,8 @@ TEST(JudgeClasses, ALineWithoutAValidTimeNeverPairs) {
   };
   auto v = match_contacts(teams, Options{});
   EXPECT_EQ(v[0][0].verdict, Verdict::nil);
-  EXPECT_EQ(v[0][0].minutes_off, 0);
+  EXPECT_EQ(v[0][0].other.team, 1);
+  EXPECT_EQ(v[0][0].other.line, -1) << "no time to measure how far off";
   EXPECT_EQ(v[0][1].verdict, Verdict::nil);
   EXPECT_EQ(v[1][0].verdict, Verdict::nil);
 }
