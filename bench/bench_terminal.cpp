@@ -23,9 +23,8 @@
 
 #include "bench/pty_meter.h"
 #include "console/cp866.h"
-#include "console/headless.h"
 #include "console/screen.h"
-#include "console/terminal_internal.h"
+#include "console/terminal_driver.h"
 #include "logbook/startup.h"
 #include "myio1/cells.h"
 #include "tests/e2e/harness/menu_screens.h"

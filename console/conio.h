@@ -1,8 +1,10 @@
-// The console calls the program draws and reads through, in the classic text-mode console style.
-// Positions are 1-based; text output, gotoxy and wherex/wherey are relative to the output window;
+// The console calls the program draws through, in the classic text-mode console style, over the virtual
+// screen. Positions are 1-based; text output, gotoxy and wherex/wherey are relative to the output window;
 // gettext/puttext take absolute positions and copy nothing unless the rectangle is wholly on the screen
-// with its corners in order.
+// with its corners in order. The classic header holds the keyboard calls too: they come with it from
+// keyboard.h, made in keyboard.cpp.
 #pragma once
+#include "console/keyboard.h"
 #include "console/types.h"
 
 namespace con {
@@ -31,16 +33,9 @@ int cputs(const char* s);
 int putch(int c);
 int gettext(int left, int top, int right, int bottom, void* dest);       // 1 done, 0 refused
 int puttext(int left, int top, int right, int bottom, const void* src);  // 1 done, 0 refused
-extern int directvideo;  // kept for the program's start-up; output always goes to the virtual screen
+// Text output straight to video memory (1) or through the BIOS (0): the program sets it at start-up; it
+// changes nothing here, where all output goes to the virtual screen.
+extern int directvideo;
 void set_cursor_shape(u8 start, u8 end);
-
-// Keyboard.
-int getch();           // blocking; an extended key gives 0, then its scan code
-int ungetch(int ch);   // one character back in front of getch; returns ch, or -1 if one is already there
-int bioskey(int cmd);  // 0: blocking read of a full key code; 1: nonzero when a keystroke is waiting
-
-// Ends the process with this status, putting the terminal back first. The headless driver turns it into
-// a ProcessExit exception, so that tests can run the whole program in process.
-[[noreturn]] void exit_process(int status);
 
 }  // namespace con

@@ -5,6 +5,12 @@
 
 namespace con {
 
+// Thrown by a driver's end_process in place of exiting, where the whole program runs in process (under the
+// headless driver, or the terminal driver set to throw); carries the exit status.
+struct ProcessExit {
+  int status;
+};
+
 class Driver {
  public:
   virtual ~Driver() = default;
@@ -12,7 +18,7 @@ class Driver {
   virtual u16 read_key() = 0;
   // True when a keystroke is waiting, without waiting for one.
   virtual bool key_waiting() = 0;
-  // Ends the process: puts the terminal back and exits (the headless driver throws ProcessExit).
+  // Ends the process: puts the terminal back and exits, or throws ProcessExit.
   [[noreturn]] virtual void end_process(int status) = 0;
 };
 

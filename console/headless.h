@@ -10,9 +10,6 @@
 
 namespace con {
 
-struct ProcessExit {  // thrown by exit_process under the headless driver
-  int status;
-};
 struct ScriptEnd {};  // thrown by a key read once the script is used up
 
 class HeadlessDriver : public Driver {

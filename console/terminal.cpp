@@ -1,9 +1,7 @@
 // The process's terminal driver and its hangup hook.
 #include "console/terminal.h"
 
-#include <cstdlib>
-
-#include "console/terminal_internal.h"
+#include "console/terminal_driver.h"
 
 namespace con {
 
@@ -17,14 +15,6 @@ void set_hangup_hook(void (*hook)()) {
 
 void run_hangup_hook() {
   if (g_hangup_hook) g_hangup_hook();
-}
-
-int escdelay_from_env(const char* value, int fallback) {
-  if (value == nullptr || *value == '\0') return fallback;
-  char* end = nullptr;
-  long v = std::strtol(value, &end, 10);
-  if (*end != '\0' || v < 0) return fallback;
-  return v > 60000 ? 60000 : static_cast<int>(v);
 }
 
 std::unique_ptr<Driver> start_terminal(std::string* error) {

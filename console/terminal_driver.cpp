@@ -1,5 +1,7 @@
 // The terminal driver: raw mode and the alternate screen while the program runs, the screen sent as it
 // changes, keys read as raw bytes and decoded, signals and a vanished terminal turned into an orderly end.
+#include "console/terminal_driver.h"
+
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -10,10 +12,9 @@
 #include <cstring>
 #include <ctime>
 
-#include "console/headless.h"
 #include "console/screen.h"
 #include "console/term_signals.h"
-#include "console/terminal_internal.h"
+#include "console/terminal.h"
 
 namespace con {
 
@@ -81,6 +82,14 @@ void wrap(const std::string& text, int width, std::vector<std::string>& lines) {
 }
 
 }  // namespace
+
+int escdelay_from_env(const char* value, int fallback) {
+  if (value == nullptr || *value == '\0') return fallback;
+  char* end = nullptr;
+  long v = std::strtol(value, &end, 10);
+  if (*end != '\0' || v < 0) return fallback;
+  return v > 60000 ? 60000 : static_cast<int>(v);
+}
 
 std::unique_ptr<TerminalDriver> TerminalDriver::start(const TerminalConfig& cfg, std::string* error) {
   if (g_active != nullptr) {

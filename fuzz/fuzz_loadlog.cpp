@@ -14,7 +14,7 @@
 #include "console/keys.h"
 #include "fuzz/tempdir.h"
 #include "logbook/block.h"
-#include "logbook/editor.h"
+#include "logbook/editor_screen.h"
 #include "logbook/entry.h"
 #include "logbook/log.h"
 #include "logbook/logname.h"

@@ -6,7 +6,7 @@
 namespace logbook {
 
 std::array<u8, kMaxLines * 5> mask{};
-u8 flag = 0, x1 = 0, x2 = 0;
+u8 flag = kNoBlock, x1 = 0, x2 = 0;
 i16 y1 = 0, y2 = 0;
 
 namespace {
@@ -38,7 +38,7 @@ void ms() {
 }
 
 void moveup() {
-  if (flag != 3) return;
+  if (flag != kFixed) return;
   int n = lines();
   // From the top down, so that each line is copied up before the line below overwrites it.
   for (int i = 1; i < n; ++i)
@@ -52,7 +52,7 @@ void moveup() {
 }
 
 void movedown() {
-  if (flag != 3) return;
+  if (flag != kFixed) return;
   int n = lines();
   // From the bottom up, so that each line is copied down before the line above overwrites it.
   for (int i = n - 2; i >= 0; --i)

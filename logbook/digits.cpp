@@ -1,5 +1,7 @@
 #include "logbook/digits.h"
 
+#include "console/ascii.h"
+
 namespace logbook {
 
 namespace {
@@ -13,9 +15,9 @@ long read_num(const char* s, int n) {
   while (i < n && is_blank(s[i])) ++i;
   bool negative = false;
   if (i < n && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-  long v = 0;
-  for (; i < n && s[i] >= '0' && s[i] <= '9'; ++i) v = v * 10 + (s[i] - '0');
-  return negative ? -v : v;
+  unsigned long v = 0;  // wraps on a run of digits too long for a long, where atol has no defined result
+  for (; i < n && con::is_digit(s[i]); ++i) v = v * 10 + static_cast<unsigned long>(s[i] - '0');
+  return static_cast<long>(negative ? 0 - v : v);
 }
 
 void put3(char* s, long v) {

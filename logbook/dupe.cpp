@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "console/ascii.h"
 #include "logbook/digits.h"
 
 namespace logbook {
@@ -13,10 +14,6 @@ u8 check_f = 0;
 i16 dupetime = 5;
 
 namespace {
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
-
 // The text of a line from `from` to its terminator, at most up to the end of the line's 27 characters.
 std::string_view tail(const log_line* l, int from) {
   return std::string_view(l->s + from, strnlen(l->s + from, static_cast<std::size_t>(kLineLen - from)));
@@ -32,7 +29,7 @@ i16 check(i16 line) {
     return 0;
   }
   if (s.find("DUP") != std::string_view::npos) {
-    if (s.size() > 3 && is_digit(s[3])) {
+    if (s.size() > 3 && con::is_digit(s[3])) {
       dupetime = static_cast<i16>(s[3] - '0');
       --field;
     }

@@ -5,13 +5,19 @@
 #include <algorithm>
 
 #include "console/alloc.h"
+#include "console/ascii.h"
 #include "console/conio.h"
 #include "console/keys.h"
 #include "console/screen.h"
 #include "logbook/block.h"
 #include "logbook/dupe.h"
+#include "logbook/editor_screen.h"
 #include "logbook/entry.h"
+#include "logbook/help.h"
+#include "logbook/line_gen.h"
 #include "myio1/cells.h"
+#include "myio1/keyqueue.h"
+#include "myio1/message.h"
 
 namespace logbook {
 
@@ -23,16 +29,6 @@ constexpr int kPage = 16;
 
 // What a key does to the loops: nothing, enter the current line anew, or leave the editor.
 enum class Next { kStay, kLine, kLeave };
-
-bool is_upper(int c) {
-  return c >= 'A' && c <= 'Z';
-}
-bool is_lower(int c) {
-  return c >= 'a' && c <= 'z';
-}
-bool is_digit(int c) {
-  return c >= '0' && c <= '9';
-}
 
 bool in_block(i16 line, i16 col) {
   return mask[static_cast<std::size_t>(line) * 5 + col] != 0;
@@ -49,9 +45,9 @@ void redraw() {
 // A letter (Call only) or a digit typed over the character at the cursor; a full column moves the
 // cursor on by itself, and a full call sign runs the duplicate check.
 void type_char(int c) {
-  if (flag == 1) return;  // marking takes no characters
-  if (is_lower(c)) c -= 'a' - 'A';
-  if (!is_digit(c) && !(is_upper(c) && field == 2)) return;
+  if (flag == kMarking) return;  // marking takes no characters
+  if (con::is_lower(c)) c -= 'a' - 'A';
+  if (!con::is_digit(c) && !(con::is_upper(c) && field == 2)) return;
   const u8 echo = in_block(point, field) ? c2a(1, 3) : c2a(15, 3);
   tlog[point]->s[txt[field] + cur] = static_cast<char>(c);
   con::textattr(echo);
@@ -84,7 +80,7 @@ Next enter() {
 
 void up() {
   if (point == 0) return;
-  if (flag == 1) {
+  if (flag == kMarking) {
     if (y1 >= point) return;  // marking stops at the anchor's line
     --point;
     y2 = point;
@@ -98,7 +94,7 @@ void up() {
 void down() {
   if (on_last_line()) return;  // Down never makes a line
   ++point;
-  if (flag == 1) {
+  if (flag == kMarking) {
     y2 = point;
     ms();
   }
@@ -106,7 +102,7 @@ void down() {
 }
 
 void left() {
-  if (flag == 1) {
+  if (flag == kMarking) {
     if (x1 < field) {  // marking stops at the anchor's column
       x2 = static_cast<u8>(field - 1);
       ms();
@@ -124,7 +120,7 @@ void left() {
 }
 
 void right() {
-  if (flag == 1) {
+  if (flag == kMarking) {
     if (field < 4) {
       ++field;
       x2 = static_cast<u8>(field);
@@ -142,21 +138,21 @@ void right() {
 }
 
 void block_key() {
-  if (flag == 0) {
+  if (flag == kNoBlock) {
     x1 = x2 = static_cast<u8>(field);
     y1 = y2 = point;
-    flag = 1;
+    flag = kMarking;
     ms();
     printcur(point);
-  } else if (flag == 1) {
-    flag = 3;  // fixed: the mask alone tells the block from now on
+  } else if (flag == kMarking) {
+    flag = kFixed;
   }
 }
 
 void unmark() {
   x1 = x2 = 0;
   y1 = y2 = 0;
-  flag = 0;
+  flag = kNoBlock;
   init();
   redraw();
 }
@@ -298,7 +294,7 @@ i16 edit() {
       printlog(static_cast<i16>(point - 1));
     }
     printcur(point);
-    if (flag != 1) field = 1;
+    if (flag != kMarking) field = 1;
     cur = 3;
     next = key_loop();
   }

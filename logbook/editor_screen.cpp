@@ -1,14 +1,16 @@
 // The log editor's screen: the frames and the column header, the earlier lines (printlog) and the input
 // row (printcur).
+#include "logbook/editor_screen.h"
+
 #include <array>
 #include <cstring>
 
 #include "console/conio.h"
 #include "console/screen.h"
 #include "logbook/block.h"
-#include "logbook/editor.h"
 #include "logbook/entry.h"
 #include "myio1/cells.h"
+#include "myio1/cursor_text.h"
 
 namespace logbook {
 

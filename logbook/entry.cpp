@@ -2,14 +2,16 @@
 // switches logs, and the check made before the log editor opens.
 #include "logbook/entry.h"
 
-#include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "console/cp866.h"
 #include "console/keys.h"
+#include "logbook/digits.h"
 #include "logbook/team.h"
 #include "myio1/cells.h"
+#include "myio1/keyqueue.h"
+#include "myio1/message.h"
 
 namespace logbook {
 
@@ -82,21 +84,11 @@ bool same_value(const char* old_value, const char* new_value) {
   return n <= std::strlen(old_value) && std::strncmp(old_value, new_value, n) == 0;
 }
 
-bool is_blank(char ch) {
-  return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
-}
-
 }  // namespace
 
 i16 read_number(const char* s) {
-  while (is_blank(*s)) ++s;
-  bool negative = false;
-  if (*s == '+' || *s == '-') negative = *s++ == '-';
-  // Wraps like the 16-bit integers the entry check compares; unsigned arithmetic cannot overflow.
-  std::uint32_t v = 0;
-  for (; *s >= '0' && *s <= '9'; ++s) v = v * 10u + static_cast<std::uint32_t>(*s - '0');
-  if (negative) v = 0u - v;
-  return static_cast<i16>(static_cast<u16>(v & 0xFFFFu));
+  // Wraps like the 16-bit integers the entry check compares.
+  return static_cast<i16>(static_cast<u16>(read_num(s, static_cast<int>(std::strlen(s)))));
 }
 
 void set_initial_entry() {

@@ -1,10 +1,13 @@
 // The three handlers that belong to the menu tree itself: Отчет opens the log editor, "Open - F3" steers the
 // menus to the call sign, Выход offers to save and ends the program.
+#include "logbook/handlers.h"
+
 #include "console/conio.h"
 #include "console/keys.h"
 #include "logbook/editor.h"
-#include "logbook/startup.h"
-#include "myio1/cells.h"
+#include "myio1/cursor_text.h"
+#include "myio1/keyqueue.h"
+#include "myio1/message.h"
 
 namespace logbook {
 

@@ -1,11 +1,14 @@
 // The editor's help window: the keys, shown over the editor until a key is pressed.
+#include "logbook/help.h"
+
 #include <array>
 
 #include "console/alloc.h"
 #include "console/conio.h"
 #include "console/screen.h"
-#include "logbook/editor.h"
+#include "console/types.h"
 #include "myio1/cells.h"
+#include "myio1/cursor_text.h"
 
 namespace logbook {
 
@@ -30,7 +33,7 @@ void help() {
     return;
   }
   con::gettext(1, 1, 80, 25, under.get());
-  const u8 attr = myio1::c2a(15, 1);
+  const con::u8 attr = myio1::c2a(15, 1);
   myio1::textbar(21, 9, 58, 19, 5, attr);
   myio1::put_str(37, 9, " HELP ", attr);
   con::window(22, 10, 57, 18);

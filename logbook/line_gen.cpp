@@ -1,9 +1,10 @@
 // New log lines, generated from the line before them, and F6's renumbering of the next line.
+#include "logbook/line_gen.h"
+
 #include <cstring>
 
 #include "console/alloc.h"
 #include "logbook/digits.h"
-#include "logbook/editor.h"
 
 namespace logbook {
 

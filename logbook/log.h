@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "logbook/scramble_key.h"
 #include "myio1/cells.h"
 
 namespace logbook {
@@ -35,12 +36,6 @@ extern i16 field;        // current column, 1 to 4 while the editor runs
 extern u8 cur;           // cursor inside the current column
 extern u8 saved;         // 1: the log holds changes not in the file
 extern char pwd[32];     // scramble key: eight characters, then zero bytes
-
-// Sets pwd for the run: the built-in key, replaced by LOGBOOK_KEY from the environment when set, replaced by
-// the first command-line argument (arg, may be null) when given. Returns false and sets *error (a message for
-// standard error that never shows the key) when the key is longer than 31 characters or cannot scramble
-// every line safely.
-bool choose_key(const char* arg, std::string* error);
 
 // Starts a log of one line, the first-line template, in slot 0: number = 1, point = 0, saved = 1; returns 0.
 // When the line cannot be allocated it prints "OUT OF MEMORY!!!" at the cursor and ends the process with

@@ -1,10 +1,12 @@
 // The menu tree: the bar, its three pull-downs and their entry tables, with the handlers adapted to the
 // menus' handler form.
+#include "logbook/menu_tree.h"
+
 #include <cstring>
 
 #include "console/cp866.h"
 #include "logbook/entry.h"
-#include "logbook/startup.h"
+#include "logbook/handlers.h"
 #include "logbook/team.h"
 
 namespace logbook {

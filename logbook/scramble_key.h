@@ -1,21 +1,23 @@
-// The key that scrambles the number and time columns (the first eight bytes) of every line in the log file:
-// its built-in value, the setting and the command-line argument that replace it, and the check that a key
-// keeps every line of the file readable.
+// The run's scramble key: the key rules of the log file (logfile/key.h) applied to the program's key
+// buffer `pwd`, from LOGBOOK_KEY and the first command-line argument.
 #pragma once
-#include <cstddef>
+#include <string>
+
+#include "logfile/key.h"
 
 namespace logbook {
 
-// Eight letters: XOR with a digit or a blank gives neither a NUL, LF, CR, 0x1A nor a digit.
-inline constexpr char kBuiltinKey[] = "RzKqWmPj";
-static_assert(sizeof(kBuiltinKey) == 9);
-inline constexpr char kKeyVariable[] = "LOGBOOK_KEY";  // environment setting that replaces the built-in key
-inline constexpr std::size_t kKeyMax = 31;             // characters the key buffer holds before its NUL
+using logfile::kBuiltinKey;
+using logfile::kKeyMax;
+using logfile::kKeyVariable;
 
-// The column (0 to 7) in which a key, taken as its first eight bytes, breaks a line of the file: a digit
-// (or, in column 3, the blank) turned into NUL, LF, CR or 0x1A, which would cut or split the line, or a
-// digit of column 0 left a digit, which makes the loader take the line as plain although the other columns
-// are scrambled. -1 when every line is safe. A key of eight zero bytes writes plain lines and is safe.
-int key_fault(const char* key);
+// Sets pwd for the run: the built-in key, replaced by LOGBOOK_KEY from the environment when set, replaced by
+// the first command-line argument (arg, may be null) when given. Returns false and sets *error (a message for
+// standard error that never shows the key) when the key is longer than 31 characters or cannot scramble
+// every line safely; pwd then holds the built-in key.
+bool choose_key(const char* arg, std::string* error);
+
+// The key as pwd holds it now.
+logfile::Key run_key();
 
 }  // namespace logbook

@@ -14,9 +14,12 @@
 #include "logbook/block.h"
 #include "logbook/dupe.h"
 #include "logbook/entry.h"
+#include "logbook/log.h"
+#include "logbook/menu_tree.h"
 #include "logbook/recovery.h"
 #include "logbook/team.h"
 #include "myio1/cells.h"
+#include "myio1/menu.h"
 
 #ifndef LOGBOOK_VERSION
 #define LOGBOOK_VERSION "unknown"
@@ -91,7 +94,7 @@ void reset_run_state() {
   number = point = field = 0;
   cur = saved = 0;
   mask.fill(0);
-  flag = 0;
+  flag = kNoBlock;
   x1 = x2 = 0;
   y1 = y2 = 0;
   check_f = 0;

@@ -10,6 +10,7 @@
 #include "console/cp866.h"
 #include "console/saved_rect.h"
 #include "myio1/cells.h"
+#include "myio1/cursor_text.h"
 #include "myio1/field.h"
 
 namespace logbook {

@@ -6,6 +6,7 @@
 
 #include "console/alloc.h"
 #include "console/conio.h"
+#include "myio1/keyqueue.h"
 
 namespace myio1 {
 
@@ -96,6 +97,12 @@ void textbar(u8 x1, u8 y1, u8 x2, u8 y2, u8 style, u8 attr) {
     shadow(x1 + 1, y2 + 1, x2 + 2, y2 + 1);  // the row below
     shadow(x2 + 1, y1 + 1, x2 + 1, y2 + 1);  // the column to the right
   }
+}
+
+void reset_toolkit() {
+  keybuf.fill(0);
+  maxx = 80;
+  maxy = 25;
 }
 
 }  // namespace myio1

@@ -1,8 +1,9 @@
 // The text cursor's shape and the string routines for blank handling.
+#include "myio1/cursor_text.h"
+
 #include <cstring>
 
 #include "console/conio.h"
-#include "myio1/cells.h"
 
 namespace myio1 {
 

@@ -6,47 +6,39 @@
 #include <optional>
 
 #include "console/alloc.h"
+#include "console/ascii.h"
 #include "console/conio.h"
 #include "console/keys.h"
 #include "console/saved_rect.h"
+#include "myio1/cells.h"
+#include "myio1/cursor_text.h"
 
 namespace myio1 {
 
 namespace {
 
 constexpr int kBackspace = 8, kEnterChar = 13, kEscChar = 27;
-// Ctrl+Z would end the data of the log file, and everything after it would be lost on the next load.
-constexpr int kEndOfData = 0x1A;
 
-bool is_digit(int c) {
-  return c >= '0' && c <= '9';
-}
-bool is_letter(int c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-bool is_hex(int c) {
-  return is_digit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-
-// The character as the field stores it, or -1 when the filter refuses it. Plain ASCII classes only: the
-// codes from 128 up, the Cyrillic letters among them, pass only an unfiltered field.
+// The character as the field stores it, or -1 when the filter refuses it.
 int admit(u8 filter, int c) {
+  using con::is_digit, con::is_letter;
   switch (filter) {
-    case 2:
+    case kFilterAlnum:
       return is_letter(c) || is_digit(c) ? c : -1;
-    case 4:
+    case kFilterLetters:
       return is_letter(c) ? c : -1;
-    case 8:
+    case kFilterDigits:
       return is_digit(c) ? c : -1;
-    case 16:
-      return is_hex(c) ? c : -1;
-    case 32:
+    case kFilterHex:
+      return con::is_hex_digit(c) ? c : -1;
+    case kFilterNumber:
       return is_digit(c) || c == '.' ? c : -1;
-    case 64:
-      if (c >= 'a' && c <= 'z') return c - 'a' + 'A';
+    case kFilterCaps:
+      if (con::is_lower(c)) return c - 'a' + 'A';
       return is_letter(c) || is_digit(c) ? c : -1;
     default:
-      return c == kEndOfData ? -1 : c;
+      // Ctrl+Z would end the data of the log file, and everything after it would be lost on the next load.
+      return c == con::kEndOfData ? -1 : c;
   }
 }
 
@@ -87,7 +79,7 @@ i16 edit1(field_rec* f) {
     fresh = false;
   };
 
-  if (f->frame != 255) {
+  if (f->frame != kNoFrame) {
     textbar(L, T, L + W + 1, T + 2, f->frame, f->frame_attr);
     if (f->title != nullptr) {
       int title_len = static_cast<int>(std::strlen(f->title));
@@ -146,7 +138,7 @@ i16 edit1(field_rec* f) {
         --pos;
       }
     } else if (c == kEnterChar) {
-      if (f->filter == 8 && f->strip_allow == 1 && f->strip_lead == 1) lefts(w);
+      if (f->filter == kFilterDigits && f->strip_allow == 1 && f->strip_lead == 1) lefts(w);
       // The field's characters, and the old text's next one when it was longer: the call-sign entry keeps
       // the blank after its four characters this way.
       w[maxlen + 1] = '\0';

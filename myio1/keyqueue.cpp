@@ -1,6 +1,7 @@
 // The push-back key queue through which handlers steer the menus: last in, first out.
-#include "console/conio.h"
-#include "myio1/cells.h"
+#include "myio1/keyqueue.h"
+
+#include "console/keyboard.h"
 
 namespace myio1 {
 
@@ -19,12 +20,6 @@ u16 mybioskey() {
   for (std::size_t i = 0; i + 1 < keybuf.size(); ++i) keybuf[i] = keybuf[i + 1];
   keybuf[keybuf.size() - 1] = 0;
   return key;
-}
-
-void reset_toolkit() {
-  keybuf.fill(0);
-  maxx = 80;
-  maxy = 25;
 }
 
 }  // namespace myio1

@@ -10,12 +10,13 @@
 #include "console/alloc.h"
 #include "console/conio.h"
 #include "console/keys.h"
+#include "myio1/cells.h"
+#include "myio1/cursor_text.h"
+#include "myio1/keyqueue.h"
 
 namespace myio1 {
 
 namespace {
-
-constexpr int kEndBar = 45;  // the value that ends the bar's loop: character '-' with scan code 0
 
 // Writes a label from column x, to column `last` at most; labels may come from a loaded file, so one never
 // runs past the screen's last column (cputs would wrap it onto the next row).
@@ -64,6 +65,7 @@ i16 menu_v(menu_rec* m) {
   const int title_len = m->title ? static_cast<int>(std::strlen(m->title)) : 0;
   if (title_len > 0) {
     int h = (R - L) / 2;
+    // 2.01, not 2: a title of even length stands half a cell right of column L + h, not half a cell left.
     int col = static_cast<int>(std::ceil(h - title_len / 2.01 + L));
     put_str(static_cast<u8>(col), static_cast<u8>(T), m->title, m->title_attr);
   }

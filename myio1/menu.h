@@ -1,8 +1,13 @@
 // Table-driven pull-down menus and the menu bar; handlers steer them by their results and the key queue.
 #pragma once
+#include "console/keys.h"
 #include "myio1/field.h"
 
 namespace myio1 {
+
+// The value that ends the bar's loop, whether a handler returns it or it is read as a key: the key code of
+// Alt held while 4 and 5 are typed on the numeric keypad.
+inline constexpr i16 kEndBar = con::kAltKeypad45;
 
 struct menu_item {
   const char* label;   // read afresh whenever drawn
@@ -24,6 +29,6 @@ struct menu_rec {
 };
 
 i16 menu_v(menu_rec* menu);  // pull-down: entry number on Enter/Space, or Esc/Left/Right's key code
-i16 menu_h(menu_rec* menu);  // bar: runs until its value is 45; returns 0
+i16 menu_h(menu_rec* menu);  // bar: runs until its value is kEndBar; returns 0
 
 }  // namespace myio1

@@ -1,4 +1,6 @@
 // The one-line yes/no box.
+#include "myio1/message.h"
+
 #include <cstring>
 
 #include "console/conio.h"

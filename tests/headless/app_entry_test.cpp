@@ -2,8 +2,8 @@
 // unsaved log, and the entry check made before the log editor opens.
 #include <gtest/gtest.h>
 
+#include "logbook/file_io.h"
 #include "logbook/log.h"
-#include "logbook/textfile.h"
 #include "tests/headless/app_support.h"
 
 namespace {
@@ -60,13 +60,14 @@ TEST_F(AppEntry, EntryCheckAtItsLimits) {
     const char* points;  // the claimed points value, from index 17
     int want;
   } cases[] = {
-      {"Abcde", "12.05.80", "1 ", "  1", 1}, {"Abcd", "12.05.80", "1 ", "  1", 0},
-      {"Abcde", "12/05/80", "1 ", "  1", 0}, {"Abcde", "12.05/80", "1 ", "  1", 0},
-      {"Abcde", "1.5.1980", "1 ", "  1", 0}, {"Abcde", "12.05.1980", "35", "400", 1},
-      {"Abcde", "12.05.80", "0 ", "400", 0}, {"Abcde", "12.05.80", "36", "400", 0},
-      {"Abcde", "12.05.80", "35", "401", 0}, {"Abcde", "12.05.80", "35", "  0", 0},
+      {"Abcde", "12.05.80", "1 ", "  1", 1},      {"Abcd", "12.05.80", "1 ", "  1", 0},
+      {"Abcde", "12/05/80", "1 ", "  1", 0},      {"Abcde", "12.05/80", "1 ", "  1", 0},
+      {"Abcde", "1.5.1980", "1 ", "  1", 0},      {"Abcde", "12.05.1980", "35", "400", 1},
+      {"Abcde", "12.05.80", "0 ", "400", 0},      {"Abcde", "12.05.80", "36", "400", 0},
+      {"Abcde", "12.05.80", "35", "401", 0},      {"Abcde", "12.05.80", "35", "  0", 0},
       {"Abcde", "12.05.80", " 7", "40A", 1},  // digits up to the first other character
-      {"Abcde", "12.05.80", "-7", "120", 0}, {"Abcde", "12.05.80", "7 ", "A0 ", 0},
+      {"Abcde", "12.05.80", "-7", "120", 0},      {"Abcde", "12.05.80", "7 ", "A0 ", 0},
+      {"Abcde", "12.05.80", "65537", "65936", 1},  // taken as 16-bit numbers: 1 and 400
   };
   for (const Case& c : cases) {
     *logbook::q1 = member(c.name, c.birth);

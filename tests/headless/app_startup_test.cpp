@@ -5,6 +5,7 @@
 #include "logbook/block.h"
 #include "logbook/dupe.h"
 #include "logbook/log.h"
+#include "myio1/keyqueue.h"
 #include "tests/headless/app_support.h"
 
 namespace {
@@ -145,7 +146,7 @@ TEST_F(AppStartup, EveryRunStartsFromTheSameState) {
   myio1::myungetch(kRight);
   logbook::check_f = 1;
   logbook::dupetime = 9;
-  logbook::flag = 3;
+  logbook::flag = logbook::kFixed;
   logbook::mask[7] = 1;
   logbook::x1 = logbook::x2 = 2;
   logbook::y1 = logbook::y2 = 1;
@@ -167,7 +168,7 @@ TEST_F(AppStartup, EveryRunStartsFromTheSameState) {
   EXPECT_EQ(logbook::number, 0);
   EXPECT_EQ(logbook::check_f, 0);
   EXPECT_EQ(logbook::dupetime, 5);
-  EXPECT_EQ(logbook::flag, 0);
+  EXPECT_EQ(logbook::flag, logbook::kNoBlock);
   EXPECT_EQ(logbook::mask[7], 0);
   EXPECT_EQ(logbook::x1 + logbook::x2 + logbook::y1 + logbook::y2, 0);
   EXPECT_EQ(logbook::point + logbook::field + logbook::cur + logbook::saved, 0);

@@ -50,7 +50,7 @@ TEST_F(EditorBlock, TheBlockFollowsTheArrowsFromItsAnchor) {
   to_line5();
   kb.keys({con::kF4, con::kRight, static_cast<u16>(' '), con::kDown, con::kDown});
   run();
-  EXPECT_EQ(flag, 1);
+  EXPECT_EQ(flag, kMarking);
   EXPECT_EQ(marks(4, 8), (std::vector<std::string>{".....", ".###.", ".###.", ".###.", "....."}));
   EXPECT_EQ(x1, 1);
   EXPECT_EQ(x2, 3);
@@ -114,7 +114,7 @@ TEST_F(EditorBlock, F4FixesTheBlockAndThenDoesNothing) {
   to_line5();
   kb.keys({con::kF4, con::kRight, con::kF4, con::kF4, con::kRight, con::kDown});
   run();
-  EXPECT_EQ(flag, 3);
+  EXPECT_EQ(flag, kFixed);
   EXPECT_EQ(marks(4, 7), (std::vector<std::string>{".....", ".##..", ".....", "....."}));
   EXPECT_EQ(point, 6);  // the arrows move the cursor again
   EXPECT_EQ(y2, 5);
@@ -127,7 +127,7 @@ TEST_F(EditorBlock, F5RemovesTheBlockInEveryState) {
     for (u16 k : keys) kb.key(k);
     kb.keys({con::kF5});
     run();
-    EXPECT_EQ(flag, 0);
+    EXPECT_EQ(flag, kNoBlock);
     EXPECT_TRUE(no_marks());
     EXPECT_EQ(x1 + x2 + y1 + y2, 0);
     EXPECT_EQ(at(27, 23).attr, 0x3F);  // redrawn without it
@@ -215,7 +215,7 @@ TEST_F(EditorBlock, TheBlockSurvivesLeavingAndAnotherLogBeingLoaded) {
   kb.keys({con::kCtrlDown});
   run();
   EXPECT_EQ(number, 10);
-  EXPECT_EQ(flag, 3);
+  EXPECT_EQ(flag, kFixed);
   EXPECT_EQ(marks(5, 9), (std::vector<std::string>{".....", ".###.", ".###.", ".....", "....."}));
   EXPECT_EQ(text(6), "007 5555 5555 555555 666666");
   EXPECT_EQ(text(7), "008 6666 6666 666666 777777");

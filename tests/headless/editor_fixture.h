@@ -24,6 +24,7 @@
 #include "logbook/startup.h"
 #include "logbook/team.h"
 #include "myio1/cells.h"
+#include "myio1/keyqueue.h"
 
 namespace edtest {
 

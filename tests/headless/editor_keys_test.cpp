@@ -43,7 +43,7 @@ TEST_F(Editor, NoCreateAndNoOpeningWhenDeclined) {
   for (u16 answer : {ch('n'), ch('\r'), con::kEsc}) {
     kb.key(answer);
     EXPECT_EQ(run().kind, con::RunEnd::kReturned);
-    EXPECT_EQ(result_, static_cast<con::i16>(0x4B00));
+    EXPECT_EQ(result_, static_cast<con::i16>(con::kLeft));
     EXPECT_EQ(number, 0);
     EXPECT_EQ(at(2, 2).ch, ' ');  // nothing drawn
   }
@@ -53,11 +53,11 @@ TEST_F(Editor, RefusesToOpenWithoutAValidEntryOrCallSign) {
   make_log(2);
   std::memcpy(position + kPositionValue, "0", 1);  // the entry check fails
   EXPECT_EQ(run().kind, con::RunEnd::kReturned);
-  EXPECT_EQ(result_, static_cast<con::i16>(0x4B00));
+  EXPECT_EQ(result_, static_cast<con::i16>(con::kLeft));
   std::memcpy(position + kPositionValue, "5", 1);
   std::memcpy(call + kCallValue, "NONE", 4);  // no call sign yet
   EXPECT_EQ(run().kind, con::RunEnd::kReturned);
-  EXPECT_EQ(result_, static_cast<con::i16>(0x4B00));
+  EXPECT_EQ(result_, static_cast<con::i16>(con::kLeft));
   EXPECT_EQ(at(2, 2).ch, ' ');
   EXPECT_EQ(kb.delivered(), 0);
 }

@@ -80,7 +80,7 @@ TEST_F(EditorMenus, TheBlockStaysWhenAnotherLogIsLoaded) {
   kb.key(con::kEnter);  // UA9X's log is read and the editor opens on it
   run_program();
   EXPECT_EQ(logbook::number, 3);
-  EXPECT_EQ(logbook::flag, 3);
+  EXPECT_EQ(logbook::flag, logbook::kFixed);
   EXPECT_EQ(logbook::mask[1], 1);
   EXPECT_EQ(logbook::mask[2], 1);
   EXPECT_EQ(logbook::mask[3], 0);

@@ -55,7 +55,7 @@ TEST_F(EditorOpen, AFileWithoutLogLinesIsTreatedAsNoFile) {
   watch_for_create(0);
   run({static_cast<u16>('n')});
   EXPECT_TRUE(asked_);
-  EXPECT_EQ(result_, static_cast<con::i16>(0x4B00));
+  EXPECT_EQ(result_, static_cast<con::i16>(con::kLeft));
   EXPECT_EQ(number, 0);
   watch_for_create(0);
   run({static_cast<u16>('y')});
@@ -74,7 +74,7 @@ TEST_F(EditorOpen, AFileTooBigToLoadIsNeverOfferedToBeReplaced) {
   };
   run({con::kEnter, static_cast<u16>('y')});
   EXPECT_EQ(box, " log file holds over 400 lines!!");
-  EXPECT_EQ(result_, static_cast<con::i16>(0x4B00));
+  EXPECT_EQ(result_, static_cast<con::i16>(con::kLeft));
   EXPECT_EQ(kb.delivered(), 1);  // no question followed
   EXPECT_EQ(number, 0);
   EXPECT_EQ(file_bytes(), before);
@@ -92,7 +92,7 @@ TEST_F(EditorOpen, AFileWhoseLinesDoNotFitInMemoryIsNotReplacedEither) {
   };
   run({static_cast<u16>('y'), static_cast<u16>('y')});
   EXPECT_EQ(box, "OUT OF MEMORY!!!");
-  EXPECT_EQ(result_, static_cast<con::i16>(0x4B00));
+  EXPECT_EQ(result_, static_cast<con::i16>(con::kLeft));
   EXPECT_EQ(kb.delivered(), 1);
   EXPECT_EQ(number, 0);
   EXPECT_EQ(file_bytes(), before);

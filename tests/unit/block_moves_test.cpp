@@ -38,7 +38,7 @@ class Block : public edtest::LogFixture {
     y1 = static_cast<i16>(top);
     y2 = static_cast<i16>(bottom);
     ms();
-    flag = 3;
+    flag = kFixed;
   }
 };
 
@@ -102,7 +102,7 @@ TEST_F(Block, UpThenDownPutsTheBlockBackAndLeavesACopyAbove) {
 }
 
 TEST_F(Block, OnlyAFixedBlockMovesAndTheNumberColumnNever) {
-  for (u8 state : {0, 1}) {
+  for (u8 state : {kNoBlock, kMarking}) {
     fix(2, 1, 3, 4);
     flag = state;
     saved = 0;

@@ -101,16 +101,6 @@ TEST_F(ConsoleTest, ExtendedKeysArriveAsZeroThenScanCode) {
   EXPECT_THROW(con::getch(), con::ScriptEnd);
 }
 
-TEST(KeyCodes, CharactersCarryTheScanCodeOfTheirKey) {
-  EXPECT_EQ(con::key_for_char('a'), 0x1E61);
-  EXPECT_EQ(con::key_for_char('A'), 0x1E41);
-  EXPECT_EQ(con::key_for_char('-'), 0x0C2D);  // never the 45 that ends the bar
-  EXPECT_EQ(con::key_for_char(' '), con::kSpace);
-  EXPECT_EQ(con::key_for_char(3), 0x2E03);    // Ctrl+C
-  EXPECT_EQ(con::key_for_char(132), 0x2684);  // Д on the L key
-  EXPECT_EQ(con::key_for_char(13), con::kEnter);
-}
-
 TEST(CodePage, LiteralsAndTablesAgree) {
   constexpr auto file = con::cp866("  Файл  ");
   EXPECT_STREQ(file.c_str(), "  \x94\xA0\xA9\xAB  ");

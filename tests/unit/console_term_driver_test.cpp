@@ -14,7 +14,7 @@
 #include "console/keys.h"
 #include "console/screen.h"
 #include "console/terminal.h"
-#include "console/terminal_internal.h"
+#include "console/terminal_driver.h"
 
 namespace {
 

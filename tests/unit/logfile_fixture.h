@@ -19,12 +19,12 @@
 #include "console/headless.h"
 #include "console/screen.h"
 #include "logbook/entry.h"
+#include "logbook/file_io.h"
 #include "logbook/log.h"
 #include "logbook/logname.h"
 #include "logbook/scramble_key.h"
 #include "logbook/startup.h"
 #include "logbook/team.h"
-#include "logbook/textfile.h"
 
 namespace logfile_test {
 

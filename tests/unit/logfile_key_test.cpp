@@ -16,7 +16,7 @@ using namespace logbook;
 TEST(ScrambleKey, TheBuiltInKeyIsEightPrintableCharactersAndSafe) {
   EXPECT_EQ(std::strlen(kBuiltinKey), 8u);
   for (int i = 0; i < 8; ++i) EXPECT_TRUE(kBuiltinKey[i] > ' ' && kBuiltinKey[i] < 0x7F);
-  EXPECT_EQ(key_fault(kBuiltinKey), -1);
+  EXPECT_EQ(logfile::key_fault(logfile::key_of(kBuiltinKey)), -1);
   EXPECT_EQ(std::memcmp(pwd, kBuiltinKey, 9), 0);  // the key before any choice
 }
 
@@ -39,7 +39,8 @@ TEST(ScrambleKey, KeyFaultFindsTheColumnThatBreaksALine) {
       {{'\x01', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 0}, 0},  // '0' ^ 1 is '1': a digit in column 0
   };
   for (const Case& c : cases)
-    EXPECT_EQ(key_fault(c.key), c.column) << testing::PrintToString(std::string(c.key, 8));
+    EXPECT_EQ(logfile::key_fault(logfile::key_of(c.key)), c.column)
+        << testing::PrintToString(std::string(c.key, 8));
 }
 
 TEST(ScrambleKey, TheArgumentOverridesTheSettingWhichOverridesTheBuiltInKey) {
@@ -102,6 +103,17 @@ TEST(ScrambleKey, UnsafeOrLongKeysAreRefusedWithAMessageThatNamesTheSourceNotThe
     }
     EXPECT_EQ(std::memcmp(pwd, kBuiltinKey, 9), 0);
   }
+}
+
+TEST(ScrambleKey, AnotherCommandNamesItselfAndHowItTakesTheKey) {
+  logfile::KeyChoice ok = logfile::choose_key("abcdefgh", "QWERTYUI", "logbook-report", "given with --key");
+  EXPECT_EQ(ok.error, "");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(ok.key.bytes.data()), 8), "QWERTYUI");
+  logfile::KeyChoice bad = logfile::choose_key(nullptr, "abc ZZZZ", "logbook-report", "given with --key");
+  EXPECT_EQ(
+      bad.error.rfind("logbook-report: the scramble key given with --key cannot be used: in column 4", 0), 0u)
+      << bad.error;
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(bad.key.bytes.data()), 8), kBuiltinKey);
 }
 
 }  // namespace

@@ -180,24 +180,37 @@ TEST_F(LogSave, KeepsTheOldFilesPermissions) {
   EXPECT_EQ(st.st_mode & 07777, 0644u);
 }
 
-TEST_F(LogSave, RefusesLinesThatWouldNotReadBack) {
+TEST_F(LogSave, ALineTheKeyCannotScrambleIsStoredPlainOrRefused) {
   // Lines only a hand-made file can give: a byte of the first eight that the key turns into NUL, LF, CR or
-  // 0x1A, a first byte that the key turns into a digit, and a NUL among the plain columns.
+  // 0x1A is stored plain (the loader reads a line beginning with a digit as it stands); a line that
+  // cannot be stored plain either (its first character no digit, or a NUL) refuses the save, naming it.
   auto with = [](int at, char ch) {
     std::string l = "002 1203 UA3A 599017 599002";
     l[at] = ch;
     return l;
   };
-  const std::string bad[] = {with(0, pwd[0]),
-                             with(5, static_cast<char>(pwd[5] ^ '\n')),
-                             with(3, static_cast<char>(pwd[3] ^ '\r')),
-                             with(7, static_cast<char>(pwd[7] ^ 0x1A)),
-                             with(0, static_cast<char>(pwd[0] ^ '7')),
-                             with(12, '\0')};
+  const std::string plain[] = {with(5, static_cast<char>(pwd[5] ^ '\n')),
+                               with(3, static_cast<char>(pwd[3] ^ '\r')),
+                               with(7, static_cast<char>(pwd[7] ^ 0x1A)), with(1, pwd[1])};
+  for (const std::string& l : plain) {
+    SCOPED_TRACE(testing::PrintToString(l));
+    set_log({lines_[0], l, lines_[2]});
+    ASSERT_EQ(savelog(), 0);
+    std::string bytes = read_bytes("RK3A.log");
+    EXPECT_EQ(bytes.substr(bytes.size() - 2 * 29, 29), l + "\r\n");
+    EXPECT_EQ(bytes.substr(bytes.size() - 29, 27), scrambled(lines_[2]));  // the others as always
+    allfree(number);
+    number = 0;
+    ASSERT_EQ(loadlog(), 1);
+    EXPECT_EQ(line(1), l);
+  }
+
+  const std::string bad[] = {with(0, pwd[0]), with(0, static_cast<char>(pwd[0] ^ '7')), with(12, '\0')};
   write_bytes("RK3A.log", "old");
   for (const std::string& l : bad) {
     SCOPED_TRACE(testing::PrintToString(l));
     set_log({lines_[0], l, lines_[2]});
+    saved = 1;
     EXPECT_EQ(save_expecting_notice(" log line 2 holds a bad character!!"), -3);
     EXPECT_EQ(read_bytes("RK3A.log"), "old");
     EXPECT_EQ(saved, 1);

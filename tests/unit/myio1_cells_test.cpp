@@ -11,6 +11,9 @@
 #include "console/keys.h"
 #include "console/screen.h"
 #include "myio1/cells.h"
+#include "myio1/cursor_text.h"
+#include "myio1/keyqueue.h"
+#include "myio1/message.h"
 
 namespace {
 

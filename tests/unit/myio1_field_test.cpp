@@ -10,7 +10,10 @@
 #include "console/headless.h"
 #include "console/keys.h"
 #include "console/screen.h"
+#include "myio1/cells.h"
+#include "myio1/cursor_text.h"
 #include "myio1/field.h"
+#include "myio1/keyqueue.h"
 
 namespace {
 

@@ -11,6 +11,8 @@
 #include "console/headless.h"
 #include "console/keys.h"
 #include "console/screen.h"
+#include "myio1/cells.h"
+#include "myio1/keyqueue.h"
 #include "myio1/menu.h"
 
 namespace {
@@ -202,7 +204,7 @@ TEST_F(Myio1Menu, PulldownHandlerResults) {
   char label[8] = "old";
   int calls = 0;
   void* under_seen = nullptr;
-  std::vector<i16> results = {1, con::kLeft, con::kRight, 45, con::kEsc, con::kSpace};
+  std::vector<i16> results = {1, con::kLeft, con::kRight, kEndBar, con::kEsc, con::kSpace};
   std::vector<menu_item> items;
   menu_rec m{};
   probe p = [&]() -> i16 {
@@ -351,7 +353,7 @@ TEST_F(Myio1Bar, FortyFiveEndsTheBarAndLeavesQueuedKeys) {
     calls.push_back(1);
     myungetch(con::kEnter);
     myungetch(con::kRight);
-    return 45;
+    return kEndBar;
   };
   EXPECT_EQ(menu_h(&bar), 0);
   EXPECT_EQ(calls, (std::vector<int>{1}));
@@ -361,7 +363,7 @@ TEST_F(Myio1Bar, FortyFiveEndsTheBarAndLeavesQueuedKeys) {
 
   SetUp();
   reset_toolkit();
-  kb.keys({con::kRight, con::kAltKeypad45, con::kEnter});  // the key code 45 from the keyboard, too
+  kb.keys({con::kRight, con::kAltKeypad45, con::kEnter});  // the same key code from the keyboard, too
   EXPECT_EQ(menu_h(&bar), 0);
   EXPECT_EQ(kb.pending(), 1u);
 }

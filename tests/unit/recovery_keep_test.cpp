@@ -15,12 +15,12 @@
 #include "console/alloc.h"
 #include "console/headless.h"
 #include "logbook/entry.h"
+#include "logbook/file_io.h"
 #include "logbook/log.h"
 #include "logbook/logname.h"
 #include "logbook/recovery.h"
 #include "logbook/startup.h"
 #include "logbook/team.h"
-#include "logbook/textfile.h"
 
 namespace {
 

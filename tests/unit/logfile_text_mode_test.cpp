@@ -1,14 +1,19 @@
-// The DOS text-mode streams: LF written as CR LF; CR dropped and 0x1A ending the data on reading.
+// DOS text mode (LF written as CR LF; CR dropped and 0x1A ending the data on reading), and the file calls
+// that read a log file whole and write one with every write checked.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "logfile/text_mode.h"
 #include "tests/unit/logfile_fixture.h"
 
 namespace logfile_test {
 namespace {
+
+using logfile::TextReader;
+using logfile::TextWriter;
 
 TEST(TextWriter, StoresEveryLineFeedAsCrLf) {
   TextWriter w;
@@ -28,11 +33,11 @@ std::string rest_of(TextReader& r) {
 }
 
 TEST(TextReader, DropsEveryCrAndStopsAtCtrlZ) {
-  TextReader r;
-  r.assign(
-      std::string("ab\r\ncd\re\r\r\n\x1A"
-                  "after\n",
-                  17));
+  const std::string raw(
+      "ab\r\ncd\re\r\r\n\x1A"
+      "after\n",
+      17);
+  TextReader r(raw);
   EXPECT_EQ(rest_of(r), "ab\ncde\n");
   r.assign("x\r\n\ry\r\r\n\r");  // the same through line reads, a CR alone at the end included
   std::string_view ln;
@@ -73,16 +78,22 @@ TEST(TextReader, BlockLineAndPositionReads) {
 
 using TextFiles = LogFileTest;
 
-TEST_F(TextFiles, OpensOnlyARegularFileThatIsThere) {
-  TextReader r;
-  EXPECT_FALSE(r.open("missing"));
+TEST_F(TextFiles, ReadsOnlyARegularFileThatIsThere) {
+  std::string bytes = "stale";
+  errno = 0;
+  EXPECT_FALSE(read_file("missing", &bytes));
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_EQ(bytes, "");
   std::filesystem::create_directory("dir");
-  EXPECT_FALSE(r.open("dir"));
+  EXPECT_FALSE(read_file("dir", &bytes));
+  EXPECT_EQ(errno, EISDIR);
   write_bytes("f", std::string("x\r\ny\x1Az", 5));
-  ASSERT_TRUE(r.open("f"));
+  ASSERT_TRUE(read_file("f", &bytes));
+  TextReader r(bytes);
   EXPECT_EQ(rest_of(r), "x\ny");
   write_bytes("empty", "");
-  ASSERT_TRUE(r.open("empty"));
+  ASSERT_TRUE(read_file("empty", &bytes));
+  r.assign(bytes);
   EXPECT_TRUE(r.at_end());
 }
 

@@ -1,5 +1,6 @@
-// The terminal driver itself, for start_terminal and for tools that run it on a terminal of their choice
-// (a pseudo-terminal in tests and benchmarks).
+// The terminal driver: raw mode and the alternate screen while the program runs, the virtual screen sent as
+// it changes, the terminal's key bytes decoded into PC key codes. start_terminal runs it on the process's
+// terminal; tests and benchmarks run it on a pseudo-terminal of their choice.
 #pragma once
 #include <termios.h>
 
@@ -72,9 +73,6 @@ class TerminalDriver final : public Driver {
   std::string frame_;
   std::uint64_t bytes_ = 0;
 };
-
-// Calls the hook of set_hangup_hook, if any.
-void run_hangup_hook();
 
 // The Esc delay from ESCDELAY (milliseconds), as the user may set it for every terminal program; the
 // default when it is unset or not a number.
