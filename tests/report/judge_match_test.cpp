@@ -83,32 +83,38 @@ TEST(JudgeClasses, PairingTakesTheNearestLineWithinTheWindowTiesToTheEarlierAndE
   Options o;
   o.dupe_window = 0;  // so that RA1A's 1201 line is judged, not dismissed as a dupe
   std::vector<Team> teams = {
-      team("RA1A", {"001 1200 RA1B 000000 000000",    // 1158 and 1202 both 2 minutes off: the earlier
+      team("RA1A", {"001 1200 RA1B 000000 000000",    // 1202 and 1158 both 2 minutes off: the earlier
                     "002 1201 RA1B 000000 000000",    // 1202 is the only line left in the window
-                    "003 1230 RA1B 000000 000000",    // 1235: 5 minutes, inside the window
-                    "004 1300 RA1B 000000 000000"}),  // 1306: 6 minutes, outside
-      team("RA1B", {"001 1158 RA1A 000000 000000", "002 1202 RA1A 000000 000000",
-                    "003 1235 RA1A 000000 000000", "004 1306 RA1A 000000 000000"}),
+                    "003 1230 RA1B 000000 000000",    // 1228 and 1232 both 2 minutes off: the earlier
+                    "004 1300 RA1B 000000 000000",    // 1305: 5 minutes, inside the window
+                    "005 1330 RA1B 000000 000000"}),  // 1336: 6 minutes, outside
+      // RA1B keyed its 1158 contact late, after the 1202 one.
+      team("RA1B", {"001 1202 RA1A 000000 000000", "002 1158 RA1A 000000 000000", "003 1228 RA1A 000000 000000",
+                    "004 1232 RA1A 000000 000000", "005 1305 RA1A 000000 000000", "006 1336 RA1A 000000 000000"}),
   };
   auto v = match_contacts(teams, o);
   expect_verdicts(v[0],
-                  {{0, Verdict::confirmed, {1, 0}},
-                   {1, Verdict::confirmed, {1, 1}},
+                  {{0, Verdict::confirmed, {1, 1}},
+                   {1, Verdict::confirmed, {1, 0}},
                    {2, Verdict::confirmed, {1, 2}},
-                   {3, Verdict::nil, {1, 3}, 6}},
+                   {3, Verdict::confirmed, {1, 4}},
+                   {4, Verdict::nil, {1, 5}, 6}},
                   "RA1A");
   expect_verdicts(v[1],
-                  {{0, Verdict::confirmed, {0, 0}},
-                   {1, Verdict::confirmed, {0, 1}},
+                  {{0, Verdict::confirmed, {0, 1}},
+                   {1, Verdict::confirmed, {0, 0}},
                    {2, Verdict::confirmed, {0, 2}},
-                   {3, Verdict::nil, {0, 3}, 6}},
+                   {3, Verdict::nil, {0, 4}, 58},
+                   {4, Verdict::confirmed, {0, 3}},
+                   {5, Verdict::nil, {0, 4}, 6}},
                   "RA1B");
 
-  // The same lines with the window made 6 minutes pair all four.
+  // With a window of 6 minutes the 1330 contact pairs too.
   o.time_window = 6;
   v = match_contacts(teams, o);
-  EXPECT_EQ(v[0][3].verdict, Verdict::confirmed);
-  EXPECT_EQ(v[1][3].verdict, Verdict::confirmed);
+  EXPECT_EQ(v[0][4].verdict, Verdict::confirmed);
+  EXPECT_EQ(v[1][5].verdict, Verdict::confirmed);
+  EXPECT_EQ(v[1][3].verdict, Verdict::nil);
 }
 
 TEST(JudgeClasses, ADupeRepeatsTheLatestEarlierLineWithTheCallThatIsNoDupeWithinTheWindowInclusive) {
