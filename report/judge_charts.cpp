@@ -42,12 +42,23 @@ std::string xml_escape(std::string_view s) {
   out.reserve(s.size());
   for (char c : s) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -57,7 +68,8 @@ std::string points_chart(const std::vector<Team>& teams, const Results& results)
   constexpr int kRow = 16, kLabel = 56, kBars = 560, kTop = 24;
   long long top = 1;
   for (int t : results.ranking)
-    top = std::max({top, static_cast<long long>(claimed_points(*teams[t].report)), results.teams[t].tally.score});
+    top = std::max(
+        {top, static_cast<long long>(claimed_points(*teams[t].report)), results.teams[t].tally.score});
   const double scale = static_cast<double>(kBars) / static_cast<double>(top);
   const int height = kTop + kRow * static_cast<int>(results.ranking.size()) + 4;
   std::string s = "<svg class=\"points\" xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
@@ -77,13 +89,13 @@ std::string points_chart(const std::vector<Team>& teams, const Results& results)
     long long claimed = std::max(0L, claimed_points(*teams[t].report));
     long long credited = std::max(0LL, results.teams[t].tally.score);
     std::string call = xml_escape(con::cp866_to_utf8(teams[t].call));
-    s += "<g><title>" + call + ": claimed " + std::to_string(claimed_points(*teams[t].report)) + ", credited " +
-         std::to_string(results.teams[t].tally.score) + "</title><text x=\"0\" y=\"" + std::to_string(y + 11) +
-         "\">" + call + "</text><rect class=\"claimed\" x=\"" + std::to_string(kLabel) + "\" y=\"" +
-         std::to_string(y + 1) + "\" width=\"" + num(static_cast<double>(claimed) * scale) +
-         "\" height=\"6\"/><rect class=\"credited\" x=\"" + std::to_string(kLabel) + "\" y=\"" +
-         std::to_string(y + 7) + "\" width=\"" + num(static_cast<double>(credited) * scale) +
-         "\" height=\"6\"/></g>\n";
+    s += "<g><title>" + call + ": claimed " + std::to_string(claimed_points(*teams[t].report)) +
+         ", credited " + std::to_string(results.teams[t].tally.score) + "</title><text x=\"0\" y=\"" +
+         std::to_string(y + 11) + "\">" + call + "</text><rect class=\"claimed\" x=\"" +
+         std::to_string(kLabel) + "\" y=\"" + std::to_string(y + 1) + "\" width=\"" +
+         num(static_cast<double>(claimed) * scale) + "\" height=\"6\"/><rect class=\"credited\" x=\"" +
+         std::to_string(kLabel) + "\" y=\"" + std::to_string(y + 7) + "\" width=\"" +
+         num(static_cast<double>(credited) * scale) + "\" height=\"6\"/></g>\n";
     y += kRow;
   }
   return s + "</svg>";
@@ -114,7 +126,8 @@ std::string rate_chart(const Team& team, const TeamResult& result, const RateSca
   const int buckets = std::max(scale.buckets, 1);
   const int width = std::max(buckets * kBar, 96);
   const double step = static_cast<double>(width) / buckets;
-  auto counts = scale.buckets ? bucket_counts(team, result, scale.first_minute, scale.buckets) : std::vector<int>{};
+  auto counts =
+      scale.buckets ? bucket_counts(team, result, scale.first_minute, scale.buckets) : std::vector<int>{};
   int peak = counts.empty() ? 0 : *std::max_element(counts.begin(), counts.end());
   std::string path;
   for (std::size_t i = 0; i < counts.size(); ++i) {
@@ -123,11 +136,12 @@ std::string rate_chart(const Team& team, const TeamResult& result, const RateSca
     path += "M" + num(static_cast<double>(i) * step) + " " + num(kHeight - h) + "h" + num(step * 0.8) + "V" +
             std::to_string(kHeight) + "h-" + num(step * 0.8) + "z";
   }
-  std::string s = "<svg class=\"rate\" xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) +
-                  "\" height=\"" + std::to_string(kHeight + kAxis) + "\" role=\"img\"><title>" +
-                  xml_escape(con::cp866_to_utf8(team.call)) + ": at most " + std::to_string(peak) +
-                  " contacts in ten minutes</title><line x1=\"0\" y1=\"" + std::to_string(kHeight) + "\" x2=\"" +
-                  std::to_string(width) + "\" y2=\"" + std::to_string(kHeight) + "\"/>";
+  std::string s = "<svg class=\"rate\" xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+                  std::to_string(width) + "\" height=\"" + std::to_string(kHeight + kAxis) +
+                  "\" role=\"img\"><title>" + xml_escape(con::cp866_to_utf8(team.call)) + ": at most " +
+                  std::to_string(peak) + " contacts in ten minutes</title><line x1=\"0\" y1=\"" +
+                  std::to_string(kHeight) + "\" x2=\"" + std::to_string(width) + "\" y2=\"" +
+                  std::to_string(kHeight) + "\"/>";
   if (!path.empty()) s += "<path d=\"" + path + "\"/>";
   if (scale.buckets) {
     s += "<text x=\"0\" y=\"" + std::to_string(kHeight + kAxis - 2) + "\">" + clock(scale.first_minute) +

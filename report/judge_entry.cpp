@@ -11,7 +11,8 @@ std::vector<std::string> member_names(const logfile::Report& report) {
   std::vector<std::string> names;
   for (const logfile::Member& m : report.members) {
     const char* end = static_cast<const char*>(std::memchr(m.full_name, '\0', sizeof m.full_name));
-    std::string_view name(m.full_name, end ? static_cast<std::size_t>(end - m.full_name) : sizeof m.full_name);
+    std::string_view name(m.full_name,
+                          end ? static_cast<std::size_t>(end - m.full_name) : sizeof m.full_name);
     name = logfile::trim_right(name);
     if (!name.empty()) names.push_back(con::cp866_to_utf8(name));
   }

@@ -49,8 +49,8 @@ std::string results_html(const std::vector<Team>& teams, const Results& results,
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
       "<title>Contest results</title>\n<style>" +
       std::string(kStyle) + "</style>\n</head>\n<body>\n<h1>Contest results</h1>\n<p class=\"summary\">" +
-      xml_escape(summary_line(teams, results)) + "</p>\n<p class=\"rules\">" + xml_escape(rules_line(options)) +
-      "</p>\n";
+      xml_escape(summary_line(teams, results)) + "</p>\n<p class=\"rules\">" +
+      xml_escape(rules_line(options)) + "</p>\n";
 
   s += "<h2>Ranking</h2>\n<table class=\"ranking\">\n<thead><tr>";
   for (const ColumnInfo& c : kColumnInfo) s += cell("th", std::string(c.title), c.number);
@@ -69,7 +69,8 @@ std::string results_html(const std::vector<Team>& teams, const Results& results,
     if (t.checked()) continue;
     if (!any)
       s +=
-          "<h2>Not checked</h2>\n<p>Each counts as a report sent; contacts with it are credited unverified.</p>\n"
+          "<h2>Not checked</h2>\n<p>Each counts as a report sent; contacts with it are credited "
+          "unverified.</p>\n"
           "<table class=\"not-checked\">\n<thead><tr><th>Call</th><th>File</th><th>Reason</th></tr></thead>\n"
           "<tbody>\n";
     any = true;
@@ -81,12 +82,13 @@ std::string results_html(const std::vector<Team>& teams, const Results& results,
   s += "<h2>Claimed and credited points</h2>\n" + points_chart(teams, results) + "\n";
 
   RateScale scale = rate_scale(teams, results);
-  s += "<h2>Contacts per ten minutes</h2>\n<p>Contact lines of each team in every ten minutes of the contest, "
-       "on one scale (the tallest bar: " +
-       std::to_string(scale.peak) + ").</p>\n<div class=\"rates\">\n";
+  s +=
+      "<h2>Contacts per ten minutes</h2>\n<p>Contact lines of each team in every ten minutes of the contest, "
+      "on one scale (the tallest bar: " +
+      std::to_string(scale.peak) + ").</p>\n<div class=\"rates\">\n";
   for (int t : results.ranking)
-    s += "<figure class=\"rate\"><figcaption>" + xml_escape(con::cp866_to_utf8(teams[t].call)) + "</figcaption>" +
-         rate_chart(teams[t], results.teams[t], scale) + "</figure>\n";
+    s += "<figure class=\"rate\"><figcaption>" + xml_escape(con::cp866_to_utf8(teams[t].call)) +
+         "</figcaption>" + rate_chart(teams[t], results.teams[t], scale) + "</figure>\n";
   return s + "</div>\n</body>\n</html>\n";
 }
 

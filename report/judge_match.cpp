@@ -1,5 +1,6 @@
 #include "report/judge_match.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <unordered_map>
@@ -59,16 +60,6 @@ struct Contact {
   std::uint64_t sent;
 };
 
-// The lines of one team that name one call sign (dupes left out), in log order, as a range of `order`.
-struct Group {
-  int begin = 0;
-  int count = 0;
-};
-
-std::uint64_t group_key(int team, CallKey named) {
-  return (static_cast<std::uint64_t>(team) << 32) | named;
-}
-
 struct BustedKey {
   CallKey named;
   std::uint64_t sent;
@@ -92,9 +83,10 @@ class Matcher {
     index_teams();
     collect_contacts();
     mark_dupes();
-    group_lines();
+    sort_by_pair();
     pair_lines();
     pair_busted_calls();
+    find_nearest_lines();
     return classify();
   }
 
@@ -134,6 +126,9 @@ class Matcher {
     partner_.assign(contacts_.size(), -1);
     dupe_of_.assign(contacts_.size(), -1);
     busted_with_.assign(contacts_.size(), -1);
+    other_.assign(contacts_.size(), LineRef{});
+    agrees_.assign(contacts_.size(), 0);
+    minutes_off_.assign(contacts_.size(), 0);
   }
 
   void mark_dupes() {
@@ -151,78 +146,88 @@ class Matcher {
     }
   }
 
-  // Counting sort of the lines that are no dupe by (team, Call): each group holds its lines in log order.
-  void group_lines() {
-    groups_.reserve(contacts_.size());
-    std::vector<int> group_of(contacts_.size(), -1);
-    std::vector<Group> list;
-    for (std::size_t c = 0; c < contacts_.size(); ++c) {
-      if (dupe_of_[c] >= 0) continue;
-      auto [it, fresh] = groups_.try_emplace(group_key(contacts_[c].team, contacts_[c].named),
-                                             static_cast<int>(list.size()));
-      if (fresh) {
-        list.push_back({});
-        ++naming_teams_[contacts_[c].named];
-      }
-      group_of[c] = it->second;
-      ++list[it->second].count;
-    }
-    int begin = 0;
-    for (Group& g : list) {
-      g.begin = begin;
-      begin += g.count;
-      g.count = 0;
-    }
-    order_.resize(begin);
-    for (std::size_t c = 0; c < contacts_.size(); ++c) {
-      if (group_of[c] < 0) continue;
-      Group& g = list[group_of[c]];
-      order_[g.begin + g.count++] = static_cast<int>(c);
-    }
-    group_list_ = std::move(list);
-  }
-
-  const Group* group(int team, CallKey named) const {
-    auto it = groups_.find(group_key(team, named));
-    return it == groups_.end() ? nullptr : &group_list_[it->second];
-  }
-
   bool checked_team(int t) const { return t >= 0 && teams_[t].checked(); }
 
-  // True when line b lies nearer in time to a than line best (or is as near and earlier).
-  bool nearer(int a, int b, int best) const {
-    if (best < 0) return true;
-    int db = std::abs(contacts_[a].minute - contacts_[b].minute);
-    int dbest = std::abs(contacts_[a].minute - contacts_[best].minute);
-    if (db != dbest) return db < dbest;
-    return contacts_[b].minute < contacts_[best].minute;
+  // What pairing reads of a line, carried through the sort so that the pairs are read in order.
+  struct PairLine {
+    std::uint64_t received, sent;
+    int contact, team, other, line, minute;
+  };
+
+  // The lines that can pair (no dupe, naming another checked team), sorted by the two teams they join: two
+  // passes of a counting sort, stable, so that each run holds the first team's lines and then the other's,
+  // each side in log order.
+  void sort_by_pair() {
+    std::vector<PairLine> lines;
+    for (std::size_t c = 0; c < contacts_.size(); ++c) {
+      const Contact& l = contacts_[c];
+      if (dupe_of_[c] < 0 && checked_team(l.named_team) && l.named_team != l.team)
+        lines.push_back({l.received, l.sent, static_cast<int>(c), l.team, l.named_team, l.line, l.minute});
+    }
+    auto low = [](const PairLine& l) { return std::min(l.team, l.other); };
+    auto high = [](const PairLine& l) { return std::max(l.team, l.other); };
+    std::vector<PairLine> sorted(lines.size());
+    std::vector<int> start(teams_.size() + 1);
+    auto counting_sort = [&](const std::vector<PairLine>& in, std::vector<PairLine>& out, auto key) {
+      std::fill(start.begin(), start.end(), 0);
+      for (const PairLine& l : in) ++start[key(l) + 1];
+      for (std::size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
+      for (const PairLine& l : in) out[start[key(l)]++] = l;
+    };
+    counting_sort(lines, sorted, high);
+    counting_sort(sorted, lines, low);
+    pairs_ = std::move(lines);
+    for (std::size_t i = 0; i < pairs_.size();) {
+      std::size_t j = i, split = i;
+      while (j < pairs_.size() && low(pairs_[j]) == low(pairs_[i]) && high(pairs_[j]) == high(pairs_[i])) {
+        if (pairs_[j].team == pairs_[i].team) split = j + 1;
+        ++j;
+      }
+      runs_.push_back({static_cast<int>(i), static_cast<int>(split), static_cast<int>(j), false});
+      i = j;
+    }
+    paired_.assign(pairs_.size(), 0);
+  }
+
+  // True when a line at minute b lies nearer in time to minute a than one at minute best (or is as near and
+  // earlier).
+  static bool nearer(int a, int b, int best) {
+    int db = std::abs(a - b), dbest = std::abs(a - best);
+    return db != dbest ? db < dbest : b < best;
   }
 
   void pair_lines() {
-    for (const auto& [key, gi] : groups_) {
-      int a_team = static_cast<int>(key >> 32);
-      auto named = static_cast<CallKey>(key & 0xFFFFFFFFu);
-      auto b_it = team_of_.find(named);
-      if (b_it == team_of_.end()) continue;
-      int b_team = b_it->second;
-      if (b_team == a_team || !checked_team(b_team) || team_keys_[a_team] > team_keys_[b_team]) continue;
-      const Group* other = group(b_team, team_keys_[a_team]);
-      if (!other) continue;
-      const Group& mine = group_list_[gi];
-      for (int i = mine.begin; i < mine.begin + mine.count; ++i) {
-        int a = order_[i], best = -1;
-        for (int j = other->begin; j < other->begin + other->count; ++j) {
-          int b = order_[j];
-          if (partner_[b] >= 0 || !within(contacts_[a].minute, contacts_[b].minute, options_.time_window))
-            continue;
-          if (nearer(a, b, best)) best = b;
-        }
-        if (best >= 0) {
-          partner_[a] = best;
-          partner_[best] = a;
-        }
+    for (Run& run : runs_) {
+      // The team with the smaller call sign takes its lines in log order.
+      bool first_leads =
+          run.split == run.end || team_keys_[pairs_[run.begin].team] < team_keys_[pairs_[run.split].team];
+      if (first_leads) {
+        for (int i = run.begin; i < run.split; ++i) pair_one(i, run.split, run.end);
+      } else {
+        for (int i = run.split; i < run.end; ++i) pair_one(i, run.begin, run.split);
       }
+      for (int i = run.begin; i < run.end && !run.unpaired; ++i) run.unpaired = !paired_[i];
     }
+  }
+
+  void pair_one(int i, int begin, int end) {
+    const PairLine& a = pairs_[i];
+    int best = -1;
+    for (int j = begin; j < end; ++j) {
+      if (paired_[j] || !within(a.minute, pairs_[j].minute, options_.time_window)) continue;
+      if (best < 0 || nearer(a.minute, pairs_[j].minute, pairs_[best].minute)) best = j;
+    }
+    if (best < 0) return;
+    const PairLine& b = pairs_[best];
+    paired_[i] = paired_[best] = 1;
+    link(a.contact, b.contact, {b.team, b.line}, a.received == b.sent);
+    link(b.contact, a.contact, {a.team, a.line}, b.received == a.sent);
+  }
+
+  void link(int c, int partner, LineRef other, bool agrees) {
+    partner_[c] = partner;
+    other_[c] = other;
+    agrees_[c] = agrees;
   }
 
   bool open(int c) const { return partner_[c] < 0 && busted_with_[c] < 0 && dupe_of_[c] < 0; }
@@ -230,9 +235,10 @@ class Matcher {
   void pair_busted_calls() {
     // Lines still unpaired that name a checked team, by (the team they name, the exchange they sent).
     std::unordered_map<BustedKey, int, BustedKeyHash> heads;
-    std::vector<int> next(contacts_.size(), -1);
+    std::vector<int> next;
     for (int c = static_cast<int>(contacts_.size()) - 1; c >= 0; --c) {
       if (!open(c) || !checked_team(contacts_[c].named_team)) continue;
+      if (next.empty()) next.assign(contacts_.size(), -1);
       auto [it, fresh] = heads.try_emplace(BustedKey{contacts_[c].named, contacts_[c].sent}, c);
       if (!fresh) {
         next[c] = it->second;
@@ -252,31 +258,50 @@ class Matcher {
         if (cand.team == line.team || !open(c) || cand.received != line.sent || worked == line.named ||
             !one_key_off(worked, line.named) || !within(line.minute, cand.minute, options_.time_window))
           continue;
-        if (nearer(static_cast<int>(a), c, best)) best = c;
+        if (best < 0 || nearer(line.minute, cand.minute, contacts_[best].minute)) best = c;
       }
-      if (best >= 0) {
-        busted_with_[a] = best;
-        partner_[best] = static_cast<int>(a);
-      }
+      if (best < 0) continue;
+      busted_with_[a] = best;
+      other_[a] = {contacts_[best].team, contacts_[best].line};
+      link(best, static_cast<int>(a), {line.team, line.line}, true);
     }
   }
 
-  // The partner's unpaired line naming this line's team that lies nearest in time, -1 when none.
-  int nearest_open_line(int a) const {
-    const Contact& line = contacts_[a];
-    const Group* other = group(line.named_team, team_keys_[line.team]);
-    if (!other || line.minute < 0) return -1;
-    int best = -1;
-    for (int j = other->begin; j < other->begin + other->count; ++j) {
-      int b = order_[j];
-      if (partner_[b] < 0 && busted_with_[b] < 0 && contacts_[b].minute >= 0 && nearer(a, b, best)) best = b;
+  // For each line left unpaired, the other team's unpaired line naming its team that lies nearest in time.
+  void find_nearest_lines() {
+    auto unpaired = [&](int j) {
+      int c = pairs_[j].contact;
+      return partner_[c] < 0 && busted_with_[c] < 0 && pairs_[j].minute >= 0;
+    };
+    auto nearest = [&](int i, int begin, int end) {
+      int best = -1;
+      for (int j = begin; j < end; ++j)
+        if (unpaired(j) && (best < 0 || nearer(pairs_[i].minute, pairs_[j].minute, pairs_[best].minute)))
+          best = j;
+      if (best < 0) return;
+      int c = pairs_[i].contact;
+      other_[c] = {pairs_[best].team, pairs_[best].line};
+      minutes_off_[c] = std::abs(pairs_[i].minute - pairs_[best].minute);
+    };
+    for (const Run& run : runs_) {
+      if (!run.unpaired) continue;
+      for (int i = run.begin; i < run.split; ++i)
+        if (unpaired(i)) nearest(i, run.split, run.end);
+      for (int i = run.split; i < run.end; ++i)
+        if (unpaired(i)) nearest(i, run.begin, run.split);
     }
-    return best;
   }
 
   LineRef ref(int c) const { return c < 0 ? LineRef{} : LineRef{contacts_[c].team, contacts_[c].line}; }
 
   std::vector<std::vector<LineVerdict>> classify() const {
+    // Per call sign that names no team, how many teams name it, for the uniques.
+    std::unordered_map<CallKey, std::pair<int, int>> naming;  // call: the last team naming it, teams
+    for (const Contact& l : contacts_) {
+      if (l.named_team >= 0) continue;
+      auto [it, fresh] = naming.try_emplace(l.named, l.team, 1);
+      if (!fresh && it->second.first != l.team) it->second = {l.team, it->second.second + 1};
+    }
     std::vector<std::vector<LineVerdict>> out(teams_.size());
     for (std::size_t t = 0; t < teams_.size(); ++t)
       out[t].resize(static_cast<std::size_t>(first_contact_[t + 1] - first_contact_[t]));
@@ -289,30 +314,30 @@ class Matcher {
         v.other = ref(dupe_of_[c]);
       } else if (busted_with_[c] >= 0) {
         v.verdict = Verdict::busted;
-        v.other = ref(busted_with_[c]);
+        v.other = other_[c];
       } else if (partner_[c] >= 0) {
-        const Contact& p = contacts_[partner_[c]];
-        v.verdict = line.received == p.sent ? Verdict::confirmed : Verdict::wrong_exchange;
-        v.other = ref(partner_[c]);
+        v.verdict = agrees_[c] ? Verdict::confirmed : Verdict::wrong_exchange;
+        v.other = other_[c];
       } else if (checked_team(line.named_team)) {
         v.verdict = Verdict::nil;
-        int near = nearest_open_line(static_cast<int>(c));
-        v.other = {line.named_team, -1};
-        if (near >= 0) {
-          v.other = ref(near);
-          v.minutes_off = std::abs(line.minute - contacts_[near].minute);
-        }
+        v.other = other_[c].valid() ? other_[c] : LineRef{line.named_team, -1};
+        v.minutes_off = minutes_off_[c];
       } else if (line.named_team >= 0) {
         v.verdict = Verdict::unverified;
         v.other = {line.named_team, -1};
       } else {
         v.verdict = Verdict::not_submitted;
-        auto it = naming_teams_.find(line.named);
-        v.unique = it != naming_teams_.end() && it->second == 1;
+        v.unique = naming.at(line.named).second == 1;
       }
     }
     return out;
   }
+
+  // A run of pairs_: the lines of two teams that name each other, the first team's in [begin, split).
+  struct Run {
+    int begin, split, end;
+    bool unpaired;  // some line of the run is left unpaired
+  };
 
   const std::vector<Team>& teams_;
   const Options& options_;
@@ -323,10 +348,12 @@ class Matcher {
   std::vector<int> partner_;        // the paired line, or the busting line a busted line was judged against
   std::vector<int> dupe_of_;        // the own earlier line a dupe repeats
   std::vector<int> busted_with_;    // for a busted line: the line of the team really worked
-  std::unordered_map<std::uint64_t, int> groups_;
-  std::vector<Group> group_list_;
-  std::vector<int> order_;
-  std::unordered_map<CallKey, int> naming_teams_;  // per Call, how many teams name it
+  std::vector<LineRef> other_;    // the line judged against: the partner's, or the nearest one off the window
+  std::vector<char> agrees_;      // the received exchange is what the partner's line sent
+  std::vector<int> minutes_off_;  // for an unpaired line: how far off the nearest partner's line is
+  std::vector<PairLine> pairs_;
+  std::vector<char> paired_;  // parallel to pairs_
+  std::vector<Run> runs_;
 };
 
 }  // namespace

@@ -25,13 +25,20 @@ std::string call_of(const Team& t) {
 
 std::string_view verdict_name(Verdict v) {
   switch (v) {
-    case Verdict::confirmed: return "confirmed";
-    case Verdict::wrong_exchange: return "wrong received exchange";
-    case Verdict::busted: return "busted call";
-    case Verdict::nil: return "not in log";
-    case Verdict::dupe: return "dupe";
-    case Verdict::unverified: return "unverified";
-    case Verdict::not_submitted: return "not submitted";
+    case Verdict::confirmed:
+      return "confirmed";
+    case Verdict::wrong_exchange:
+      return "wrong received exchange";
+    case Verdict::busted:
+      return "busted call";
+    case Verdict::nil:
+      return "not in log";
+    case Verdict::dupe:
+      return "dupe";
+    case Verdict::unverified:
+      return "unverified";
+    case Verdict::not_submitted:
+      return "not submitted";
   }
   return "";
 }
@@ -44,7 +51,8 @@ std::string verdict_reason(const std::vector<Team>& teams, int team, const LineV
   const logfile::Line& own = teams[team].report->lines[v.line];
   std::string out(verdict_name(v.verdict));
   switch (v.verdict) {
-    case Verdict::confirmed: break;
+    case Verdict::confirmed:
+      break;
     case Verdict::wrong_exchange:
       out += ": received " + field(own, 3) + ", sent " + field(line_of(teams, v.other), 4);
       break;
@@ -67,8 +75,8 @@ std::string verdict_reason(const std::vector<Team>& teams, int team, const LineV
       break;
     }
     case Verdict::unverified:
-      out += ": the report of " + call_of(teams[v.other.team]) + " was not checked (" + teams[v.other.team].reason +
-             ")";
+      out += ": the report of " + call_of(teams[v.other.team]) + " was not checked (" +
+             teams[v.other.team].reason + ")";
       break;
     case Verdict::not_submitted:
       out += ": " + field(own, 2) + " sent no report";

@@ -12,8 +12,8 @@ namespace {
 
 // Characters of UTF-8 text, as a fixed-width font sets them.
 std::size_t width(const std::string& s) {
-  return static_cast<std::size_t>(
-      std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+  return static_cast<std::size_t>(std::count_if(
+      s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 std::string plural(long long n, const char* one, const char* many) {
@@ -85,7 +85,8 @@ std::string results_text(const std::vector<Team>& teams, const Results& results,
     if (teams[t].checked()) continue;
     if (first) out += "\nNot checked (each counts as a report sent; contacts with it are unverified)\n";
     first = false;
-    out += "  " + padded(con::cp866_to_utf8(teams[t].call), 4) + "  " + teams[t].file + ": " + teams[t].reason + "\n";
+    out += "  " + padded(con::cp866_to_utf8(teams[t].call), 4) + "  " + teams[t].file + ": " +
+           teams[t].reason + "\n";
   }
   return out;
 }

@@ -19,17 +19,19 @@ std::string entry(const std::vector<Team>& teams, int team, const LineVerdict& v
   // The other line beside this one: the partner's, or for a dupe the own line it repeats.
   if (v.other.line >= 0) {
     const Team& p = teams[v.other.team];
-    partner = padded(con::cp866_to_utf8(p.call), 4) + " " + padded(std::to_string(v.other.line + 1), 4, true) +
-              "  " + line_text(p.report->lines[v.other.line]);
+    partner = padded(con::cp866_to_utf8(p.call), 4) + " " +
+              padded(std::to_string(v.other.line + 1), 4, true) + "  " +
+              line_text(p.report->lines[v.other.line]);
   }
-  return padded(std::to_string(v.line + 1), 4, true) + "  " + line_text(teams[team].report->lines[v.line]) + "  " +
-         padded(partner, kPartnerWidth) + "  " + verdict_reason(teams, team, v) + "\n";
+  return padded(std::to_string(v.line + 1), 4, true) + "  " + line_text(teams[team].report->lines[v.line]) +
+         "  " + padded(partner, kPartnerWidth) + "  " + verdict_reason(teams, team, v) + "\n";
 }
 
 std::string section(const std::string& title, const std::vector<std::string>& entries) {
   if (entries.empty()) return "";
-  std::string out = "\n" + title + ": " + std::to_string(entries.size()) + (entries.size() == 1 ? " line" : " lines") +
-                    "\n" + "Line  " + padded("Own line", logfile::kLineLen) + "  " +
+  std::string out = "\n" + title + ": " + std::to_string(entries.size()) +
+                    (entries.size() == 1 ? " line" : " lines") + "\n" + "Line  " +
+                    padded("Own line", logfile::kLineLen) + "  " +
                     padded("Partner's line (or the line repeated)", kPartnerWidth) + "  Reason\n";
   for (const std::string& e : entries) out += e;
   return out;
@@ -54,7 +56,8 @@ std::string ubn_file_name(const std::string& call) {
   return out + ".txt";
 }
 
-std::string ubn_text(const std::vector<Team>& teams, const Results& results, int team, const Options& options) {
+std::string ubn_text(const std::vector<Team>& teams, const Results& results, int team,
+                     const Options& options) {
   const Team& t = teams[team];
   std::string out = "UBN report of " + con::cp866_to_utf8(t.call) + " (" + t.file + ")\n";
   if (!t.checked())

@@ -14,6 +14,7 @@ namespace report::judge {
 std::string ubn_file_name(const std::string& call);
 
 // The whole of team `team`'s UBN report, UTF-8, lines ending in LF.
-std::string ubn_text(const std::vector<Team>& teams, const Results& results, int team, const Options& options);
+std::string ubn_text(const std::vector<Team>& teams, const Results& results, int team,
+                     const Options& options);
 
 }  // namespace report::judge

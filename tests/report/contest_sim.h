@@ -92,10 +92,10 @@ inline Contest simulate(const Setup& s) {
   auto log_qso = [&](int a, int b, int minute) {
     std::string sent_a = next_sent(c.logs[a]), sent_b = next_sent(c.logs[b]);
     c.qsos.push_back({a, b, static_cast<int>(c.logs[a].size()), static_cast<int>(c.logs[b].size())});
-    c.logs[a].push_back(make_line(static_cast<int>(c.logs[a].size()) + 1, minute + c.clock[a], c.calls[b], sent_b,
-                                  sent_a));
-    c.logs[b].push_back(make_line(static_cast<int>(c.logs[b].size()) + 1, minute + c.clock[b], c.calls[a], sent_a,
-                                  sent_b));
+    c.logs[a].push_back(
+        make_line(static_cast<int>(c.logs[a].size()) + 1, minute + c.clock[a], c.calls[b], sent_b, sent_a));
+    c.logs[b].push_back(
+        make_line(static_cast<int>(c.logs[b].size()) + 1, minute + c.clock[b], c.calls[a], sent_a, sent_b));
     last[static_cast<std::size_t>(a) * total + b] = last[static_cast<std::size_t>(b) * total + a] = minute;
   };
 
@@ -133,10 +133,10 @@ inline Contest simulate(const Setup& s) {
 struct Expected {
   bool contact = true;  // false: a line that is no contact (the empty line Enter leaves)
   report::judge::Verdict verdict = report::judge::Verdict::confirmed;
-  int worked = -1;        // busted: the station really worked
-  int minutes_off = -1;   // not in log: how far off the partner's line is; -1 when not looked at
-  bool unique = false;    // not submitted: no other judged station names the call
-  std::string fault;      // the fault injected, for messages
+  int worked = -1;       // busted: the station really worked
+  int minutes_off = -1;  // not in log: how far off the partner's line is; -1 when not looked at
+  bool unique = false;   // not submitted: no other judged station names the call
+  std::string fault;     // the fault injected, for messages
 };
 
 struct Copy {
@@ -145,8 +145,8 @@ struct Copy {
 };
 
 struct Faults {
-  int per_kind = 2;  // miscopied received, busted call, left out of one side, time 12 minutes off, dupe
-  int withheld = 2;  // stations that send no report (the ghosts never do)
+  int per_kind = 2;       // miscopied received, busted call, left out of one side, time 12 minutes off, dupe
+  int withheld = 2;       // stations that send no report (the ghosts never do)
   bool other_key = true;  // one station's report written with another key
   bool empty_last_line = true;
 };
@@ -241,7 +241,8 @@ inline Faulted inject(const Contest& c, int stations, const Faults& f, unsigned 
     busted_call.push_back(x);
   }
 
-  // A station takes part in one fault at most, so that a line inserted or removed moves no other fault's line.
+  // A station takes part in one fault at most, so that a line inserted or removed moves no other fault's
+  // line.
   for (std::size_t i = 0; i < chosen.size(); ++i) {
     auto [kind, q] = chosen[i];
     Copy& a = out.copies[q.a];
@@ -303,7 +304,8 @@ inline Faulted inject(const Contest& c, int stations, const Faults& f, unsigned 
 
   if (f.empty_last_line) {
     for (int s : order) {
-      if (!judged(s) || used[s] || out.copies[s].lines.empty() || out.copies[s].lines.size() >= logfile::kMaxLines)
+      if (!judged(s) || used[s] || out.copies[s].lines.empty() ||
+          out.copies[s].lines.size() >= logfile::kMaxLines)
         continue;
       Copy& copy = out.copies[s];
       copy.lines.push_back(make_line(static_cast<int>(copy.lines.size()) + 1,
@@ -338,7 +340,8 @@ inline Faulted inject(const Contest& c, int stations, const Faults& f, unsigned 
       auto it = std::find(c.calls.begin(), c.calls.end(), field(copy.lines[i], 2));
       copy.expected[i].unique = it != c.calls.end() && named[it - c.calls.begin()].size() == 1;
       if (copy.expected[i].fault.empty())
-        copy.expected[i].fault = copy.expected[i].unique ? "unique call that sent no report" : "call that sent no report";
+        copy.expected[i].fault =
+            copy.expected[i].unique ? "unique call that sent no report" : "call that sent no report";
     }
   }
   return out;
@@ -346,8 +349,8 @@ inline Faulted inject(const Contest& c, int stations, const Faults& f, unsigned 
 
 // A station's report around its copy of the log: the entry in CP866 as the program keys it, and three
 // members with Cyrillic names.
-inline logfile::Report report_of(const std::string& call, const std::vector<logfile::Line>& lines, int claimed,
-                                 int position) {
+inline logfile::Report report_of(const std::string& call, const std::vector<logfile::Line>& lines,
+                                 int claimed, int position) {
   logfile::Report r;
   r.call = std::string(con::cp866("Позывной      - ").c_str()) + call + " ";
   r.rezult = std::string(con::cp866("Заявлено очков - ").c_str()) + std::to_string(claimed) + " ";

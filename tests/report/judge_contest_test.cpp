@@ -60,14 +60,15 @@ TEST(JudgeContest, EveryInjectedFaultIsFoundAsItsClassAndNoConfirmedContactIsMis
       for (std::size_t i = 0; i < expected.size(); ++i) {
         const contest_sim::Expected& e = expected[i];
         if (!e.contact) {
-          EXPECT_TRUE(k == got.size() || got[k].line != static_cast<int>(i)) << "the empty line is no contact";
+          EXPECT_TRUE(k == got.size() || got[k].line != static_cast<int>(i))
+              << "the empty line is no contact";
           ++faults_found;
           continue;
         }
         ASSERT_LT(k, got.size());
         const LineVerdict& v = got[k++];
-        SCOPED_TRACE(contest.calls[s] + " line " + std::to_string(i + 1) + " (" + e.fault + "): " +
-                     verdict_reason(teams, static_cast<int>(t), v));
+        SCOPED_TRACE(contest.calls[s] + " line " + std::to_string(i + 1) + " (" + e.fault +
+                     "): " + verdict_reason(teams, static_cast<int>(t), v));
         ASSERT_EQ(v.line, static_cast<int>(i));
         EXPECT_EQ(v.verdict, e.verdict);
         EXPECT_EQ(v.unique, e.unique);

@@ -89,8 +89,9 @@ TEST(JudgeClasses, PairingTakesTheNearestLineWithinTheWindowTiesToTheEarlierAndE
                     "004 1300 RA1B 000000 000000",    // 1305: 5 minutes, inside the window
                     "005 1330 RA1B 000000 000000"}),  // 1336: 6 minutes, outside
       // RA1B keyed its 1158 contact late, after the 1202 one.
-      team("RA1B", {"001 1202 RA1A 000000 000000", "002 1158 RA1A 000000 000000", "003 1228 RA1A 000000 000000",
-                    "004 1232 RA1A 000000 000000", "005 1305 RA1A 000000 000000", "006 1336 RA1A 000000 000000"}),
+      team("RA1B",
+           {"001 1202 RA1A 000000 000000", "002 1158 RA1A 000000 000000", "003 1228 RA1A 000000 000000",
+            "004 1232 RA1A 000000 000000", "005 1305 RA1A 000000 000000", "006 1336 RA1A 000000 000000"}),
   };
   auto v = match_contacts(teams, o);
   expect_verdicts(v[0],
