@@ -34,9 +34,10 @@ test-sanitized:
 # Bounded fuzz runs (clang, libFuzzer, ASan+UBSan): about half a minute per target, FUZZ_SECONDS to change it.
 test-fuzz:
 	CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLOGBOOK_FUZZ=ON -DLOGBOOK_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
-	cmake --build build-fuzz -j$(JOBS) --target fuzz_loadlog fuzz_keys keys_driver
-	@mkdir -p fuzz/corpus-run/loadlog fuzz/corpus-run/keys
+	cmake --build build-fuzz -j$(JOBS) --target fuzz_loadlog fuzz_codec fuzz_keys keys_driver
+	@mkdir -p fuzz/corpus-run/loadlog fuzz/corpus-run/codec fuzz/corpus-run/keys
 	build-fuzz/fuzz/fuzz_loadlog -max_total_time=$${FUZZ_SECONDS:-30} -timeout=20 -print_final_stats=1 -artifact_prefix=$(CURDIR)/fuzz/corpus-run/ $(CURDIR)/fuzz/corpus-run/loadlog $(CURDIR)/fuzz/corpus/loadlog
+	build-fuzz/fuzz/fuzz_codec -max_total_time=$${FUZZ_SECONDS:-30} -timeout=20 -print_final_stats=1 -artifact_prefix=$(CURDIR)/fuzz/corpus-run/ $(CURDIR)/fuzz/corpus-run/codec $(CURDIR)/fuzz/corpus/loadlog
 	build-fuzz/fuzz/fuzz_keys -max_total_time=$${FUZZ_SECONDS:-30} -timeout=20 -print_final_stats=1 -artifact_prefix=$(CURDIR)/fuzz/corpus-run/ $(CURDIR)/fuzz/corpus-run/keys $(CURDIR)/fuzz/corpus/keys
 
 bench: build

@@ -4,20 +4,17 @@
 // changed). Everything sent is played into a terminal emulator and checked against the virtual screen.
 //
 //   bench_editor_keys [TERM]     (default: xterm-256color)
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "bench/pty_meter.h"
+#include "bench/work_dir.h"
 #include "console/alloc.h"
 #include "console/cp866.h"
 #include "console/screen.h"
@@ -26,10 +23,12 @@
 #include "logbook/editor.h"
 #include "logbook/entry.h"
 #include "logbook/log.h"
+#include "logbook/scramble_key.h"
 #include "logbook/startup.h"
 #include "logbook/team.h"
 #include "myio1/cells.h"
 #include "tests/e2e/harness/vt_screen.h"
+#include "tests/headless/passing_run.h"
 
 namespace {
 
@@ -73,28 +72,11 @@ std::vector<Key> script() {
   return keys;
 }
 
-struct Run {
-  con::TerminalDriver* d = nullptr;
-  int master = -1;
+struct Run : bench::PtyRun {
   std::vector<Key> keys;
-  std::size_t next = 0;
-  bool first = true;
-  std::uint64_t bytes_mark = 0;
-  double cpu_mark = 0;
-  std::array<con::Cell, 2000> snap{};
   Figure typed{"typed character"}, enter{"Enter (new line, the rows above move)"}, all{"every key"};
-  e2e::VtScreen* vt = nullptr;
-  int checked = 0, mismatches = 0;
-  std::string first_mismatch;
 };
 Run g;
-
-void check_screen() {
-  ++g.checked;
-  std::string where = bench::screen_mismatch(*g.vt, true);
-  if (!where.empty() && g.mismatches++ == 0)
-    g.first_mismatch = where + " after key " + std::to_string(g.next);
-}
 
 void add(Figure& f, long bytes, long minimum, double cpu) {
   ++f.count;
@@ -122,8 +104,7 @@ void on_wait() {
     if (k == Kind::kEnter) add(g.enter, bytes, minimum, cpu_in - g.cpu_mark);
     if (k == Kind::kChar || k == Kind::kEnter) add(g.all, bytes, minimum, cpu_in - g.cpu_mark);
   }
-  bench::drain(g.master, *g.vt);
-  check_screen();
+  g.check_screen(true, "key " + std::to_string(g.next));
   g.snap = now;
   g.bytes_mark = g.d->bytes_written();
   if (g.next < g.keys.size()) {
@@ -135,22 +116,6 @@ void on_wait() {
     g.master = -1;
   }
   g.cpu_mark = thread_cpu_us();
-}
-
-// The run's globals as start-up leaves them, with an entry that passes the entry check.
-void set_up_run() {
-  using namespace logbook;
-  reset_run_state();
-  if (!allocate_run_data()) std::abort();
-  set_initial_entry();
-  fill_entry_fields();
-  std::memcpy(call + kCallValue, "UA1A", 4);
-  std::memcpy(rezult + kRezultValue, "100", 3);
-  std::memcpy(position + kPositionValue, "5", 1);
-  std::strcpy(q1->full_name, "Ivanov Ivan");
-  std::strcpy(q1->birth_date, "01.02.1990");
-  std::string err;
-  choose_key(nullptr, &err);
 }
 
 void report(const Figure& f, bool bytes_too) {
@@ -171,34 +136,26 @@ void report(const Figure& f, bool bytes_too) {
 
 int main(int argc, char** argv) {
   std::string term = argc > 1 ? argv[1] : "xterm-256color";
-  char dir[] = "/tmp/bench_editor_keys.XXXXXX";
-  if (mkdtemp(dir) == nullptr || chdir(dir) != 0) return 1;
-
-  int master = posix_openpt(O_RDWR | O_NOCTTY);
-  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return 1;
-  int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
-  winsize ws{};
-  ws.ws_col = 80;
-  ws.ws_row = 25;
-  ioctl(master, TIOCSWINSZ, &ws);
+  bench::WorkDir dir("bench_editor_keys");
+  int master = -1, slave = -1;
+  if (!dir.ok() || !bench::open_pty(&master, &slave)) return 1;
   e2e::VtScreen vt(80, 25);
   g.master = master;
   g.keys = script();
   g.vt = &vt;
 
-  con::TerminalConfig cfg;
-  cfg.in_fd = cfg.out_fd = slave;
-  cfg.term = term;
-  cfg.throw_on_end = true;
-  cfg.on_wait = on_wait;
   std::string error;
-  auto d = con::TerminalDriver::start(cfg, &error);
+  auto d = bench::start_driver(slave, term, on_wait, &error);
   if (!d) {
     std::fprintf(stderr, "cannot start the driver on %s: %s\n", term.c_str(), error.c_str());
     return 1;
   }
   g.d = d.get();
-  set_up_run();
+  if (!edtest::start_passing_run(&error)) {
+    std::fprintf(stderr, "cannot set up the run: %s\n", error.c_str());
+    return 1;
+  }
+  logbook::fill_entry_fields();
   int result = -100;
   try {
     result = logbook::edit();
@@ -217,6 +174,5 @@ int main(int argc, char** argv) {
   std::printf("  emulator check: %d of %d frames match the virtual screen%s%s\n", g.checked - g.mismatches,
               g.checked, g.mismatches ? "; first mismatch: " : "", g.first_mismatch.c_str());
   logbook::allfree(logbook::kMaxLines);
-  std::filesystem::remove_all(dir);
   return g.mismatches == 0 && logbook::number == 400 ? 0 : 1;
 }

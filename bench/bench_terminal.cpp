@@ -6,9 +6,6 @@
 // its first complete frame.
 //
 //   bench_terminal [TERM ...]     (default: xterm-256color xterm linux)
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +19,7 @@
 #include <vector>
 
 #include "bench/pty_meter.h"
+#include "bench/work_dir.h"
 #include "console/cp866.h"
 #include "console/screen.h"
 #include "console/terminal_driver.h"
@@ -90,30 +88,16 @@ std::vector<Step> script() {
   return s;
 }
 
-struct Run {
-  con::TerminalDriver* d = nullptr;
-  int master = -1;
+struct Run : bench::PtyRun {
   std::vector<Step> steps;
-  std::size_t next = 0;
-  bool first = true;
   double t0 = 0, first_frame_ms = 0;
   long first_frame_bytes = 0, first_frame_min = 0;
-  std::uint64_t bytes_mark = 0;
-  double cpu_mark = 0;
-  std::array<con::Cell, 2000> snap{};
   std::map<std::string, Figure> figures;
   std::vector<std::string> order;
   double walk_cpu_us = 0;
   int walk_keys = 0;
-  e2e::VtScreen* vt = nullptr;
-  int mismatches = 0, checked = 0;
-  std::string first_mismatch;
 };
 Run g_run;
-
-void drain() {
-  bench::drain(g_run.master, *g_run.vt);
-}
 
 long minimum_bytes(const bench::Cells* before, const bench::Cells& after) {
   return bench::changed_cell_bytes(before, after);
@@ -121,10 +105,7 @@ long minimum_bytes(const bench::Cells* before, const bench::Cells& after) {
 
 // The emulator against the virtual screen: every character and both colours.
 void check_screen() {
-  ++g_run.checked;
-  std::string where = bench::screen_mismatch(*g_run.vt, false);
-  if (!where.empty() && g_run.mismatches++ == 0)
-    g_run.first_mismatch = where + " after step " + std::to_string(g_run.next);
+  g_run.check_screen(false, "step " + std::to_string(g_run.next));
 }
 
 void record(const std::string& label, long bytes, long minimum, double cpu) {
@@ -143,7 +124,6 @@ void record(const std::string& label, long bytes, long minimum, double cpu) {
 // Runs whenever the driver has shown the screen and is about to wait: the step before is complete.
 void on_wait() {
   double cpu_in = thread_cpu_us();
-  drain();
   check_screen();
   Run& r = g_run;
   long bytes = static_cast<long>(r.d->bytes_written() - r.bytes_mark);
@@ -175,11 +155,10 @@ void on_wait() {
     r.d->show();
     record(st.label, static_cast<long>(r.d->bytes_written() - mark),
            minimum_bytes(&before, con::screen().cells), thread_cpu_us() - cpu);
-    drain();
     check_screen();
     cell = was;
     r.d->show();
-    drain();
+    bench::drain(r.master, *r.vt);
   }
   r.snap = con::screen().cells;
   r.bytes_mark = r.d->bytes_written();
@@ -199,13 +178,8 @@ void on_wait() {
 }
 
 bool run_in_process(const std::string& term) {
-  int master = posix_openpt(O_RDWR | O_NOCTTY);
-  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return false;
-  int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
-  winsize ws{};
-  ws.ws_col = 80;
-  ws.ws_row = 25;
-  ioctl(master, TIOCSWINSZ, &ws);
+  int master = -1, slave = -1;
+  if (!bench::open_pty(&master, &slave)) return false;
   e2e::VtScreen vt(80, 25);
 
   g_run = Run{};
@@ -213,14 +187,9 @@ bool run_in_process(const std::string& term) {
   g_run.steps = script();
   g_run.vt = &vt;
   myio1::reset_toolkit();
-  con::TerminalConfig cfg;
-  cfg.in_fd = cfg.out_fd = slave;
-  cfg.term = term;
-  cfg.throw_on_end = true;
-  cfg.on_wait = on_wait;
   g_run.t0 = wall_ms();
   std::string error;
-  auto d = con::TerminalDriver::start(cfg, &error);
+  auto d = bench::start_driver(slave, term, on_wait, &error);
   if (!d) {
     std::fprintf(stderr, "cannot start the driver on %s: %s\n", term.c_str(), error.c_str());
     return false;
@@ -294,8 +263,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> terms;
   for (int i = 1; i < argc; ++i) terms.push_back(argv[i]);
   if (terms.empty()) terms = {"xterm-256color", "xterm", "linux"};
-  char dir[] = "/tmp/bench_terminal.XXXXXX";
-  if (mkdtemp(dir) == nullptr || chdir(dir) != 0) return 1;
+  bench::WorkDir dir("bench_terminal");
+  if (!dir.ok()) return 1;
   bool ok = true;
   for (const std::string& t : terms) {
     ok = run_in_process(t) && ok;

@@ -1,17 +1,25 @@
-// What the terminal benchmarks share: CPU time of the running thread, the bytes a terminal is sent read back
-// into an emulator, the minimum a step could have sent (the UTF-8 bytes of the cells it changed), and the
-// check that the emulator shows exactly the virtual screen.
+// What the terminal benchmarks share: the terminal driver started on a pseudo-terminal of 80x25 with an
+// emulator on its other side, CPU time of the running thread, the bytes a terminal is sent read back into the
+// emulator, the minimum a step could have sent (the UTF-8 bytes of the cells it changed), and the check that
+// the emulator shows exactly the virtual screen.
 #pragma once
+#include <fcntl.h>
 #include <poll.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <array>
+#include <cstdint>
 #include <ctime>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "console/cp866.h"
 #include "console/screen.h"
+#include "console/terminal_driver.h"
 #include "tests/e2e/harness/vt_screen.h"
 
 namespace bench {
@@ -45,6 +53,30 @@ inline long changed_cell_bytes(const Cells* before, const Cells& after) {
   return m;
 }
 
+// A pseudo-terminal of 80x25: its master side in *master and its terminal side in *slave; false when there is
+// none to be had.
+inline bool open_pty(int* master, int* slave) {
+  *master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (*master < 0 || grantpt(*master) != 0 || unlockpt(*master) != 0) return false;
+  *slave = open(ptsname(*master), O_RDWR | O_NOCTTY);
+  winsize ws{};
+  ws.ws_col = 80;
+  ws.ws_row = 25;
+  return *slave >= 0 && ioctl(*master, TIOCSWINSZ, &ws) == 0;
+}
+
+// The terminal driver on the terminal side of a pseudo-terminal, ending the process by ProcessExit and
+// calling on_wait whenever it waits for a key; null with *error when it cannot start.
+inline std::unique_ptr<con::TerminalDriver> start_driver(int slave, const std::string& term,
+                                                         std::function<void()> on_wait, std::string* error) {
+  con::TerminalConfig cfg;
+  cfg.in_fd = cfg.out_fd = slave;
+  cfg.term = term;
+  cfg.throw_on_end = true;
+  cfg.on_wait = std::move(on_wait);
+  return con::TerminalDriver::start(cfg, error);
+}
+
 // Where the emulator first differs from the virtual screen (every character and both colours, and with
 // `cursor` its visibility and place), or "" when it shows the same.
 inline std::string screen_mismatch(const e2e::VtScreen& vt, bool cursor) {
@@ -63,5 +95,28 @@ inline std::string screen_mismatch(const e2e::VtScreen& vt, bool cursor) {
     return "cursor";
   return "";
 }
+
+// What a run on the pseudo-terminal keeps between steps: the driver and the master side, the next step, the
+// bytes and CPU time when the step began, the screen as it was then, and the emulator check's counts.
+struct PtyRun {
+  con::TerminalDriver* d = nullptr;
+  int master = -1;
+  std::size_t next = 0;
+  bool first = true;  // no step before the first frame
+  std::uint64_t bytes_mark = 0;
+  double cpu_mark = 0;
+  Cells snap{};
+  e2e::VtScreen* vt = nullptr;
+  int checked = 0, mismatches = 0;
+  std::string first_mismatch;
+
+  // Reads back what the terminal was sent and checks it against the virtual screen; `step` names where.
+  void check_screen(bool cursor, const std::string& step) {
+    drain(master, *vt);
+    ++checked;
+    std::string where = screen_mismatch(*vt, cursor);
+    if (!where.empty() && mismatches++ == 0) first_mismatch = where + " after " + step;
+  }
+};
 
 }  // namespace bench

@@ -95,4 +95,21 @@ consteval Cp866Literal<N> cp866(const char (&utf8)[N]) {
   return out;
 }
 
+// A UTF-8 string literal as a template argument.
+template <std::size_t N>
+struct Utf8Literal {
+  char chars[N];
+  consteval Utf8Literal(const char (&utf8)[N]) {
+    for (std::size_t i = 0; i < N; ++i) chars[i] = utf8[i];
+  }
+};
+
+template <Utf8Literal S>
+inline constexpr auto kCp866Of = cp866(S.chars);
+
+// cp866_text<"  Файл  "> is the CP866 form of a UTF-8 literal, made at compile time and kept for the
+// whole run: for tables of texts that the program keeps pointers to.
+template <Utf8Literal S>
+inline constexpr const char* cp866_text = kCp866Of<S>;
+
 }  // namespace con

@@ -15,17 +15,11 @@ Screen& screen() {
 }
 
 void reset_console() {
-  Screen& s = g_screen;
-  s.cells.fill(Cell{' ', 0x07});
-  s.win_left = 1;
-  s.win_top = 1;
-  s.win_right = kCols;
-  s.win_bottom = kRows;
-  s.cur_x = 1;
-  s.cur_y = 1;
-  s.attr = 0x07;
-  s.cursor_start = 6;
-  s.cursor_end = 7;
+  // Light grey on black, the window the whole screen with the cursor at its top left, the underline cursor.
+  g_screen.cells.fill(Cell{' ', 0x07});
+  window(1, 1, kCols, kRows);
+  textattr(0x07);
+  set_cursor_shape(6, 7);
   directvideo = 0;
   reset_keyboard();
 }

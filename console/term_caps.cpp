@@ -52,6 +52,23 @@ constexpr KeyCap kKeyCaps[] = {
     {"kUP5", kCtrlUp}, {"kDN5", kCtrlDown}, {"kent", kEnter},
 };
 
+// The drawing strings that take no parameters, kept with their padding removed, and those that take
+// parameters, kept as terminfo holds them for expand_cap.
+struct StrCap {
+  const char* name;
+  std::string TermCaps::*field;
+};
+constexpr StrCap kDrawCaps[] = {
+    {"sgr0", &TermCaps::sgr0},   {"bold", &TermCaps::bold},   {"blink", &TermCaps::blink},
+    {"rev", &TermCaps::rev},     {"cr", &TermCaps::cr},       {"cud1", &TermCaps::cud1},
+    {"ind", &TermCaps::ind},     {"ri", &TermCaps::ri},       {"il1", &TermCaps::il1},
+    {"dl1", &TermCaps::dl1},     {"clear", &TermCaps::clear}, {"civis", &TermCaps::civis},
+    {"cnorm", &TermCaps::cnorm}, {"smcup", &TermCaps::smcup}, {"rmcup", &TermCaps::rmcup},
+    {"rmam", &TermCaps::rmam},   {"smam", &TermCaps::smam},   {"op", &TermCaps::op},
+};
+constexpr StrCap kParamCaps[] = {
+    {"cuf", &TermCaps::cuf}, {"cub", &TermCaps::cub}, {"hpa", &TermCaps::hpa}, {"csr", &TermCaps::csr}};
+
 }  // namespace
 
 std::string expand_cap(const std::string& cap, int p1, int p2) {
@@ -89,28 +106,8 @@ bool load_term_caps(const char* term, int fd, TermCaps* caps, std::string* error
   } else {
     c.colors = 0;
   }
-  c.sgr0 = strip_padding(str_cap("sgr0").c_str());
-  c.bold = strip_padding(str_cap("bold").c_str());
-  c.blink = strip_padding(str_cap("blink").c_str());
-  c.rev = strip_padding(str_cap("rev").c_str());
-  c.cuf = str_cap("cuf");
-  c.cub = str_cap("cub");
-  c.hpa = str_cap("hpa");
-  c.cr = strip_padding(str_cap("cr").c_str());
-  c.cud1 = strip_padding(str_cap("cud1").c_str());
-  c.csr = str_cap("csr");
-  c.ind = strip_padding(str_cap("ind").c_str());
-  c.ri = strip_padding(str_cap("ri").c_str());
-  c.il1 = strip_padding(str_cap("il1").c_str());
-  c.dl1 = strip_padding(str_cap("dl1").c_str());
-  c.clear = strip_padding(str_cap("clear").c_str());
-  c.civis = strip_padding(str_cap("civis").c_str());
-  c.cnorm = strip_padding(str_cap("cnorm").c_str());
-  c.smcup = strip_padding(str_cap("smcup").c_str());
-  c.rmcup = strip_padding(str_cap("rmcup").c_str());
-  c.rmam = strip_padding(str_cap("rmam").c_str());
-  c.smam = strip_padding(str_cap("smam").c_str());
-  c.op = strip_padding(str_cap("op").c_str());
+  for (const StrCap& k : kDrawCaps) c.*k.field = strip_padding(str_cap(k.name).c_str());
+  for (const StrCap& k : kParamCaps) c.*k.field = str_cap(k.name);
   c.auto_margin = flag_cap("am");
   c.wrap_glitch = flag_cap("xenl");
   for (const KeyCap& k : kKeyCaps) {

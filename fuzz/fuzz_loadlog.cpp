@@ -1,6 +1,7 @@
 // libFuzzer target: arbitrary bytes as the log file. They are loaded, the loaded log is drawn by the
 // editor's drawing routines, saved, and loaded again from what was saved; the second load must give the
-// same records, entry strings and lines as the first. Finally the participant form shows each record.
+// same records, entry strings and lines as the first. Finally the participant form shows each record and
+// leaves it as it was.
 // Any difference aborts with a description, so that libFuzzer keeps the input.
 #include <cstdint>
 #include <cstdio>
@@ -17,7 +18,9 @@
 #include "logbook/editor_screen.h"
 #include "logbook/entry.h"
 #include "logbook/log.h"
+#include "logbook/log_file.h"
 #include "logbook/logname.h"
+#include "logbook/scramble_key.h"
 #include "logbook/startup.h"
 #include "logbook/team.h"
 #include "myio1/cells.h"
@@ -176,11 +179,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check_lines();
   compare(first, take());
 
-  // The participant form shows each record whatever it holds; Esc on each of its five fields.
+  // The participant form shows each record whatever it holds; Esc on each of its five fields changes
+  // nothing, not a byte of a record.
+  const Snapshot loaded = take();
   with_keys(16, [] {
     teamed(q1);
     teamed(q2);
     teamed(q3);
   });
+  const Snapshot looked = take();
+  for (int k = 0; k < 3; ++k)
+    if (std::memcmp(&loaded.q[k], &looked.q[k], sizeof(member_rec)) != 0)
+      fail("looking through the form changed a record");
+  if (saved != 0) fail("looking through the form marked the log unsaved");
   return 0;
 }

@@ -15,6 +15,7 @@
 #include "logbook/entry.h"
 #include "logbook/help.h"
 #include "logbook/line_gen.h"
+#include "logbook/log_file.h"
 #include "myio1/cells.h"
 #include "myio1/keyqueue.h"
 #include "myio1/message.h"
@@ -157,15 +158,65 @@ void unmark() {
   redraw();
 }
 
+// F2 writes the log; the editor stays as it is whatever came of it.
+void save() {
+  savelog();
+}
+
+// F6: the Sent column of the next line from this one, and the cursor onto it.
+void renum_next() {
+  if (on_last_line()) return;
+  renum(point);
+  ++point;
+  redraw();
+}
+
+void page_up() {
+  if (point == 0) return;
+  point = static_cast<i16>(std::max(0, point - kPage));
+  redraw();
+}
+
+void page_down() {
+  if (on_last_line()) return;
+  point = static_cast<i16>(std::min(number - 1, point + kPage));
+  redraw();
+}
+
+// Ctrl+Up and Ctrl+Down: the fixed block one line up or down; the cursor goes down with it.
+void block_up() {
+  moveup();
+  redraw();
+}
+
+void block_down() {
+  movedown();
+  if (!on_last_line()) ++point;
+  redraw();
+}
+
+// The extended keys that act where the editor stands and keep it on the current line.
+struct KeyAction {
+  int scan;
+  void (*act)();
+};
+constexpr KeyAction kActions[] = {
+    {con::scan::kF1, help},
+    {con::scan::kF2, save},
+    {con::scan::kF4, block_key},
+    {con::scan::kF5, unmark},
+    {con::scan::kF6, renum_next},
+    {con::scan::kPgUp, page_up},
+    {con::scan::kPgDn, page_down},
+    {con::scan::kLeft, left},
+    {con::scan::kRight, right},
+    {con::scan::kCtrlUp, block_up},
+    {con::scan::kCtrlDown, block_down},
+};
+
 Next extended(int code) {
   namespace scan = con::scan;
   switch (code) {
-    case scan::kF1:
-      help();
-      break;
-    case scan::kF2:
-      savelog();
-      break;
     case scan::kF3:
       // Read back newest first: F10 (ignored by the bar), Left to Заявка, Enter on its entry, Right.
       myio1::myungetch(con::kRight);
@@ -173,19 +224,6 @@ Next extended(int code) {
       myio1::myungetch(con::kLeft);
       myio1::myungetch(con::kF10);
       return Next::kLeave;
-    case scan::kF4:
-      block_key();
-      break;
-    case scan::kF5:
-      unmark();
-      break;
-    case scan::kF6:
-      if (!on_last_line()) {
-        renum(point);
-        ++point;
-        redraw();
-      }
-      break;
     case scan::kF10:
       return Next::kLeave;
     case scan::kUp:
@@ -194,37 +232,12 @@ Next extended(int code) {
     case scan::kDown:
       down();
       return Next::kLine;
-    case scan::kPgUp:
-      if (point > 0) {
-        point = static_cast<i16>(std::max(0, point - kPage));
-        redraw();
-      }
-      break;
-    case scan::kPgDn:
-      if (!on_last_line()) {
-        point = static_cast<i16>(std::min(number - 1, point + kPage));
-        redraw();
-      }
-      break;
-    case scan::kLeft:
-      left();
-      break;
-    case scan::kRight:
-      right();
-      break;
-    case scan::kCtrlUp:
-      moveup();
-      redraw();
-      break;
-    case scan::kCtrlDown:
-      movedown();
-      if (!on_last_line()) ++point;
-      redraw();
-      break;
     default:
-      break;  // keys without a meaning here
+      break;
   }
-  return Next::kStay;
+  for (const KeyAction& k : kActions)
+    if (k.scan == code) k.act();
+  return Next::kStay;  // also after keys without a meaning here
 }
 
 // Keys on the current line until one of them moves to another line or leaves.
@@ -261,14 +274,15 @@ bool have_log() {
   // A file too big to load (the loader has said so) or one whose lines did not fit in memory is never
   // offered to be replaced by a new log.
   if (r == -3) return false;
-  if (r == -1) {
-    myio1::message(31, 12, "OUT OF MEMORY!!!");
-    return false;
+  // No file, or a file without log lines: a new log is offered.
+  if (r != -1) {
+    if (myio1::message(28, 5, " Create a new file ? ") != 1) return false;
+    if (create() == 0) return true;
   }
-  // No file, or a file without log lines.
-  if (myio1::message(28, 5, " Create a new file ? ") != 1) return false;
-  create();
-  return number > 0 && tlog[0] != nullptr;
+  // The file's lines, or the new log's first line, did not fit in memory: as for a new line without
+  // memory, the box, no log, and the program goes on.
+  myio1::message(31, 12, "OUT OF MEMORY!!!");
+  return false;
 }
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "console/cp866.h"
 #include "console/keys.h"
 #include "logbook/digits.h"
+#include "logbook/log_file.h"
 #include "logbook/team.h"
 #include "myio1/cells.h"
 #include "myio1/keyqueue.h"
@@ -39,27 +40,19 @@ void set_text(char* dst, const char* text) {
 // The editable tail of an entry string, edited in place where the Заявка pull-down shows it.
 myio1::field_rec value_field(u8 left, u8 top, u8 width, char* buf, u8 filter) {
   using myio1::c2a;
-  myio1::field_rec f{};
-  f.left = left;
-  f.top = top;
-  f.width = width;
-  f.frame_attr = c2a(14, 1);
-  f.text_attr = c2a(15, 3);
-  f.title_attr = c2a(14, 1);
-  f.frame = 255;
-  f.title = kNoTitle;
-  f.spare = nullptr;
-  f.buf = buf;
-  f.maxlen = width;
-  f.on_enter = nullptr;
-  f.on_enter_arg = nullptr;
-  f.insert = 0;
-  f.strip_lead = 0;
-  f.save = 0;
-  f.strip_allow = 1;
-  f.filter = filter;
-  f.init_attr = c2a(14, 3);
-  return f;
+  return {.left = left,
+          .top = top,
+          .width = width,
+          .frame_attr = c2a(14, 1),
+          .text_attr = c2a(15, 3),
+          .title_attr = c2a(14, 1),
+          .frame = myio1::kNoFrame,
+          .title = kNoTitle,
+          .buf = buf,
+          .maxlen = width,
+          .strip_allow = 1,
+          .filter = filter,
+          .init_attr = c2a(14, 3)};
 }
 
 // A copy of a call sign value, bounded by the local buffer.
@@ -98,9 +91,10 @@ void set_initial_entry() {
 }
 
 void fill_entry_fields() {
-  c = value_field(48, 2, 4, call + kCallValue, 64);
-  pos = value_field(50, 3, 2, position + kPositionValue, 8);
-  r = value_field(49, 4, 3, rezult + kRezultValue, 16);
+  c = value_field(48, 2, 4, call + kCallValue, myio1::kFilterCaps);
+  pos = value_field(50, 3, 2, position + kPositionValue, myio1::kFilterDigits);
+  // Digits only: the entry check reads the points as a decimal number.
+  r = value_field(49, 4, 3, rezult + kRezultValue, myio1::kFilterDigits);
 }
 
 i16 get_call(myio1::field_rec* f) {

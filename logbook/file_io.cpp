@@ -10,9 +10,10 @@ namespace logbook {
 
 namespace {
 long g_write_budget = -1;  // bytes write_all may still write before the seam fails it; -1 for no limit
+bool g_fail_once = false;  // the seam fails one call only
 }  // namespace
 
-bool read_file(const char* path, std::string* bytes) {
+bool read_file(const char* path, std::string* bytes, timespec* changed) {
   bytes->clear();
   int fd = ::open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
@@ -22,6 +23,7 @@ bool read_file(const char* path, std::string* bytes) {
     ok = false;
     errno = EISDIR;
   }
+  if (ok && changed != nullptr) *changed = st.st_mtim;
   if (ok) {
     // One read for the whole file as fstat sizes it.
     auto want = static_cast<std::size_t>(st.st_size);
@@ -42,8 +44,9 @@ bool read_file(const char* path, std::string* bytes) {
   return ok;
 }
 
-void fail_writes_after(long bytes) {
+void fail_writes_after(long bytes, bool once) {
   g_write_budget = bytes;
+  g_fail_once = once;
 }
 
 bool write_all(int fd, const char* data, std::size_t n) {
@@ -55,6 +58,7 @@ bool write_all(int fd, const char* data, std::size_t n) {
       full = true;
     }
     if (chunk == 0 && full) {
+      if (g_fail_once) g_write_budget = -1;
       errno = ENOSPC;
       return false;
     }

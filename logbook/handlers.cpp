@@ -5,6 +5,7 @@
 #include "console/conio.h"
 #include "console/keys.h"
 #include "logbook/editor.h"
+#include "logbook/log_file.h"
 #include "myio1/cursor_text.h"
 #include "myio1/keyqueue.h"
 #include "myio1/message.h"

@@ -30,15 +30,28 @@ bool is_file(const char* path) {
   struct stat st;
   return ::stat(path, &st) == 0 && S_ISREG(st.st_mode);
 }
-}  // namespace
 
-std::string log_name(const char* call) {
+// The four characters of the call sign as they stand in a file name.
+std::string name_chars(const char* call) {
   std::string name(4, '_');
   for (int i = 0; i < 4; ++i) {
     auto ch = static_cast<unsigned char>(call[16 + i]);
     if (plain_ascii_safe(ch)) name[i] = static_cast<char>(ch);
   }
+  return name;
+}
+}  // namespace
+
+std::string log_name(const char* call) {
+  std::string name = name_chars(call);
+  std::size_t end = name.find_last_not_of(' ');
+  if (end != std::string::npos) name.resize(end + 1);
   return name + ".log";
+}
+
+std::string old_log_name(const char* call) {
+  std::string old = name_chars(call) + ".log";
+  return old == log_name(call) ? std::string() : old;
 }
 
 std::string find_log_file(const std::string& name) {

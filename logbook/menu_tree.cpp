@@ -2,12 +2,15 @@
 // menus' handler form.
 #include "logbook/menu_tree.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "console/cp866.h"
 #include "logbook/entry.h"
 #include "logbook/handlers.h"
+#include "logbook/log_file.h"
 #include "logbook/team.h"
+#include "myio1/cursor_text.h"
 
 namespace logbook {
 
@@ -17,16 +20,6 @@ std::array<myio1::menu_item, 3> m{}, bb{};
 
 namespace {
 
-static constexpr auto kFileLabel = con::cp866("  Файл  ");
-static constexpr auto kTeamLabel = con::cp866("  Команда  ");
-static constexpr auto kEntryLabel = con::cp866("  Заявка  ");
-static constexpr auto kReportLabel = con::cp866("  Отчет  ");
-static constexpr auto kExitLabel = con::cp866("  Выход  ");
-static constexpr auto kMember1 = con::cp866(" Участник 1 ");
-static constexpr auto kMember2 = con::cp866(" Участник 2 ");
-static constexpr auto kMember3 = con::cp866(" Участник 3 ");
-constexpr char kOpenLabel[] = "Open - F3";
-constexpr char kSaveLabel[] = "Save - F2";
 constexpr char kNoTitle[] = "";
 
 i16 open_pulldown(void* a) {
@@ -42,80 +35,67 @@ i16 call_entry(void* a) {
   return get_call(static_cast<myio1::field_rec*>(a));
 }
 
-// The position number and the claimed points are stored in the log file: a change to either while a log
-// exists marks the log as not saved, so that leaving or switching logs offers to save it.
+// The position number and the claimed points are stored in the log file: a change of either's text while a
+// log exists marks the log as not saved, so that leaving or switching logs offers to save it. A value ended
+// without a change of its text but for trailing blanks keeps its bytes as they were.
 i16 value_entry(void* a) {
   auto* field = static_cast<myio1::field_rec*>(a);
-  char before[kValueBuf];
-  std::strncpy(before, field->buf, sizeof before - 1);
-  before[sizeof before - 1] = '\0';
+  // The field editor writes at most maxlen + 2 bytes into the value; the value itself may be longer.
+  char before[kValueBuf] = {};
+  std::size_t written = std::min(
+      sizeof before, std::max<std::size_t>(field->maxlen + 2u, strnlen(field->buf, sizeof before - 1) + 1));
+  std::memcpy(before, field->buf, written);
   i16 result = myio1::edit1(field);
-  if (number > 0 && std::strncmp(before, field->buf, sizeof before) != 0) saved = 1;
+  if (myio1::same_text(before, sizeof before, field->buf, sizeof before)) {
+    std::memcpy(field->buf, before, written);
+  } else if (number > 0) {
+    saved = 1;
+  }
   return result;
+}
+
+// A menu in the bar's colours (yellow on blue, a single frame, the highlight white on cyan), its first entry
+// highlighted.
+myio1::menu_rec menu_of(u8 left, u8 top, u8 right, u8 bottom, u8 overlay, myio1::menu_item* items, u8 count) {
+  return {.left = left,
+          .top = top,
+          .right = right,
+          .bottom = bottom,
+          .frame_attr = 0x1E,
+          .text_attr = 0x1E,
+          .title_attr = 0x1F,
+          .mark_attr = 0x3F,
+          .overlay = overlay,
+          .spare_attr = 0x1E,
+          .frame = 0,
+          .title = kNoTitle,
+          .count = count,
+          .items = items,
+          .current = 1};
 }
 
 }  // namespace
 
 void build_menu_tree() {
-  f = {};
-  f[0] = {kFileLabel, open_pulldown, &fil};
-  f[1] = {kTeamLabel, open_pulldown, &menu};
-  f[2] = {kEntryLabel, open_pulldown, &cl};
-  f[3] = {kReportLabel, editor, nullptr};
-  f[4] = {kExitLabel, quit, nullptr};
-  ff = {};
-  ff[0] = {kOpenLabel, newfile, nullptr};
-  ff[1] = {kSaveLabel, save_entry, nullptr};
-  m[0] = {kMember1, member_entry, q1};
-  m[1] = {kMember2, member_entry, q2};
-  m[2] = {kMember3, member_entry, q3};
+  using con::cp866_text;
+  f = {{{cp866_text<"  Файл  ">, open_pulldown, &fil},
+        {cp866_text<"  Команда  ">, open_pulldown, &menu},
+        {cp866_text<"  Заявка  ">, open_pulldown, &cl},
+        {cp866_text<"  Отчет  ">, editor, nullptr},
+        {cp866_text<"  Выход  ">, quit, nullptr}}};
+  ff = {{{"Open - F3", newfile, nullptr}, {"Save - F2", save_entry, nullptr}}};
+  m = {{{cp866_text<" Участник 1 ">, member_entry, q1},
+        {cp866_text<" Участник 2 ">, member_entry, q2},
+        {cp866_text<" Участник 3 ">, member_entry, q3}}};
   // The entry strings are their own labels, so every edit shows in the pull-down at once.
-  bb[0] = {call, call_entry, &c};
-  bb[1] = {position, value_entry, &pos};
-  bb[2] = {rezult, value_entry, &r};
+  bb = {{{call, call_entry, &c}, {position, value_entry, &pos}, {rezult, value_entry, &r}}};
 
-  main_m = {};
-  main_m.left = 15;
-  main_m.top = 1;
-  main_m.right = 66;
-  main_m.bottom = 3;
-  main_m.frame_attr = 0x1E;
-  main_m.text_attr = 0x1E;
-  main_m.title_attr = 0x1F;
-  main_m.mark_attr = 0x3F;
-  main_m.overlay = 0;
-  main_m.spare_attr = 0x1E;
-  main_m.frame = 0;
-  main_m.title = kNoTitle;
-  main_m.under = nullptr;
-  main_m.count = 5;
-  main_m.items = f.data();
-  main_m.current = 1;
-
-  menu = main_m;
-  menu.left = 24;
-  menu.top = 2;
-  menu.right = 38;
-  menu.bottom = 6;
-  menu.count = 3;
-  menu.items = m.data();
-  menu.overlay = 1;
-
-  fil = menu;
-  fil.left = 14;
-  fil.top = 2;
-  fil.right = 26;
-  fil.bottom = 5;
-  fil.count = 2;
-  fil.items = ff.data();
-
-  cl = menu;
-  cl.left = 32;
-  cl.top = 2;
-  cl.right = 55;
-  cl.bottom = 6;
-  cl.count = 3;
-  cl.items = bb.data();
+  // The bar opens each entry as the highlight reaches it; the pull-downs save the screen under them and
+  // close on Esc, Left and Right.
+  main_m = menu_of(15, 1, 66, 3, 0, f.data(), 5);
+  menu = menu_of(24, 2, 38, 6, 1, m.data(), 3);
+  fil = menu_of(14, 2, 26, 5, 1, ff.data(), 2);
+  cl = menu_of(32, 2, 55, 6, 1, bb.data(), 3);
 }
 
 void clear_menu_tree() {

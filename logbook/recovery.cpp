@@ -2,13 +2,16 @@
 // and never over an earlier recovery file.
 #include "logbook/recovery.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "logbook/entry.h"
 #include "logbook/logname.h"
@@ -17,7 +20,8 @@ namespace logbook {
 
 namespace {
 
-constexpr int kMaxTries = 100;  // recovery files of the same second before giving up
+constexpr int kMaxTries = 100;                // recovery files of the same second before giving up
+constexpr char kRecovered[] = ".recovered-";  // between the log file's name and the time
 
 // The line keep_unsaved leaves for standard error, written once the terminal is back to normal (the hook
 // runs while it still shows the program's screen). A plain buffer: it must outlive static destructors.
@@ -34,12 +38,10 @@ std::string recovery_name(const std::string& log_file, std::time_t when) {
   localtime_r(&when, &t);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &t);
-  return log_file + ".recovered-" + stamp;
+  return log_file + kRecovered + stamp;
 }
 
-i16 keep_unsaved(std::time_t when, std::string* path) {
-  if (number < 1 || saved != 1 || tlog == nullptr || call == nullptr) return 0;
-  const std::string base = recovery_name(save_name(log_name(call)), when);
+i16 write_recovery(const std::string& base, std::string* path) {
   for (int n = 1; n <= kMaxTries; ++n) {
     *path = n == 1 ? base : base + "-" + std::to_string(n);
     // Taking the name with O_EXCL is what keeps an earlier recovery file (or anything else) intact.
@@ -52,6 +54,36 @@ i16 keep_unsaved(std::time_t when, std::string* path) {
     return writelog_to(path->c_str()) == 1 ? 1 : -3;  // on failure nothing is left at the name
   }
   return -3;
+}
+
+i16 keep_unsaved(std::time_t when, std::string* path) {
+  if (number < 1 || saved != 1 || tlog == nullptr || call == nullptr) return 0;
+  return write_recovery(recovery_name(save_name(log_name(call)), when), path);
+}
+
+std::string newest_recovery(const std::string& log_file, const timespec* after) {
+  struct stat st;
+  auto later = [](const timespec& a, const timespec& b) {
+    return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+  };
+  const std::string prefix = log_file + kRecovered;
+  std::string newest;
+  timespec newest_time{};
+  DIR* dir = ::opendir(".");
+  if (dir == nullptr) return {};
+  while (const dirent* e = ::readdir(dir)) {
+    std::string_view n = e->d_name;
+    if (n.size() <= prefix.size() || n.substr(0, prefix.size()) != prefix) continue;
+    if (::stat(e->d_name, &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (after != nullptr && !later(st.st_mtim, *after)) continue;
+    if (newest.empty() || later(st.st_mtim, newest_time) ||
+        (!later(newest_time, st.st_mtim) && n > std::string_view(newest))) {
+      newest = e->d_name;
+      newest_time = st.st_mtim;
+    }
+  }
+  ::closedir(dir);
+  return newest;
 }
 
 std::string recovery_message(i16 result, const std::string& path, const std::string& log_file) {

@@ -3,7 +3,6 @@
 #include "logbook/startup.h"
 
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,6 +16,7 @@
 #include "logbook/log.h"
 #include "logbook/menu_tree.h"
 #include "logbook/recovery.h"
+#include "logbook/scramble_key.h"
 #include "logbook/team.h"
 #include "myio1/cells.h"
 #include "myio1/menu.h"
@@ -32,8 +32,8 @@ con::text_info mode{};
 namespace {
 
 constexpr char kUsage[] =
-    "Usage: logbook [KEY]\n"
-    "       logbook --help | --version\n"
+    "Usage: logbook [--] [KEY]\n"
+    "       logbook --help | -h | --version\n"
     "\n"
     "A full-screen, keyboard-only contest logger for a three-person radio-sport team. Key the members'\n"
     "personal data, the team's entry (call sign, claimed points, position number) and the log, one line\n"
@@ -43,6 +43,8 @@ constexpr char kUsage[] =
     "team call sign. Its number and time columns are scrambled with an eight-character key: KEY, the\n"
     "optional argument, gives it for this run; without it the environment variable LOGBOOK_KEY gives\n"
     "it, and without that the built-in key is used. A log must be read with the key it was written with.\n"
+    "Any other argument that begins with \"-\" is an unknown option (exit status 2); \"--\" ends the\n"
+    "options.\n"
     "\n"
     "Keys:\n"
     "  Left/Right walk the menu bar, Up/Down the pull-downs, Enter chooses, Esc closes a pull-down.\n"
@@ -60,8 +62,44 @@ void report(const std::string& msg) {
   std::fprintf(stderr, "%s\n", out.c_str());
 }
 
-bool is_option(const char* arg, const char* name) {
-  return arg != nullptr && std::strcmp(arg, name) == 0;
+// What the command line asks for: the options are read up to "--" wherever they stand, in order, and the
+// first of --help, -h, --version or an unknown one decides; the first other argument is the key.
+struct command_line {
+  enum { kRun, kHelp, kVersion, kUnknown } what = kRun;
+  const char* key = nullptr;     // null: no key argument
+  const char* option = nullptr;  // the unknown option
+};
+
+command_line read_command_line(int argc, char** argv) {
+  command_line cl;
+  bool options = true;
+  for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
+    std::string_view a = argv[i];
+    if (options && a == "--") {
+      options = false;
+    } else if (options && a.starts_with('-')) {
+      if (a == "--help" || a == "-h") {
+        cl.what = command_line::kHelp;
+      } else if (a == "--version") {
+        cl.what = command_line::kVersion;
+      } else {
+        cl.what = command_line::kUnknown;
+        cl.option = argv[i];
+      }
+      return cl;
+    } else if (cl.key == nullptr) {
+      cl.key = argv[i];
+    }
+  }
+  return cl;
+}
+
+// An argument as a message may show it: a control character would act on the terminal, so it shows as "?".
+std::string printable(std::string_view arg) {
+  std::string out(arg);
+  for (char& ch : out)
+    if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) ch = '?';
+  return out;
 }
 
 template <class T>
@@ -117,21 +155,26 @@ bool allocate_run_data() {
 }
 
 int logbook_main(int argc, char** argv) {
-  const char* arg = argc > 1 ? argv[1] : nullptr;
-  if (is_option(arg, "--help") || is_option(arg, "-h")) {
-    std::fputs(kUsage, stdout);
-    std::fflush(stdout);
-    return 0;
-  }
-  if (is_option(arg, "--version")) {
-    std::printf("logbook %s\n", LOGBOOK_VERSION);
-    std::fflush(stdout);
-    return 0;
+  const command_line cl = read_command_line(argc, argv);
+  switch (cl.what) {
+    case command_line::kHelp:
+      std::fputs(kUsage, stdout);
+      std::fflush(stdout);
+      return 0;
+    case command_line::kVersion:
+      std::printf("logbook %s\n", LOGBOOK_VERSION);
+      std::fflush(stdout);
+      return 0;
+    case command_line::kUnknown:
+      report("unknown option " + printable(cl.option) + " (see --help)");
+      return 2;
+    case command_line::kRun:
+      break;
   }
 
   reset_run_state();
   std::string err;
-  if (!choose_key(arg, &err)) {
+  if (!choose_key(cl.key, &err)) {
     report(err);
     return 2;
   }

@@ -76,42 +76,45 @@ void show_value(member_rec* rec, const form_field& f) {
   con::puttext(f.value_x, f.value_y, f.value_x + static_cast<int>(n) - 1, f.value_y, cells.data());
 }
 
+// The field editor for the form's values, placed on each field in turn: yellow on blue, inserting, every
+// character admitted, the screen under it saved.
 myio1::field_rec form_editor(char* work) {
   using myio1::c2a;
-  myio1::field_rec e{};
-  e.frame_attr = c2a(1, 1);
-  e.text_attr = c2a(14, 1);
-  e.title_attr = c2a(1, 1);
-  e.frame = 255;
-  e.title = nullptr;
-  e.spare = nullptr;
-  e.buf = work;
-  e.on_enter = nullptr;
-  e.on_enter_arg = nullptr;
-  e.insert = 1;
-  e.strip_lead = 1;
-  e.save = 1;
-  e.strip_allow = 1;
-  e.filter = 0;
-  e.init_attr = c2a(14, 1);
-  return e;
+  return {.frame_attr = c2a(1, 1),
+          .text_attr = c2a(14, 1),
+          .title_attr = c2a(1, 1),
+          .frame = myio1::kNoFrame,
+          .buf = work,
+          .insert = 1,
+          .strip_lead = 1,
+          .save = 1,
+          .strip_allow = 1,
+          .filter = myio1::kFilterNone,
+          .init_attr = c2a(14, 1)};
 }
 
-// Edits one value where it is shown and stores the result, always terminated inside the field.
+// Edits one value where it is shown. A value left without a change of its text (Esc, Up or Down, or Enter
+// on the same characters but for trailing blanks) keeps its bytes as they were; a new text is stored,
+// always terminated inside the field.
 void edit_field(member_rec* rec, const form_field& f, myio1::field_rec& e, char* work) {
   std::memset(work, 0, kWorkSize);
   // The field editor takes at most maxlen + 4 characters of an old text.
   value_text(rec, f, work, f.maxlen + 4u);
   work[myio1::lastch(work) + 1] = '\0';
+  std::array<char, kWorkSize> offered;
+  std::memcpy(offered.data(), work, kWorkSize);
   e.left = f.left;
   e.top = f.top;
   e.width = f.maxlen;
   e.maxlen = f.maxlen;
   myio1::edit1(&e);
   char* dst = field_of(rec, f);
-  std::size_t n = strnlen(work, f.size - 1);
-  std::memcpy(dst, work, n);
-  dst[n] = '\0';
+  bool left_alone = std::memcmp(offered.data(), work, kWorkSize) == 0;
+  if (!left_alone && !myio1::same_text(dst, f.size, work, kWorkSize)) {
+    std::size_t n = strnlen(work, f.size - 1);
+    std::memcpy(dst, work, n);
+    dst[n] = '\0';
+  }
   con::textcolor(15);
   show_value(rec, f);
 }

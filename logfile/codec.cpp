@@ -31,8 +31,7 @@ void scramble(char* s, std::size_t n, const Key& key) {
 
 // One line of the file as a log line: its first 27 bytes, unscrambled unless it begins with a digit,
 // padded with blanks; a NUL, which would end the line's text early, read as a blank.
-Line decode_line(std::string_view ln, const Key& key) {
-  Line out;
+void decode_line(std::string_view ln, const Key& key, Line& out) {
   char* s = out.text.data();
   std::size_t n = std::min(ln.size(), kLineLen);
   std::memcpy(s, ln.data(), n);
@@ -41,27 +40,32 @@ Line decode_line(std::string_view ln, const Key& key) {
   out.stored_plain = n > 0 && con::is_digit(static_cast<unsigned char>(s[0]));
   if (n > 0 && !out.stored_plain) scramble(s, n, key);
   if (std::memchr(s, '\0', kLineLen) != nullptr) std::replace(s, s + kLineLen, '\0', ' ');
-  return out;
 }
 
-bool digits(std::string_view s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return con::is_digit(static_cast<unsigned char>(c)); });
+int digit(char c) {
+  return con::is_digit(static_cast<unsigned char>(c)) ? c - '0' : -100;  // -100: no digit, any sum negative
 }
 
 // Whether a line's scrambled columns read as its own: its number is its position in the log (from 1,
 // modulo 1000), then a blank and a time of day HHMM. A line unscrambled with another key almost never does.
 bool reads_as_own(const Line& line, std::size_t position) {
-  std::string_view nn = field_text(line, 0), time = field_text(line, 1);
-  if (!digits(nn) || line.text[3] != ' ' || !digits(time)) return false;
-  int number = (nn[0] - '0') * 100 + (nn[1] - '0') * 10 + (nn[2] - '0');
-  int hh = (time[0] - '0') * 10 + (time[1] - '0'), mm = (time[2] - '0') * 10 + (time[3] - '0');
-  return number == static_cast<int>(position % 1000) && hh <= 23 && mm <= 59;
+  const char* t = line.text.data();
+  int number = digit(t[0]) * 100 + digit(t[1]) * 10 + digit(t[2]);
+  int hh = digit(t[4]) * 10 + digit(t[5]), mm = digit(t[6]) * 10 + digit(t[7]);
+  return number == static_cast<int>(position % 1000) && t[3] == ' ' && hh >= 0 && hh <= 23 && mm >= 0 &&
+         mm <= 59;
 }
 
 // The file was written with another key: it has scrambled lines and fewer than half of them read as
 // their own.
 bool other_key(std::size_t scrambled, std::size_t own) {
   return scrambled > 0 && 2 * own < scrambled;
+}
+
+// A line that counts in that test: one with scrambled columns that do not read as blanks (an empty line
+// of the file, saved, holds scrambled blanks: it tells nothing about the key).
+bool counts(const Line& line) {
+  return std::any_of(line.text.begin(), line.text.begin() + kScrambled, [](char c) { return c != ' '; });
 }
 
 bool holds(const char* s) {
@@ -108,9 +112,9 @@ Decoded decode(std::string_view file_bytes, const Key& key) {
   lines.reserve(std::min<std::size_t>(kMaxLines, file_bytes.size() / (kLineLen + 2) + 1));
   std::size_t scrambled = 0, own = 0;
   for (std::string_view ln; in.line(&ln);) {  // nothing left when the entry strings were cut short
-    lines.push_back(decode_line(ln, key));
-    const Line& l = lines.back();
-    if (l.stored_length > 0 && !l.stored_plain) {
+    Line& l = lines.emplace_back();
+    decode_line(ln, key, l);
+    if (!l.stored_plain && counts(l)) {
       ++scrambled;
       if (reads_as_own(l, lines.size())) ++own;
     }
@@ -132,7 +136,7 @@ Encoded encode(const Report& report, const Key& key) {
   for (std::size_t i = 0; i < count; ++i) {
     forms[i] = form_of(report.lines[i], key, &stored[i * kLineLen]);
     if (forms[i] == Form::bad && out.bad_line < 0) out.bad_line = static_cast<int>(i);
-    if (forms[i] == Form::scrambled) {
+    if (forms[i] == Form::scrambled && counts(report.lines[i])) {
       ++scrambled;
       if (reads_as_own(report.lines[i], i + 1)) ++own;
     }
@@ -142,7 +146,7 @@ Encoded encode(const Report& report, const Key& key) {
   if (other_key(scrambled, own)) {
     for (std::size_t i = 0; i < count; ++i) {
       const Line& l = report.lines[i];
-      if (forms[i] == Form::scrambled && !reads_as_own(l, i + 1) &&
+      if (forms[i] == Form::scrambled && counts(l) && !reads_as_own(l, i + 1) &&
           con::is_digit(static_cast<unsigned char>(l.text[0])) && holds(l.text.data()))
         forms[i] = Form::plain;
     }

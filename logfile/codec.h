@@ -37,9 +37,10 @@ struct Decoded {
 // one line of the file, of which it keeps the first 38 / 33 / 24 bytes (the rest of a longer line
 // skipped); every further line is a log line (its first 27 bytes; shorter ones padded with blanks),
 // unscrambled with key unless its first byte is a digit. Fault::other_key when the file has scrambled
-// lines (neither empty nor plain) and fewer than half of them unscramble into their own line number (NN
-// equal to the line's position from 1, modulo 1000), a blank and a valid time (HH 00-23, MM 00-59); that
-// test comes before the count of lines. Never fails otherwise: a short file gives what it supplied.
+// lines (neither empty nor plain, nor unscrambled into eight blanks, as an empty line saved is) and fewer
+// than half of them unscramble into their own line number (NN equal to the line's position from 1, modulo
+// 1000), a blank and a valid time (HH 00-23, MM 00-59); that test comes before the count of lines. Never
+// fails otherwise: a short file gives what it supplied.
 Decoded decode(std::string_view file_bytes, const Key& key);
 
 struct Encoded {

@@ -28,6 +28,19 @@ u8 lastch(const char* text) {
   return i;
 }
 
+namespace {
+std::size_t without_trailing_blanks(const char* text, std::size_t size) {
+  std::size_t n = strnlen(text, size);
+  while (n > 0 && blank_or_control(static_cast<unsigned char>(text[n - 1]))) --n;
+  return n;
+}
+}  // namespace
+
+bool same_text(const char* a, std::size_t a_size, const char* b, std::size_t b_size) {
+  std::size_t n = without_trailing_blanks(a, a_size);
+  return n == without_trailing_blanks(b, b_size) && std::memcmp(a, b, n) == 0;
+}
+
 void lefts(char* text) {
   std::size_t n = std::strlen(text);
   for (std::size_t k = 1; k < n && text[0] == ' '; ++k) {

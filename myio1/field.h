@@ -21,26 +21,27 @@ inline constexpr u8 kFilterCaps = 64;    // letters and digits, a small letter s
 
 inline constexpr u8 kNoFrame = 255;  // field_rec::frame: neither frame nor title
 
+// Every member starts at zero or null, so that a record names only what it sets.
 struct field_rec {
-  u8 left;   // column of the box's left edge; the text starts at left + 2
-  u8 top;    // row of the box's top edge; the text stands on row top + 1
-  u8 width;  // width of the box's interior
-  u8 frame_attr;
-  u8 text_attr;  // text from the first key on, and the cleared interior row
-  u8 title_attr;
-  u8 frame;  // frame style 0 to 7, or kNoFrame
-  const char* title;
-  void* spare;
-  char* buf;  // the edited text; receives the result on Enter (room for maxlen + 2 bytes)
-  u8 maxlen;  // character positions, 1 to 127
-  handler_fn on_enter;
-  void* on_enter_arg;
-  u8 insert;  // 0 types over, other values insert
-  u8 strip_lead;
-  u8 save;  // 1: the screen under the box is saved and restored
-  u8 strip_allow;
-  u8 filter;     // one of the input filters above
-  u8 init_attr;  // the text as first shown
+  u8 left = 0;   // column of the box's left edge; the text starts at left + 2
+  u8 top = 0;    // row of the box's top edge; the text stands on row top + 1
+  u8 width = 0;  // width of the box's interior
+  u8 frame_attr = 0;
+  u8 text_attr = 0;  // text from the first key on, and the cleared interior row
+  u8 title_attr = 0;
+  u8 frame = 0;  // frame style 0 to 7, or kNoFrame
+  const char* title = nullptr;
+  void* spare = nullptr;
+  char* buf = nullptr;  // the edited text; receives the result on Enter (room for maxlen + 2 bytes)
+  u8 maxlen = 0;        // character positions, 1 to 127
+  handler_fn on_enter = nullptr;
+  void* on_enter_arg = nullptr;
+  u8 insert = 0;  // 0 types over, other values insert
+  u8 strip_lead = 0;
+  u8 save = 0;  // 1: the screen under the box is saved and restored
+  u8 strip_allow = 0;
+  u8 filter = 0;     // one of the input filters above
+  u8 init_attr = 0;  // the text as first shown
 };
 
 // Edits field->buf in place; 27 after Esc, 0 after Enter, Up or Down.

@@ -15,17 +15,17 @@ struct menu_item {
   void* arg;
 };
 
-struct menu_rec {
-  u8 left, top, right, bottom;
-  u8 frame_attr, text_attr, title_attr, mark_attr;
-  u8 overlay;
-  u8 spare_attr;
-  u8 frame;
-  const char* title;
-  void* under;  // the saved screen cells while a pull-down with overlay 1 is open
-  u8 count;
-  menu_item* items;
-  u8 current;  // 1-based highlighted entry
+struct menu_rec {  // every member starts at zero or null
+  u8 left = 0, top = 0, right = 0, bottom = 0;
+  u8 frame_attr = 0, text_attr = 0, title_attr = 0, mark_attr = 0;
+  u8 overlay = 0;
+  u8 spare_attr = 0;
+  u8 frame = 0;
+  const char* title = nullptr;
+  void* under = nullptr;  // the saved screen cells while a pull-down with overlay 1 is open
+  u8 count = 0;
+  menu_item* items = nullptr;
+  u8 current = 0;  // 1-based highlighted entry
 };
 
 i16 menu_v(menu_rec* menu);  // pull-down: entry number on Enter/Space, or Esc/Left/Right's key code

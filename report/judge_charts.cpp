@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "console/cp866.h"
+#include "report/cp866_text.h"
 #include "report/judge_entry.h"
 #include "report/judge_match.h"
 
@@ -88,7 +88,7 @@ std::string points_chart(const std::vector<Team>& teams, const Results& results)
   for (int t : results.ranking) {
     long long claimed = std::max(0L, claimed_points(*teams[t].report));
     long long credited = std::max(0LL, results.teams[t].tally.score);
-    std::string call = xml_escape(con::cp866_to_utf8(teams[t].call));
+    std::string call = xml_escape(cp866_to_utf8(teams[t].call));
     s += "<g><title>" + call + ": claimed " + std::to_string(claimed_points(*teams[t].report)) +
          ", credited " + std::to_string(results.teams[t].tally.score) + "</title><text x=\"0\" y=\"" +
          std::to_string(y + 11) + "\">" + call + "</text><rect class=\"claimed\" x=\"" +
@@ -138,7 +138,7 @@ std::string rate_chart(const Team& team, const TeamResult& result, const RateSca
   }
   std::string s = "<svg class=\"rate\" xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
                   std::to_string(width) + "\" height=\"" + std::to_string(kHeight + kAxis) +
-                  "\" role=\"img\"><title>" + xml_escape(con::cp866_to_utf8(team.call)) + ": at most " +
+                  "\" role=\"img\"><title>" + xml_escape(cp866_to_utf8(team.call)) + ": at most " +
                   std::to_string(peak) + " contacts in ten minutes</title><line x1=\"0\" y1=\"" +
                   std::to_string(kHeight) + "\" x2=\"" + std::to_string(width) + "\" y2=\"" +
                   std::to_string(kHeight) + "\"/>";

@@ -1,6 +1,6 @@
 #include "report/judge_columns.h"
 
-#include "console/cp866.h"
+#include "report/cp866_text.h"
 #include "report/judge_entry.h"
 
 namespace report::judge {
@@ -9,7 +9,7 @@ RankingRow ranking_row(const Team& team, const TeamResult& result) {
   const Tally& t = result.tally;
   auto n = [](long long v) { return std::to_string(v); };
   return {n(result.place),
-          con::cp866_to_utf8(team.call),
+          cp866_to_utf8(team.call),
           member_list(*team.report),
           n(position_number(*team.report)),
           n(claimed_points(*team.report)),

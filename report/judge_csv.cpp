@@ -1,22 +1,22 @@
 #include "report/judge_csv.h"
 
-#include "console/cp866.h"
+#include "report/cp866_text.h"
+#include "report/csv.h"
 #include "report/judge_columns.h"
 
 namespace report::judge {
 
 namespace {
 
-std::string quoted(const std::string& field) {
-  if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
-  std::string out = "\"";
-  for (char c : field) out += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return out + "\"";
-}
-
 void row(std::string& out, const RankingRow& cells, const std::string& file, const std::string& reason) {
-  for (const std::string& c : cells) out += quoted(c) + ",";
-  out += quoted(file) + "," + quoted(reason) + "\r\n";
+  for (const std::string& c : cells) {
+    append_csv_field(out, c);
+    out += ',';
+  }
+  append_csv_field(out, file);
+  out += ',';
+  append_csv_field(out, reason);
+  out += "\r\n";
 }
 
 }  // namespace
@@ -29,7 +29,7 @@ std::string results_csv(const std::vector<Team>& teams, const Results& results) 
   for (const Team& t : teams) {
     if (t.checked()) continue;
     RankingRow cells;
-    cells[kCall] = con::cp866_to_utf8(t.call);
+    cells[kCall] = cp866_to_utf8(t.call);
     row(out, cells, t.file, t.reason);
   }
   return out;

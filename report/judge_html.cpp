@@ -1,6 +1,6 @@
 #include "report/judge_html.h"
 
-#include "console/cp866.h"
+#include "report/cp866_text.h"
 #include "report/judge_charts.h"
 #include "report/judge_columns.h"
 #include "report/judge_text.h"
@@ -74,7 +74,7 @@ std::string results_html(const std::vector<Team>& teams, const Results& results,
           "<table class=\"not-checked\">\n<thead><tr><th>Call</th><th>File</th><th>Reason</th></tr></thead>\n"
           "<tbody>\n";
     any = true;
-    s += "<tr class=\"not-checked\">" + cell("td", con::cp866_to_utf8(t.call), false, "call") +
+    s += "<tr class=\"not-checked\">" + cell("td", cp866_to_utf8(t.call), false, "call") +
          cell("td", t.file, false) + cell("td", t.reason, false) + "</tr>\n";
   }
   if (any) s += "</tbody>\n</table>\n";
@@ -87,8 +87,8 @@ std::string results_html(const std::vector<Team>& teams, const Results& results,
       "on one scale (the tallest bar: " +
       std::to_string(scale.peak) + ").</p>\n<div class=\"rates\">\n";
   for (int t : results.ranking)
-    s += "<figure class=\"rate\"><figcaption>" + xml_escape(con::cp866_to_utf8(teams[t].call)) +
-         "</figcaption>" + rate_chart(teams[t], results.teams[t], scale) + "</figure>\n";
+    s += "<figure class=\"rate\"><figcaption>" + xml_escape(cp866_to_utf8(teams[t].call)) + "</figcaption>" +
+         rate_chart(teams[t], results.teams[t], scale) + "</figure>\n";
   return s + "</div>\n</body>\n</html>\n";
 }
 

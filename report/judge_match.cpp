@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "console/ascii.h"
+#include "logfile/line_fields.h"
 
 namespace report::judge {
 
@@ -30,10 +31,6 @@ std::uint64_t exchange_key(std::string_view six) {
   std::uint64_t k = 0;
   for (char c : six) k = (k << 8) | static_cast<unsigned char>(c);
   return k;
-}
-
-int two_digits(char a, char b) {
-  return con::is_digit(a) && con::is_digit(b) ? (a - '0') * 10 + (b - '0') : -1;
 }
 
 bool one_key_off(CallKey a, CallKey b) {
@@ -359,10 +356,7 @@ class Matcher {
 }  // namespace
 
 int line_minute(const logfile::Line& line) {
-  std::string_view t = logfile::field_text(line, 1);
-  int h = two_digits(t[0], t[1]), m = two_digits(t[2], t[3]);
-  if (h < 0 || m < 0 || h > 23 || m > 59) return -1;
-  return h * 60 + m;
+  return logfile::minutes_of_day(logfile::field_text(line, 1)).value_or(-1);
 }
 
 bool one_call_off(std::string_view a, std::string_view b) {

@@ -19,8 +19,8 @@
 
 namespace report::judge {
 
-// The minute of the day of a line's Time (HHMM, hours 00-23, minutes 00-59), or -1 when it is no valid
-// time. Times are compared as they stand: there is no wrap at midnight.
+// The minute of the day of a line's Time (logfile::minutes_of_day), or -1 when it is no valid time. Times
+// are compared as they stand: there is no wrap at midnight.
 int line_minute(const logfile::Line& line);
 
 // Whether two call signs, each as four blank-padded characters, differ in exactly one character or by two

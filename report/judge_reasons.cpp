@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "console/cp866.h"
+#include "report/cp866_text.h"
 #include "report/judge_match.h"
 
 namespace report::judge {
@@ -14,11 +14,11 @@ const logfile::Line& line_of(const std::vector<Team>& teams, LineRef r) {
 }
 
 std::string field(const logfile::Line& line, std::size_t i) {
-  return con::cp866_to_utf8(logfile::trim_right(logfile::field_text(line, i)));
+  return cp866_to_utf8(logfile::trim_right(logfile::field_text(line, i)));
 }
 
 std::string call_of(const Team& t) {
-  return con::cp866_to_utf8(t.call);
+  return cp866_to_utf8(t.call);
 }
 
 }  // namespace
@@ -44,7 +44,7 @@ std::string_view verdict_name(Verdict v) {
 }
 
 std::string line_text(const logfile::Line& line) {
-  return con::cp866_to_utf8(line.view());
+  return cp866_to_utf8(line.view());
 }
 
 std::string verdict_reason(const std::vector<Team>& teams, int team, const LineVerdict& v) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "console/cp866.h"
+#include "report/cp866_text.h"
 #include "report/judge_columns.h"
 
 namespace report::judge {
@@ -85,8 +85,8 @@ std::string results_text(const std::vector<Team>& teams, const Results& results,
     if (teams[t].checked()) continue;
     if (first) out += "\nNot checked (each counts as a report sent; contacts with it are unverified)\n";
     first = false;
-    out += "  " + padded(con::cp866_to_utf8(teams[t].call), 4) + "  " + teams[t].file + ": " +
-           teams[t].reason + "\n";
+    out +=
+        "  " + padded(cp866_to_utf8(teams[t].call), 4) + "  " + teams[t].file + ": " + teams[t].reason + "\n";
   }
   return out;
 }

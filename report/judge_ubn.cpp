@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "console/ascii.h"
-#include "console/cp866.h"
+#include "report/cp866_text.h"
 #include "report/judge_reasons.h"
 #include "report/judge_score.h"
 #include "report/judge_text.h"
@@ -19,9 +19,8 @@ std::string entry(const std::vector<Team>& teams, int team, const LineVerdict& v
   // The other line beside this one: the partner's, or for a dupe the own line it repeats.
   if (v.other.line >= 0) {
     const Team& p = teams[v.other.team];
-    partner = padded(con::cp866_to_utf8(p.call), 4) + " " +
-              padded(std::to_string(v.other.line + 1), 4, true) + "  " +
-              line_text(p.report->lines[v.other.line]);
+    partner = padded(cp866_to_utf8(p.call), 4) + " " + padded(std::to_string(v.other.line + 1), 4, true) +
+              "  " + line_text(p.report->lines[v.other.line]);
   }
   return padded(std::to_string(v.line + 1), 4, true) + "  " + line_text(teams[team].report->lines[v.line]) +
          "  " + padded(partner, kPartnerWidth) + "  " + verdict_reason(teams, team, v) + "\n";
@@ -59,7 +58,7 @@ std::string ubn_file_name(const std::string& call) {
 std::string ubn_text(const std::vector<Team>& teams, const Results& results, int team,
                      const Options& options) {
   const Team& t = teams[team];
-  std::string out = "UBN report of " + con::cp866_to_utf8(t.call) + " (" + t.file + ")\n";
+  std::string out = "UBN report of " + cp866_to_utf8(t.call) + " (" + t.file + ")\n";
   if (!t.checked())
     return out + "Not checked: " + t.reason +
            ". Contacts that other teams logged with this call sign are credited to them as unverified.\n";

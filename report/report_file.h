@@ -2,6 +2,7 @@
 // cannot be decoded, in words for a one-line message that names the file.
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "logfile/codec.h"
 
@@ -25,5 +26,12 @@ struct ReportFile {
 
 // Reads and decodes the file at path. Never throws for a bad file: the fault says what is wrong.
 ReportFile read_report(const std::string& path, const logfile::Key& key);
+
+// Decodes bytes already read from path, with the same faults as read_report for what they hold.
+ReportFile decode_report(const std::string& path, std::string_view bytes, const logfile::Key& key);
+
+// The one line for standard error that names a file which cannot be decoded and why:
+// "logbook-report: PATH: REASON".
+std::string fault_line(const ReportFile& file);
 
 }  // namespace report

@@ -1,5 +1,6 @@
-// The command line: --help and --version answer on standard output without touching the screen, and a
-// key that does not fit is refused before the screen is touched, without showing it.
+// The command line: --help and --version answer on standard output without touching the screen, an unknown
+// option and a key that does not fit are refused before the screen is touched (the key without showing
+// it), and "--" ends the options.
 #include "tests/e2e/harness/program_test.h"
 
 namespace e2e {
@@ -54,6 +55,49 @@ TEST_F(CommandLine, KeyLongerThan31CharactersIsRefusedWithStatus2) {
     EXPECT_EQ(s->err_output().find(k32), std::string::npos)
         << "the message shows the key: " << s->err_output();
     EXPECT_EQ(s->output().find('\x1b'), std::string::npos) << what << ": the screen was touched";
+  }
+}
+
+TEST_F(CommandLine, UnknownOptionsAreRefusedWithStatus2AndDoubleDashEndsTheOptions) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;  // -1: the program runs and shows its menus
+    std::string err;
+  } const cases[] = {
+      {{"-v"}, 2, "logbook: unknown option -v (see --help)\n"},
+      {{"--verison"}, 2, "logbook: unknown option --verison (see --help)\n"},
+      {{"-"}, 2, "logbook: unknown option - (see --help)\n"},
+      {{"--help=all"}, 2, "logbook: unknown option --help=all (see --help)\n"},
+      {{"ABCDEFGH", "-x"}, 2, "logbook: unknown option -x (see --help)\n"},    // behind the key too
+      {{"-x", "--help"}, 2, "logbook: unknown option -x (see --help)\n"},      // the first one decides
+      {{"-\x1b]0;t\a"}, 2, "logbook: unknown option -?]0;t? (see --help)\n"},  // nothing acts on a terminal
+      {{"--", "-v"}, 2, ""},  // taken as the key, and refused as one (a "-" would scramble into 0x1A)
+      {{"--", "ABCDEFGH"}, -1, ""},
+      {{"--"}, -1, ""},
+  };
+  for (const auto& c : cases) {
+    Options o = program_options();
+    o.args = c.args;
+    Session* s = start(o);
+    ASSERT_TRUE(s);
+    std::string what;
+    for (const std::string& a : c.args) what += " " + a;
+    if (c.status < 0) {
+      EXPECT_TRUE(shows(*s, menu_screen({}))) << what;
+      s->stop();
+      continue;
+    }
+    auto st = s->wait_exit();
+    EXPECT_TRUE(exited_with(st, c.status)) << what << ": " << describe_status(st);
+    if (c.err.empty()) {
+      EXPECT_NE(s->err_output().find("the scramble key given as the first argument cannot be used"),
+                std::string::npos)
+          << what << ": " << s->err_output();
+    } else {
+      EXPECT_EQ(s->err_output(), c.err) << what;
+    }
+    EXPECT_TRUE(s->output().empty()) << what << " wrote to the terminal: " << s->output();
+    EXPECT_FALSE(s->screen().altscreen_entered()) << what;
   }
 }
 

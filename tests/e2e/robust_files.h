@@ -92,6 +92,32 @@ struct LogFile {
   }
 };
 
+// A test that runs the real program in a fresh directory of its own under /tmp, removed with everything in
+// it when the test ends.
+class ProgramInDir : public e2e::ProgramTest {
+ protected:
+  explicit ProgramInDir(std::string prefix) : prefix_(std::move(prefix)) {}
+  void SetUp() override {
+    dir_ = make_dir(prefix_);
+    ASSERT_FALSE(dir_.empty()) << "no directory for " << prefix_;
+  }
+  void TearDown() override {
+    e2e::ProgramTest::TearDown();
+    remove_dir(dir_);
+  }
+  // The program started in the directory.
+  e2e::Session* start_in_dir() {
+    e2e::Options o = e2e::program_options();
+    o.dir = dir_;
+    return start(o);
+  }
+
+  std::string dir_;
+
+ private:
+  std::string prefix_;
+};
+
 // "001 1200 UA3A 599001 599001" and so on: n ordinary lines.
 inline std::vector<std::string> ordinary_lines(int n) {
   std::vector<std::string> out;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "logbook/scramble_key.h"
 #include "tests/e2e/robust_files.h"
 
 namespace {
@@ -56,23 +57,13 @@ std::vector<std::string> lines_of(const std::string& file, std::size_t first_lin
 
 enum class End { kClosed, kHangupSignal, kTerminate };
 
-class Hangup : public ProgramTest, public ::testing::WithParamInterface<End> {
+class Hangup : public robust::ProgramInDir, public ::testing::WithParamInterface<End> {
  protected:
+  Hangup() : ProgramInDir("logbook-hangup") {}
   void SetUp() override {
-    char tmpl[] = "/tmp/logbook-hangup-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    ASSERT_NO_FATAL_FAILURE(ProgramInDir::SetUp());
     log_.lines = robust::ordinary_lines(3);
     robust::write_file(dir_ + "/RK3A.log", log_.bytes());
-  }
-  void TearDown() override {
-    ProgramTest::TearDown();
-    robust::remove_dir(dir_);
-  }
-  Session* start_in_dir() {
-    Options o = program_options();
-    o.dir = dir_;
-    return start(o);
   }
   std::vector<std::string> recovery_files() const {
     std::vector<std::string> out;
@@ -95,7 +86,6 @@ class Hangup : public ProgramTest, public ::testing::WithParamInterface<End> {
     ASSERT_TRUE(s.wait_exit()) << "the program did not end";
   }
 
-  std::string dir_;
   robust::LogFile log_;
 };
 

@@ -7,6 +7,7 @@
 
 #include "console/cp866.h"
 #include "logbook/log.h"
+#include "logbook/scramble_key.h"
 #include "tests/e2e/robust_files.h"
 
 namespace {
@@ -19,9 +20,11 @@ int shown(unsigned char b) {
   return con::unicode_to_cp866(con::kCp866ToUnicode[b]);
 }
 
-class Hostile : public ProgramTest {
+class Hostile : public robust::ProgramInDir {
  protected:
+  Hostile() : ProgramInDir("logbook-hostile") {}
   void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(ProgramInDir::SetUp());
     using std::string;
     // Member 1 still passes the entry check: a long enough name and a date with its dots.
     log_.set_field(0, 0,
@@ -47,24 +50,23 @@ class Hostile : public ProgramTest {
         string("004 1202 \0BC 599004 001004", 27),  // a NUL in its call sign
     };
     file_ = log_.bytes();
+    // Lines 3 and 4 scrambled in the file as the program writes them: they read as their own, so that the
+    // file is not taken for one of another key.
+    for (const char* start : {"003 1201", "004 1202"}) {
+      std::size_t line = file_.find(start);
+      ASSERT_NE(line, std::string::npos);
+      for (int k = 0; k < 8; ++k)
+        file_[line + k] = static_cast<char>(file_[line + k] ^ logbook::kBuiltinKey[k]);
+    }
     std::size_t at = file_.find("UA3A 599003");
     ASSERT_NE(at, std::string::npos);
     file_.insert(at + 2, "\r");
     file_ +=
         "\x1a"
         "005 1203 \x1b[2J 599005 001005\r\n";  // past the end of the data
-    Options o = program_options();
-    char tmpl[] = "/tmp/logbook-hostile-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
     robust::write_file(dir_ + "/RK3A.log", file_);
-    o.dir = dir_;
-    s_ = start(o);
+    s_ = start_in_dir();
     ASSERT_TRUE(s_);
-  }
-  void TearDown() override {
-    ProgramTest::TearDown();
-    robust::remove_dir(dir_);
   }
 
   // Cells from (x, y) show the bytes as glyphs in these colours; empty when they do, else the first
@@ -100,7 +102,7 @@ class Hostile : public ProgramTest {
   }
 
   robust::LogFile log_;
-  std::string file_, dir_;
+  std::string file_;
   Session* s_ = nullptr;
 };
 

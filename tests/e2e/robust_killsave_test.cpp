@@ -1,10 +1,14 @@
 // Saves killed at random moments: the real program saves a 400-line log over its old file again and
 // again and is killed with SIGKILL; the file on disk is then always the whole old log or the whole new
-// one, never a mix, a cut-off file or no file.
+// one, never a mix, a cut-off file or no file. What the kills leave behind are hidden temporaries, which
+// a later good save removes once they are a minute old, and nothing else.
+#include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <random>
@@ -17,29 +21,35 @@ namespace {
 using namespace e2e;
 using namespace e2e::keys;
 
-class KilledSave : public ProgramTest {
+class KilledSave : public robust::ProgramInDir {
  protected:
+  KilledSave() : ProgramInDir("logbook-killsave") {}
   void SetUp() override {
-    char tmpl[] = "/tmp/logbook-killsave-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    ASSERT_NO_FATAL_FAILURE(ProgramInDir::SetUp());
     log_.lines = robust::ordinary_lines(400);  // plain lines: the first save scrambles every one of them
     old_ = log_.bytes();
     new_ = log_.saved_bytes();
     ASSERT_NE(old_, new_);
   }
-  void TearDown() override {
-    ProgramTest::TearDown();
-    robust::remove_dir(dir_);
-  }
-  Session* start_in_dir() {
-    Options o = program_options();
-    o.dir = dir_;
-    return start(o);
-  }
   std::string path() const { return dir_ + "/RK3A.log"; }
 
-  std::string dir_;
+  // One start of the program on the old log, F2 pressed 30 times and the process killed at a random
+  // moment, within the first saves on even rounds, anywhere in the run of them on odd ones.
+  void kill_during_saves(int round, std::mt19937& rng) {
+    robust::write_file(path(), old_);
+    Session* s = start_in_dir();
+    ASSERT_TRUE(s);
+    ASSERT_TRUE(robust::open_editor(*s)) << "round " << round;
+    std::string presses;
+    for (int i = 0; i < 30; ++i) presses += kF2;
+    s->send(presses);
+    std::this_thread::sleep_for(std::chrono::microseconds(rng() % (round % 2 ? 40000 : 3000)));
+    s->signal(SIGKILL);
+    ASSERT_TRUE(s->wait_exit()) << "round " << round;
+    s->stop();
+  }
+  static bool is_temporary(const std::string& f) { return f.rfind(".RK3A.log.saving-", 0) == 0; }
+
   robust::LogFile log_;
   std::string old_, new_;
 };
@@ -58,17 +68,8 @@ TEST_F(KilledSave, TheFileIsAlwaysTheWholeOldOrTheWholeNewLog) {
   std::mt19937 rng(20261222);  // fixed, so that a failure can be run again as it was
   int found_old = 0, found_new = 0;
   for (int round = 0; round < 40; ++round) {
-    robust::write_file(path(), old_);
-    Session* s = start_in_dir();
-    ASSERT_TRUE(s);
-    ASSERT_TRUE(robust::open_editor(*s)) << "round " << round;
-    std::string presses;
-    for (int i = 0; i < 30; ++i) presses += kF2;
-    s->send(presses);
-    // Half the kills within the first saves, half anywhere in the run of them.
-    std::this_thread::sleep_for(std::chrono::microseconds(rng() % (round % 2 ? 40000 : 3000)));
-    s->signal(SIGKILL);
-    ASSERT_TRUE(s->wait_exit()) << "round " << round;
+    kill_during_saves(round, rng);
+    if (HasFatalFailure()) return;
 
     const std::string now = robust::read_file(path());
     if (now == old_) {
@@ -82,13 +83,58 @@ TEST_F(KilledSave, TheFileIsAlwaysTheWholeOldOrTheWholeNewLog) {
     // Whatever else a kill left behind is a temporary file that no start would take for the log.
     for (const std::string& f : robust::files_in(dir_)) {
       if (f == "RK3A.log") continue;
-      EXPECT_EQ(f.rfind("RK3A.log.", 0), 0u) << "round " << round << " left " << f;
+      EXPECT_TRUE(is_temporary(f)) << "round " << round << " left " << f;
       unlink((dir_ + "/" + f).c_str());
     }
-    s->stop();
   }
   std::printf("killed saves: the old log found %d times, the new log %d times\n", found_old, found_new);
   EXPECT_GT(found_new, 0) << "no kill came after a save had finished";
+}
+
+TEST_F(KilledSave, AGoodSaveRemovesTheLeftoversOfKilledSavesAndNothingElse) {
+  std::mt19937 rng(20261224);
+  std::vector<std::string> leftovers;
+  for (int round = 0; round < 40 && leftovers.size() < 3; ++round) {
+    kill_during_saves(round, rng);
+    if (HasFatalFailure()) return;
+    leftovers.clear();
+    for (const std::string& f : robust::files_in(dir_))
+      if (is_temporary(f)) leftovers.push_back(f);
+  }
+  ASSERT_FALSE(leftovers.empty()) << "no kill left a temporary behind";
+
+  // The leftovers, the user's own files of like names and one of another user, all two minutes old; a
+  // temporary of this minute may be another instance's save in progress.
+  const std::vector<std::string> kept = {"RK3A.log.bak",
+                                         "RK3A.log.0RVWPN",
+                                         ".RK3A.log.saving-0RVWP",
+                                         ".RK3A.log.saving-0RVWPN~",
+                                         ".RK3A.log.saving-OTHER1",
+                                         ".RK3A.log.saving-YOUNG1",
+                                         ".UA9X.log.saving-0RVWPN"};
+  for (const std::string& f : kept) robust::write_file(dir_ + "/" + f, "mine");
+  ASSERT_EQ(chown((dir_ + "/.RK3A.log.saving-OTHER1").c_str(), 65534, 65534), 0);
+  const timespec old[2] = {{time(nullptr) - 120, 0}, {time(nullptr) - 120, 0}};
+  for (const std::string& f : robust::files_in(dir_))
+    if (f != ".RK3A.log.saving-YOUNG1") {
+      ASSERT_EQ(utimensat(AT_FDCWD, (dir_ + "/" + f).c_str(), old, 0), 0);
+    }
+
+  Session* s = start_in_dir();
+  ASSERT_TRUE(s);
+  ASSERT_TRUE(robust::open_editor(*s));
+  s->send(kF2);
+  ASSERT_TRUE(s->wait_until([&] { return robust::read_file(path()) == new_; }));
+  ASSERT_TRUE(s->wait_until([&] {
+    std::vector<std::string> now = robust::files_in(dir_);
+    return std::none_of(leftovers.begin(), leftovers.end(),
+                        [&](const std::string& f) { return std::count(now.begin(), now.end(), f) > 0; });
+  })) << "a leftover of a killed save is still there";
+  std::vector<std::string> now = robust::files_in(dir_), expect = kept;
+  expect.push_back("RK3A.log");
+  std::sort(now.begin(), now.end());
+  std::sort(expect.begin(), expect.end());
+  EXPECT_EQ(now, expect);
 }
 
 }  // namespace

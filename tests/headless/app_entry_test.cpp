@@ -2,6 +2,7 @@
 // unsaved log, and the entry check made before the log editor opens.
 #include <gtest/gtest.h>
 
+#include "console/alloc.h"
 #include "logbook/file_io.h"
 #include "logbook/log.h"
 #include "tests/headless/app_support.h"
@@ -13,6 +14,28 @@ using con::kDown, con::kEnter, con::kEsc, con::kRight, con::kUp;
 
 const std::string kRk3aCall = cp("Позывной      - RK3A ");
 const std::string kUa1aCall = cp("Позывной      - UA1A ");
+
+std::vector<con::u16> typed(std::string_view text) {
+  std::vector<con::u16> k;
+  for (char ch : text) k.push_back(con::key_for_char(static_cast<unsigned char>(ch)));
+  return k;
+}
+
+// A record as the form leaves it when every value was ended with Enter: padded with blanks to the field,
+// and behind the terminator the tail of an earlier, longer value.
+void keyed_by_the_form(logbook::member_rec& m) {
+  auto pad = [](char* f, std::size_t size, std::size_t width) {
+    std::size_t n = strnlen(f, size);
+    if (n < width) std::memset(f + n, ' ', width - n);
+    f[width] = '\0';
+    std::memset(f + width + 1, 'z', size - width - 1);
+  };
+  pad(m.full_name, sizeof m.full_name, 53);
+  pad(m.birth_date, sizeof m.birth_date, 8);
+  pad(m.qth, sizeof m.qth, 20);
+  pad(m.rank, sizeof m.rank, 8);
+  pad(m.callsign, sizeof m.callsign, 9);
+}
 
 class AppEntry : public ::testing::Test {
  protected:
@@ -263,6 +286,154 @@ TEST_F(AppEntry, ChangesTheFileWouldStoreMarkTheLogUnsaved) {
   run_program();
   EXPECT_EQ(logbook::number, 0);
   EXPECT_EQ(logbook::saved, 0);
+}
+
+// RK3A.log as the program and an older version of the file leave it: member records keyed with Enter, a
+// record without a single terminator, and a position number without its trailing blank (refused by the
+// entry check, so that the menus come back to the Заявка pull-down after loading).
+LogFile looked_through_file() {
+  LogFile f;
+  f.q[0] = member("Иванов Иван Иванович", "12.05.80", "Москва", "КМС", "RA3ABC");
+  keyed_by_the_form(f.q[0]);
+  keyed_by_the_form(f.q[1]);
+  std::memset(&f.q[2], 'x', sizeof f.q[2]);
+  f.position = cp("Номер позиции   - 0");
+  return f;
+}
+
+TEST_F(AppEntry, LookingThroughTheFormAndTheValuesChangesNothing) {
+  file = looked_through_file();
+  const std::vector<con::u16> esc5 = {kEsc, kEsc, kEsc, kEsc, kEsc},
+                              enter5 = {kEnter, kEnter, kEnter, kEnter, kEnter};
+  auto form = [](std::vector<con::u16> to_member, const std::vector<con::u16>& keys) {
+    to_member.insert(to_member.end(), keys.begin(), keys.end());
+    return to_member;
+  };
+  struct Case {
+    const char* what;
+    std::vector<con::u16> keys;  // from the Заявка pull-down, on its call sign entry
+  } const cases[] = {
+      {"member 1, Esc on every field", form({con::kLeft, kEnter}, esc5)},
+      {"member 1, Enter on every field", form({con::kLeft, kEnter}, enter5)},
+      {"member 2, Enter on every field", form({con::kLeft, kDown, kEnter}, enter5)},
+      {"member 3 without terminators, Esc on every field", form({con::kLeft, kUp, kEnter}, esc5)},
+      {"member 1's birth date typed again", form({con::kLeft, kEnter, kEsc},
+                                                 [] {
+                                                   auto k = typed("12.05.80");
+                                                   k.insert(k.end(), {kEnter, kEsc, kEsc, kEsc});
+                                                   return k;
+                                                 }())},
+      {"position number, Enter", {kDown, kEnter, kEnter}},
+      {"position number typed again", {kDown, kEnter, con::key_for_char('0'), kEnter}},
+      {"claimed points, Enter", {kUp, kEnter, kEnter}},
+      {"claimed points typed again",
+       {kUp, kEnter, con::key_for_char('1'), con::key_for_char('2'), con::key_for_char('0'), kEnter}},
+  };
+  for (const Case& c : cases) {
+    con::HeadlessDriver driver;
+    file.write("RK3A.log");
+    key_call(driver, "rk3a");
+    for (con::u16 k : c.keys) driver.key(k);
+    run_program();
+    EXPECT_EQ(driver.pending(), 0u) << c.what;
+    ASSERT_EQ(logbook::number, 2) << c.what;
+    EXPECT_EQ(logbook::saved, 0) << c.what;
+    const logbook::member_rec* now[3] = {logbook::q1, logbook::q2, logbook::q3};
+    for (int k = 0; k < 3; ++k)
+      EXPECT_EQ(std::memcmp(now[k], &file.q[k], sizeof file.q[k]), 0) << c.what << ": member " << k + 1;
+    EXPECT_EQ(std::string(logbook::position), file.position) << c.what;
+    EXPECT_EQ(std::string(logbook::rezult), file.points) << c.what;
+  }
+}
+
+TEST_F(AppEntry, LookedThroughThenOneDigitKeyedTheSavedFileDiffersOnlyInThatDigit) {
+  file = looked_through_file();
+  for (std::string& line : file.lines)  // scrambled, as a save writes them
+    for (int k = 0; k < 8; ++k) line[k] = static_cast<char>(line[k] ^ "ABCDEFGH"[k]);
+  file.write("RK3A.log");
+  const std::string old_bytes = file.bytes();
+  key_call(kb, "rk3a");
+  kb.keys({kDown, kEnter, kEnter, kDown, kEnter, kEnter});  // the position number and the points, Enter
+  kb.keys({con::kLeft, kEnter, kEnter, kEnter, kEnter, kEnter, kEnter});  // member 1, Enter on each field
+  kb.keys({kDown, kEnter, kEsc, kEsc, kEsc, kEsc, kEsc});                 // member 2, Esc on each field
+  kb.keys({kDown, kEnter, kEsc, kEsc, kEsc, kEsc, kEsc});                 // member 3, Esc on each field
+  // The claimed points 120 become 130: Left keeps the old value, the 3 is typed over the 2.
+  kb.keys({kRight, kEnter, con::kLeft, con::key_for_char('3'), kEnter});
+  kb.keys({con::kLeft, con::kLeft, kDown, kEnter});  // Файл, "Save - F2"
+  run_program({"ABCDEFGH"});
+  EXPECT_EQ(kb.pending(), 0u);
+  EXPECT_EQ(logbook::saved, 0);
+  const std::string now = read_file("RK3A.log");
+  ASSERT_EQ(now.size(), old_bytes.size());
+  std::vector<std::size_t> differ;
+  for (std::size_t i = 0; i < now.size(); ++i)
+    if (now[i] != old_bytes[i]) differ.push_back(i);
+  const std::size_t digit = 3 * sizeof(logbook::member_rec) + file.call.size() + 2 + file.points.size() - 2;
+  ASSERT_EQ(differ, std::vector<std::size_t>{digit});
+  EXPECT_EQ(now[digit], '3');
+}
+
+TEST_F(AppEntry, PositionAndPointsTakeDigitsOnly) {
+  struct Case {
+    const char* what;
+    con::u16 to_entry;  // from the call sign entry
+    const char* keys;
+    const char* value;
+  } const cases[] = {
+      {"position number", kDown, "7x", "7 "},
+      {"claimed points", kUp, "1af2", "12 "},  // never read as hexadecimal
+  };
+  for (const Case& c : cases) {
+    con::HeadlessDriver driver;
+    driver.keys({kRight, kRight, c.to_entry, kEnter});
+    for (con::u16 k : typed(c.keys)) driver.key(k);
+    driver.key(kEnter);
+    run_program();
+    EXPECT_EQ(driver.pending(), 0u) << c.what;
+    const char* value = c.to_entry == kDown ? logbook::position + logbook::kPositionValue
+                                            : logbook::rezult + logbook::kRezultValue;
+    EXPECT_STREQ(value, c.value) << c.what;
+  }
+}
+
+TEST_F(AppEntry, NoMemoryForANewLogShowsTheBoxKeepsWhatWasKeyedAndGoesOn) {
+  kb.keys({kRight, kEnter});  // member 1
+  kb.text("Иванов Иван");
+  kb.key(kEnter);
+  kb.text("12.05.80");
+  kb.keys({kEnter, kEsc, kEsc, kEsc, kRight});
+  key_call(kb, "ua1a");
+  kb.keys({kDown, kEnter, con::key_for_char('7'), kEnter, kDown, kEnter});
+  kb.text("120");
+  kb.keys({kEnter, kRight, kEnter});  // Отчет: no file, so a new log is offered
+  kb.text("y");                       // ... and finds no memory
+  kb.text("x");                       // past the box
+  kb.keys({kRight, kEnter});          // Отчет again, with memory
+  kb.text("y");
+  int asked = 0;
+  bool box_next = false, box_seen = false;
+  kb.on_read = [&](int) {
+    con::fail_allocations_after(-1);
+    if (box_next) {  // the key that closes the box
+      box_next = false;
+      box_seen = text_at(con::screen(), 32, 13, "OUT OF MEMORY!!!", 0x1F);
+      EXPECT_EQ(logbook::number, 0);
+      EXPECT_EQ(std::string(logbook::q1->full_name), cp("Иванов Иван") + std::string(42, ' '));
+      EXPECT_STREQ(logbook::position + logbook::kPositionValue, "7 ");
+      EXPECT_STREQ(logbook::rezult + logbook::kRezultValue, "120");
+    }
+    if (text_at(con::screen(), 29, 6, " Create a new file ? ", 0x1F) && ++asked == 1) {
+      con::fail_allocations_after(0);  // the yes finds no memory for the first line
+      box_next = true;
+    }
+  };
+  con::RunEnd end = run_program();
+  con::fail_allocations_after(-1);
+  EXPECT_EQ(end.kind, con::RunEnd::kScriptEnded);
+  EXPECT_EQ(kb.pending(), 0u);
+  EXPECT_EQ(asked, 2);
+  EXPECT_TRUE(box_seen);
+  EXPECT_EQ(logbook::number, 1);  // the second try made the log
 }
 
 }  // namespace

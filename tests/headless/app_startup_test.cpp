@@ -179,8 +179,8 @@ TEST_F(AppStartup, HelpAndVersionPrintAndTouchNothing) {
     const char* arg;
     std::vector<std::string> wanted;
   } cases[] = {
-      {"--help", {"Usage: logbook [KEY]", "LOGBOOK_KEY", "CALL.log", "current directory", "F2", "Esc"}},
-      {"-h", {"Usage: logbook [KEY]"}},
+      {"--help", {"Usage: logbook [--] [KEY]", "LOGBOOK_KEY", "CALL.log", "current directory", "F2", "Esc"}},
+      {"-h", {"Usage: logbook [--] [KEY]"}},
       {"--version", {std::string("logbook ") + LOGBOOK_VERSION + "\n"}},
   };
   for (const Case& c : cases) {

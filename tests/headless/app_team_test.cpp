@@ -83,38 +83,56 @@ TEST_F(AppTeam, KeyedValuesAreStoredPaddedShownAndTheScreenComesBack) {
   EXPECT_FALSE(con::screen().cursor_visible());
 }
 
-TEST_F(AppTeam, EnterStoresBlanksEscKeepsTheValueWithoutItsTrailingBlanks) {
-  // Member 2, new: Enter on every field stores blanks over the whole field.
-  kb.keys({kRight, kDown, kEnter, kEnter, kEnter, kEnter, kEnter, kEnter});
-  // Member 1: a name and a location keyed, the rest left with Esc.
-  kb.keys({con::kUp, kEnter});
-  kb.text("Ab");
-  kb.keys({kEnter, kEsc});
-  kb.text("Q");
-  kb.keys({kEnter, kEsc, kEsc});
-  // Opened again: Esc on every field cuts the stored values after their last character.
-  kb.keys({kEnter, kEsc, kEsc, kEsc, kEsc, kEsc});
-  bool looked = false;
-  kb.on_read = [&](int n) {
-    if (n != 18) return;  // member 1's first form is done: Enter opens it again
-    looked = true;
-    EXPECT_EQ(std::string(logbook::q1->full_name), padded("Ab", 53));
-    EXPECT_EQ(std::string(logbook::q1->qth), padded("Q", 20));
+TEST_F(AppTeam, AFieldLeftWithoutANewTextKeepsItsBytes) {
+  run_program();  // the run's records and screen
+  // As the form and a log file leave a record: a value padded with blanks, the tail of an earlier value
+  // behind a terminator, a value without trailing blanks, an empty field.
+  logbook::member_rec old{};
+  std::memset(&old, 'z', sizeof old);
+  std::memcpy(old.full_name, padded("Ab", 53).c_str(), 54);
+  std::memcpy(old.birth_date, "12.05.80", 9);
+  std::memcpy(old.qth, "Q", 2);
+  std::memset(old.rank, 0, sizeof old.rank);
+  std::memcpy(old.callsign, "UA1A     ", 10);
+  using K = std::vector<con::u16>;
+  auto typed = [](std::string_view t) {
+    K k;
+    for (char ch : t) k.push_back(con::key_for_char(static_cast<unsigned char>(ch)));
+    k.push_back(kEnter);
+    return k;
   };
-  run_program();
-  EXPECT_TRUE(looked);
-  const logbook::member_rec& two = *logbook::q2;
-  EXPECT_EQ(std::string(two.full_name), std::string(53, ' '));
-  EXPECT_EQ(std::string(two.birth_date), std::string(8, ' '));
-  EXPECT_EQ(std::string(two.qth), std::string(20, ' '));
-  EXPECT_EQ(std::string(two.rank), std::string(8, ' '));
-  EXPECT_EQ(std::string(two.callsign), std::string(9, ' '));
-  const logbook::member_rec& one = *logbook::q1;
-  EXPECT_EQ(std::string(one.full_name), "Ab");
-  EXPECT_EQ(std::string(one.birth_date), "");
-  EXPECT_EQ(std::string(one.qth), "Q");
-  EXPECT_EQ(std::string(one.rank), "");
-  EXPECT_EQ(std::string(one.callsign), "");
+  auto cat = [](std::initializer_list<K> parts) {
+    K all;
+    for (const K& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+  };
+  struct Case {
+    const char* what;
+    K keys;
+  } const cases[] = {
+      {"Esc on every field", {kEsc, kEsc, kEsc, kEsc, kEsc}},
+      {"Enter on every field", {kEnter, kEnter, kEnter, kEnter, kEnter}},
+      {"Up and Down", {con::kUp, kDown, con::kUp, kDown, con::kUp}},
+      {"every text typed again", cat({typed("Ab"), typed("12.05.80"), typed("Q"), typed(""), typed("UA1A")})},
+      {"Right, then Enter", {kRight, kEnter, kRight, kEnter, kRight, kEnter, kRight, kEnter, kRight, kEnter}},
+  };
+  for (const Case& c : cases) {
+    *logbook::q1 = old;
+    con::HeadlessDriver driver;
+    for (con::u16 k : c.keys) driver.key(k);
+    con::RunEnd end = con::run_headless([] { EXPECT_EQ(logbook::teamed(logbook::q1), 1); });
+    EXPECT_EQ(end.kind, con::RunEnd::kReturned) << c.what;
+    EXPECT_EQ(driver.pending(), 0u) << c.what;
+    EXPECT_EQ(std::memcmp(logbook::q1, &old, sizeof old), 0) << c.what;
+  }
+  // A new text in one field is stored there, padded; every other byte of the record stays.
+  *logbook::q1 = old;
+  con::HeadlessDriver driver;
+  for (con::u16 k : cat({{kRight}, typed("c"), {kEsc, kEsc, kEsc, kEsc}})) driver.key(k);
+  con::run_headless([] { logbook::teamed(logbook::q1); });
+  logbook::member_rec want = old;
+  std::memcpy(want.full_name, padded("Abc", 53).c_str(), 54);
+  EXPECT_EQ(std::memcmp(logbook::q1, &want, sizeof want), 0);
 }
 
 TEST_F(AppTeam, OldValueIsReplacedByTypingOrKeptWithRightFirst) {
@@ -134,9 +152,13 @@ TEST_F(AppTeam, OldValueIsReplacedByTypingOrKeptWithRightFirst) {
   EXPECT_EQ(std::string(logbook::q1->birth_date), padded("1", 8));
 }
 
-TEST_F(AppTeam, DamagedRecordStaysInsideItsFieldsAndTheForm) {
+TEST_F(AppTeam, RecordWithoutTerminatorsStaysInsideItsFieldsAndTheForm) {
   run_program();  // the run's records and screen, then the form on a record with no terminator at all
   ASSERT_NE(logbook::q1, nullptr);
+  const std::string all_x(sizeof(logbook::member_rec), 'x');
+  auto record = [] { return std::string(reinterpret_cast<const char*>(logbook::q1), sizeof *logbook::q1); };
+
+  // Looked through with Esc: shown inside the form, and not a byte changes.
   std::memset(logbook::q1, 'x', sizeof(logbook::member_rec));
   kb.keys({kEsc, kEsc, kEsc, kEsc, kEsc});
   const con::Screen before = con::screen();
@@ -146,18 +168,23 @@ TEST_F(AppTeam, DamagedRecordStaysInsideItsFieldsAndTheForm) {
   };
   con::RunEnd end = con::run_headless([] { EXPECT_EQ(logbook::teamed(logbook::q1), 1); });
   EXPECT_EQ(end.kind, con::RunEnd::kReturned);
-  // Each field ends inside its size; what the field editor took of the value is kept.
-  const logbook::member_rec& q = *logbook::q1;
-  EXPECT_EQ(strnlen(q.full_name, sizeof q.full_name), 57u);
-  EXPECT_EQ(strnlen(q.birth_date, sizeof q.birth_date), 12u);
-  EXPECT_EQ(strnlen(q.qth, sizeof q.qth), 24u);
-  EXPECT_EQ(strnlen(q.rank, sizeof q.rank), 9u);
-  EXPECT_EQ(strnlen(q.callsign, sizeof q.callsign), 10u);
+  EXPECT_EQ(record(), all_x);
   // Shown values stop at the form's inside; the screen around the form is as it was.
   EXPECT_EQ(form.at(76, 10), (con::Cell{'x', 0x1F}));
   EXPECT_EQ(form.at(77, 10), (con::Cell{186, 0x1E}));
   EXPECT_EQ(form.at(1, 11), before.at(1, 11));
   EXPECT_TRUE(con::screen().cells == before.cells);
+
+  // Enter stores what the field editor keeps of each value, ended inside the field.
+  con::HeadlessDriver enter;
+  enter.keys({kEnter, kEnter, kEnter, kEnter, kEnter});
+  con::run_headless([] { logbook::teamed(logbook::q1); });
+  const logbook::member_rec& q = *logbook::q1;
+  EXPECT_EQ(strnlen(q.full_name, sizeof q.full_name), 54u);
+  EXPECT_EQ(strnlen(q.birth_date, sizeof q.birth_date), 9u);
+  EXPECT_EQ(strnlen(q.qth, sizeof q.qth), 21u);
+  EXPECT_EQ(strnlen(q.rank, sizeof q.rank), 9u);
+  EXPECT_EQ(strnlen(q.callsign, sizeof q.callsign), 10u);
 }
 
 TEST_F(AppTeam, NoMemoryForTheScreenSaveShowsNothing) {

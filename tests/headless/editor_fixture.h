@@ -1,6 +1,6 @@
-// The globals of a run, set up by hand so that the editor, the block and the duplicate check can be driven
-// without the menus: a log table, an entry that passes the entry check, member records, and a temporary
-// working directory for the log files.
+// The globals of a run, set up so that the editor, the block and the duplicate check can be driven without
+// the menus (see passing_run.h), log lines added by hand, and a temporary working directory for the log
+// files.
 #pragma once
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -21,10 +21,13 @@
 #include "logbook/editor.h"
 #include "logbook/entry.h"
 #include "logbook/log.h"
+#include "logbook/log_file.h"
+#include "logbook/scramble_key.h"
 #include "logbook/startup.h"
 #include "logbook/team.h"
 #include "myio1/cells.h"
 #include "myio1/keyqueue.h"
+#include "tests/headless/passing_run.h"
 
 namespace edtest {
 
@@ -46,18 +49,9 @@ inline std::string col(int i, int j) {
 class LogFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    using namespace logbook;
     con::fail_allocations_after(-1);
-    reset_run_state();
-    ASSERT_TRUE(allocate_run_data());
-    set_initial_entry();
-    std::memcpy(call + kCallValue, "UA1A", 4);
-    std::memcpy(rezult + kRezultValue, "100", 3);
-    std::memcpy(position + kPositionValue, "5", 1);
-    std::strcpy(q1->full_name, "Ivanov Ivan");
-    std::strcpy(q1->birth_date, "01.02.1990");
     std::string err;
-    ASSERT_TRUE(choose_key(nullptr, &err)) << err;
+    ASSERT_TRUE(start_passing_run(&err)) << err;
   }
   void TearDown() override {
     con::fail_allocations_after(-1);

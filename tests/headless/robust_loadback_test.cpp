@@ -16,7 +16,9 @@
 #include "fuzz/tempdir.h"
 #include "logbook/entry.h"
 #include "logbook/log.h"
+#include "logbook/log_file.h"
 #include "logbook/logname.h"
+#include "logbook/scramble_key.h"
 #include "logbook/startup.h"
 #include "logbook/team.h"
 

@@ -355,9 +355,11 @@ inline logfile::Report report_of(const std::string& call, const std::vector<logf
   r.call = std::string(con::cp866("Позывной      - ").c_str()) + call + " ";
   r.rezult = std::string(con::cp866("Заявлено очков - ").c_str()) + std::to_string(claimed) + " ";
   r.position = std::string(con::cp866("Номер позиции   - ").c_str()) + std::to_string(position) + " ";
-  const char* names[] = {"Иванов Иван Иванович", "Петрова Анна Сергеевна", "Сидоров Пётр"};
+  const std::string names[] = {con::cp866("Иванов Иван Иванович").c_str(),
+                               con::cp866("Петрова Анна Сергеевна").c_str(),
+                               con::cp866("Сидоров Пётр").c_str()};
   for (int i = 0; i < 3; ++i) {
-    std::string n = con::utf8_to_cp866(names[i]);
+    const std::string& n = names[i];
     std::copy(n.begin(), n.end(), r.members[i].full_name);
     std::string d = "12.05.80";
     std::copy(d.begin(), d.end(), r.members[i].birth_date);

@@ -197,12 +197,7 @@ TEST(JudgeClasses, ALineWithoutAValidTimeNeverPairs) {
   EXPECT_EQ(v[1][0].verdict, Verdict::nil);
 }
 
-TEST(JudgeLineRules, TimesAndCallsOneOff) {
-  const std::vector<std::pair<const char*, int>> times = {
-      {"0000", 0}, {"2359", 1439}, {"0905", 545}, {"2400", -1}, {"1260", -1}, {"12 0", -1}, {"    ", -1}};
-  for (auto [t, want] : times)
-    EXPECT_EQ(line_minute(judge_test::line(std::string("001 ") + t + " RA1A 000000 000000")), want) << t;
-
+TEST(JudgeLineRules, CallsOneCharacterOffOrTwoNeighboursSwapped) {
   const std::vector<std::tuple<const char*, const char*, bool>> calls = {
       {"RA1A", "RA1B", true},  {"RA1A", "AR1A", true},  {"RA1A", "RAA1", true},
       {"RA1 ", "RA1A", true},  {"RA1A", "RA1A", false}, {"RA1A", "RB1B", false},

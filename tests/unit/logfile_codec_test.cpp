@@ -195,6 +195,9 @@ TEST(OtherKey, FewerThanHalfOfTheScrambledLinesReadAsTheirOwn) {
       {"one of three", {scrambled(L1), scrambled(bad), scrambled(bad)}, Fault::other_key},
       {"plain and empty lines do not count", {scrambled(L1), bad, bad, "", scrambled(bad)}, Fault::none},
       {"no scrambled line", {bad, bad}, Fault::none},
+      {"lines that unscramble into blanks, as saved empty lines, do not count",
+       {scrambled(L1), scrambled(std::string(27, ' ')), scrambled(std::string(8, ' ') + "UA3A")},
+       Fault::none},
       {"no line", {}, Fault::none},
       {"a number not its position", {scrambled(L2), scrambled(L1)}, Fault::other_key},
       {"hour 24", {scrambled("001 2400"), scrambled("002 2400")}, Fault::other_key},
@@ -238,6 +241,13 @@ TEST(OtherKey, EncodeNeverWritesAFileItWouldTakeForAnotherKeys) {
   logfile::Decoded back = decode(e.bytes, kKey);
   EXPECT_EQ(back.fault, Fault::none);
   EXPECT_EQ(texts(back.report), texts(d.report));
+
+  // Empty lines of a file, saved, are lines of blanks: they do not make the file look like another key's.
+  d = decode(file_of({scrambled(L1), "", "", ""}), kKey);
+  e = encode(d.report, kKey);
+  EXPECT_EQ(e.bytes, file_of({scrambled(L1), scrambled(std::string(27, ' ')), scrambled(std::string(27, ' ')),
+                              scrambled(std::string(27, ' '))}));
+  EXPECT_EQ(decode(e.bytes, kKey).fault, Fault::none);
 
   // While at least half read as their own, every line is scrambled as usual.
   d = decode(file_of({scrambled(L1), bad, scrambled(L3)}), kKey);

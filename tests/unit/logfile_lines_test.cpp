@@ -23,14 +23,17 @@ TEST_F(LogLines, CreateStartsALogOfTheFirstLineTemplate) {
   EXPECT_EQ(tlog[0]->s[33], 0);
 }
 
-TEST_F(LogLines, CreateWithoutMemoryEndsTheProgramAsANewEditorLineDoes) {
+TEST_F(LogLines, CreateWithoutMemoryChangesNothingAndGoesOn) {
+  saved = 0;
+  point = 7;
   con::fail_allocations_after(0);
-  con::gotoxy(3, 4);
-  con::RunEnd end = con::run_headless([] { create(); });
-  EXPECT_EQ(end.kind, con::RunEnd::kExited);
-  EXPECT_EQ(end.status, 0);
-  EXPECT_EQ(row_text(3, 4, 16), "OUT OF MEMORY!!!");
+  con::RunEnd end = con::run_headless([] { EXPECT_EQ(create(), -1); });
+  con::fail_allocations_after(-1);
+  EXPECT_EQ(end.kind, con::RunEnd::kReturned);
+  EXPECT_EQ(screen().cells, before_);  // the caller shows the box
   EXPECT_EQ(number, 0);
+  EXPECT_EQ(point, 7);
+  EXPECT_EQ(saved, 0);
   EXPECT_EQ(tlog[0], nullptr);
 }
 

@@ -124,8 +124,8 @@ TEST_F(LogLoad, CtrlZEndsTheData) {
 }
 
 TEST_F(LogLoad, OneLineOfTheFileIsOneLogLineWhateverItsLength) {
-  const std::string l26 = "004 0101 RA1A 599001 59900";
-  const std::string l40 = "005 0102 RA1B 599002 599005 and a remark";
+  const std::string l26 = "001 0101 RA1A 599001 59900";
+  const std::string l40 = "003 0102 RA1B 599002 599005 and a remark";
   std::vector<std::string> in_file = {scrambled(l26), scrambled(lines_[1]), scrambled(l40), "", lines_[2]};
   write_bytes("NONE.log", file(in_file));
   EXPECT_EQ(loadlog(), 1);
@@ -142,13 +142,18 @@ TEST_F(LogLoad, FourHundredLinesLoadAndFourHundredOneAreRefused) {
     SCOPED_TRACE(count);
     TearDown();
     SetUp();
-    std::vector<std::string> in_file(count, scrambled(lines_[1]));
+    std::vector<std::string> in_file;
+    char text[40];
+    for (int i = 1; i <= count; ++i) {
+      std::snprintf(text, sizeof text, "%03d 1203 UA3A 599017 599002", i);
+      in_file.push_back(scrambled(text));
+    }
     const std::string bytes = file(in_file);
     write_bytes("NONE.log", bytes);
     if (count == 400) {
       EXPECT_EQ(loadlog(), 1);
       EXPECT_EQ(number, 400);
-      EXPECT_EQ(line(399), lines_[1]);
+      EXPECT_EQ(line(399), "400 1203 UA3A 599017 599002");
     } else {
       bool seen = false;
       kb.on_read = [&](int) { seen = row_text(26, 2, 32) == " log file holds over 400 lines!!"; };
@@ -170,13 +175,9 @@ TEST_F(LogLoad, ADamagedHeaderStaysInsideItsBuffers) {
                       std::string(40, 'P') + "\r\n" + scrambled(lines_[0]) + "\r\n";
   write_bytes("NONE.log", bytes);
   EXPECT_EQ(loadlog(), 1);
-  for (const member_rec* q : {q1, q2, q3}) {
-    EXPECT_EQ(std::strlen(q->full_name), 79u);
-    EXPECT_EQ(std::strlen(q->birth_date), 14u);
-    EXPECT_EQ(std::strlen(q->qth), 49u);
-    EXPECT_EQ(std::strlen(q->rank), 9u);
-    EXPECT_EQ(std::strlen(q->callsign), 10u);
-  }
+  // The records are kept byte for byte, without a terminator: they are bounded where they are used.
+  for (const member_rec* q : {q1, q2, q3})
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(q), sizeof *q), std::string(166, 'x'));
   EXPECT_EQ(std::strlen(call), 38u);
   EXPECT_LE(std::strlen(rezult), 33u);
   EXPECT_LE(std::strlen(position), 24u);
@@ -211,9 +212,64 @@ TEST_F(LogLoad, AnUpperCaseDosNameIsLoadedAndSavedBackUnderItsOwnName) {
 }
 
 TEST_F(LogLoad, NoFileChangesNothing) {
-  std::filesystem::create_directory("NONE.log");  // a directory of that name is no log file
   EXPECT_EQ(loadlog(), -2);
   expect_nothing_changed();
+  EXPECT_EQ(screen().cells, before_);  // and shows nothing
+}
+
+TEST_F(LogLoad, AFileThatCannotBeReadOrHasAnotherKeyIsRefusedWithABoxAndChangesNothing) {
+  const std::string other_key =
+      file_of(records(), {scrambled(lines_[0], "QzKqWmPj"), scrambled(lines_[1], "QzKqWmPj")});
+  struct Case {
+    const char* what;
+    std::string box;
+  } cases[] = {
+      {"a directory of that name", " cannot read NONE.log: Is a directory "},
+      {"written with another key", " NONE.log was written with another key!! "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    if (c.box.find("key") == std::string::npos) {
+      std::filesystem::create_directory("NONE.log");
+    } else {
+      write_bytes("NONE.log", other_key);
+    }
+    bool seen = false;
+    kb.on_read = [&](int) { seen = row_text(26, 2, static_cast<int>(c.box.size())) == c.box; };
+    kb.key(con::kEnter);
+    EXPECT_EQ(loadlog(), -3);
+    EXPECT_TRUE(seen) << "no box \"" << c.box << "\" at (26, 2)";
+    EXPECT_EQ(screen().cells, before_);
+    expect_nothing_changed();
+    EXPECT_EQ(point, 5);
+    if (c.box.find("key") != std::string::npos) {
+      EXPECT_EQ(read_bytes("NONE.log"), other_key);
+    }
+    kb.on_read = nullptr;
+  }
+}
+
+TEST_F(LogLoad, AShortCallSignNamesItsFileWithoutBlanksAndStillFindsTheOldName) {
+  std::string cs = kCallText.c_str();
+  cs.replace(16, 4, "R3A ");
+  const std::string old_file = file_of(records(), scrambled_all(lines_), cs.c_str());
+  write_bytes("R3A .log", old_file);
+  set_call("R3A ");
+  ASSERT_EQ(loadlog(), 1);
+  EXPECT_EQ(line(2), lines_[2]);
+  std::memcpy(tlog[1]->s + 4, "1204", 4);
+  ASSERT_EQ(savelog(), 0);
+  // The next save writes the new name; the old file stays until the user removes it.
+  EXPECT_EQ(files(), (std::vector<std::string>{"R3A .log", "R3A.log"}));
+  EXPECT_EQ(read_bytes("R3A .log"), old_file);
+  EXPECT_NE(read_bytes("R3A.log").find(scrambled("002 1204 UA3A")), std::string::npos);
+  // From now on the new name is the one loaded.
+  allfree(number);
+  number = 0;
+  ASSERT_EQ(loadlog(), 1);
+  EXPECT_EQ(line(1), "002 1204 UA3A 599017 599002");
 }
 
 TEST_F(LogLoad, LinesThatCannotBeAllocatedStayReachable) {

@@ -11,7 +11,10 @@ TEST(LogName, FourCharactersOfTheCallSignThatStayInTheDirectory) {
   } cases[] = {
       {"NONE", "NONE.log"},
       {"RK3A", "RK3A.log"},
-      {"RK3 ", "RK3 .log"},
+      {"RK3 ", "RK3.log"},  // trailing blanks are no part of the name
+      {"R3  ", "R3.log"},
+      {"R 3A", "R 3A.log"},
+      {"    ", "    .log"},  // a call sign of blanks only keeps them: never ".log"
       {"rk3a", "rk3a.log"},
       {"../a", "___a.log"},
       {"a/b.", "a_b_.log"},

@@ -1,6 +1,9 @@
 // Writing the log file: its bytes, the save that never destroys the last good file, and the lines a save
 // refuses because they would not read back as they stand.
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "console/keys.h"
 #include "tests/unit/logfile_fixture.h"
@@ -216,6 +219,66 @@ TEST_F(LogSave, ALineTheKeyCannotScrambleIsStoredPlainOrRefused) {
     EXPECT_EQ(saved, 1);
   }
   EXPECT_EQ(files(), std::vector<std::string>{"RK3A.log"});
+}
+
+TEST_F(LogSave, ARewriteInPlaceThatFailsAfterTheTruncationKeepsTheWholeLogInHome) {
+  if (::geteuid() != 0) GTEST_SKIP() << "cannot run as nobody: the tests do not run as root";
+  // The directory is root's (mode 0755), the log file and the home directory nobody's: as nobody, the save
+  // can only rewrite the file in place. The disk then fills after 100 bytes, once or for good.
+  constexpr uid_t kNobody = 65534;
+  ASSERT_EQ(::chmod(".", 0755), 0);
+  const std::string home = dir_ + "/home";
+  std::filesystem::create_directory(home);
+  ASSERT_EQ(::chown(home.c_str(), kNobody, kNobody), 0);
+  struct Case {
+    bool once;
+    std::string box;  // how it begins
+  } cases[] = {{true, " save failed: ~/RK3A.log.recovered-"},
+               {false, " RK3A.log is cut short: save again!! "}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.box);
+    write_bytes("RK3A.log", "the last good file\r\n");
+    ASSERT_EQ(::chown("RK3A.log", kNobody, kNobody), 0);
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      // The child reports what it saw through the pipe: the result, saved, and the box.
+      std::string box;
+      kb.on_read = [&](int) { box = row_text(26, 2, 55); };
+      kb.key('x');
+      bool as_nobody = ::setgroups(0, nullptr) == 0 && ::setresgid(kNobody, kNobody, kNobody) == 0 &&
+                       ::setresuid(kNobody, kNobody, kNobody) == 0;
+      ::setenv("HOME", home.c_str(), 1);
+      fail_writes_after(100, c.once);
+      i16 rc = as_nobody ? savelog() : 99;
+      std::string report = std::to_string(rc) + " " + std::to_string(saved) + "|" + box;
+      (void)!::write(out[1], report.data(), report.size());
+      ::_exit(0);
+    }
+    ::close(out[1]);
+    std::string report;
+    char buf[256];
+    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;)
+      report.append(buf, static_cast<std::size_t>(n));
+    ::close(out[0]);
+    ASSERT_EQ(::waitpid(pid, nullptr, 0), pid);
+    EXPECT_EQ(report.substr(0, report.find('|')), "-3 1");  // failed, the log still unsaved
+    EXPECT_EQ(report.substr(report.find('|') + 1, c.box.size()), c.box);
+    EXPECT_EQ(read_bytes("RK3A.log"), expected().substr(0, 100));  // cut: not atomic, as the README says
+    std::vector<std::string> kept;
+    for (const auto& e : std::filesystem::directory_iterator(home))
+      kept.push_back(e.path().filename().string());
+    if (c.once) {
+      ASSERT_EQ(kept.size(), 1u);
+      EXPECT_EQ(report.find(kept[0]), report.find('|') + 17) << "the box names the recovery file";
+      EXPECT_EQ(read_bytes(home + "/" + kept[0]), expected());
+      std::filesystem::remove(home + "/" + kept[0]);
+    } else {
+      EXPECT_TRUE(kept.empty());
+    }
+    EXPECT_EQ(files(), (std::vector<std::string>{"RK3A.log", "home"}));
+  }
 }
 
 }  // namespace

@@ -189,6 +189,24 @@ TEST(Myio1Text, LastchFindsTheLastCharacterThatIsNeitherBlankNorControl) {
   for (const Case& c : cases) EXPECT_EQ(lastch(c.text), c.pos) << '"' << c.text << '"';
 }
 
+TEST(Myio1Text, SameTextIgnoresOnlyTrailingBlanksAndStopsAtTheSize) {
+  struct Case {
+    const char* a;
+    std::size_t a_size;
+    const char* b;
+    bool same;
+  } cases[] = {
+      {"Ab", 8, "Ab     ", true}, {"Ab\x01 ", 8, "Ab", true}, {"", 8, "   ", true},
+      {"Abxx", 2, "Ab", true},  // a field without a terminator ends at its size
+      {" Ab", 8, "Ab", false},  // leading blanks are part of the text
+      {"Ab", 8, "Abc", false},    {"A b", 8, "Ab", false},    {"\x84", 8, "\xA4", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(same_text(c.a, c.a_size, c.b, 16), c.same) << '"' << c.a << "\" \"" << c.b << '"';
+    EXPECT_EQ(same_text(c.b, 16, c.a, c.a_size), c.same) << '"' << c.b << "\" \"" << c.a << '"';
+  }
+}
+
 TEST(Myio1Text, LeftsMovesLeadingBlanksToTheEnd) {
   struct Case {
     const char* in;

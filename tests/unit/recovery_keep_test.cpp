@@ -1,5 +1,6 @@
 // The recovery file written when the terminal goes away with unsaved changes: its name, its content (the
 // log file's format), and that it never replaces the log file or an earlier recovery file.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,8 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "console/alloc.h"
 #include "console/headless.h"
@@ -19,6 +22,7 @@
 #include "logbook/log.h"
 #include "logbook/logname.h"
 #include "logbook/recovery.h"
+#include "logbook/scramble_key.h"
 #include "logbook/startup.h"
 #include "logbook/team.h"
 
@@ -159,6 +163,66 @@ TEST_F(Recovery, TheMessageNamesTheFileAndHowToUseIt) {
       msg,
       "logbook: the log held unsaved changes; the whole log is kept in RK3A.log.recovered-20261229-134500 "
       "(rename it to RK3A.log to use it)\n");
+}
+
+// Files of the directory with their times of change, seconds after kWhen.
+void files_at(const std::vector<std::pair<std::string, int>>& files) {
+  for (const auto& [name, at] : files) {
+    if (name.back() == '/') {
+      std::filesystem::create_directory(name.substr(0, name.size() - 1));
+    } else {
+      write_file(name, "x");
+    }
+    const timespec t[2] = {{kWhen + at, 0}, {kWhen + at, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, name.c_str(), t, 0), 0) << name;
+  }
+}
+
+TEST_F(Recovery, TheNewestRecoveryFileNewerThanTheLogFileIsFound) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, int>> files;
+    const char* loaded;  // "": no log file
+    const char* found;
+  } cases[] = {
+      {"no log file: the newest of any",
+       {{"RK3A.log.recovered-20261229-134500", 0}, {"RK3A.log.recovered-20261229-134501", 60}},
+       "",
+       "RK3A.log.recovered-20261229-134501"},
+      {"by time of change, not name",
+       {{"RK3A.log.recovered-20261229-134500", 60}, {"RK3A.log.recovered-20261229-134501", 0}},
+       "",
+       "RK3A.log.recovered-20261229-134500"},
+      {"only those newer than the log file",
+       {{"RK3A.log", 30},
+        {"RK3A.log.recovered-20261229-134500", 0},
+        {"RK3A.log.recovered-20261229-134500-2", 31}},
+       "RK3A.log",
+       "RK3A.log.recovered-20261229-134500-2"},
+      {"none newer than the log file",
+       {{"RK3A.log", 30}, {"RK3A.log.recovered-20261229-134500", 30}},
+       "RK3A.log",
+       ""},
+      {"other logs' and directories are no recovery files of it",
+       {{"RK3B.log.recovered-20261229-134500", 90}, {"RK3A.log.recovered-x/", 90}, {"RK3A.logrecovered", 90}},
+       "",
+       ""},
+      {"beside the file it was loaded from",
+       {{"RK3A.LOG", 0}, {"RK3A.LOG.recovered-20261229-134500", 5}},
+       "RK3A.LOG",
+       "RK3A.LOG.recovered-20261229-134500"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directory(dir_);
+    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    files_at(c.files);
+    const std::string log_file = std::string(c.loaded).empty() ? "RK3A.log" : c.loaded;
+    struct stat st {};
+    const bool loaded = ::stat(c.loaded, &st) == 0;
+    EXPECT_EQ(newest_recovery(log_file, loaded ? &st.st_mtim : nullptr), c.found);
+  }
 }
 
 }  // namespace

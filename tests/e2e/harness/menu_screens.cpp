@@ -63,16 +63,10 @@ std::string compare(const VtScreen& s, const Picture& p, int x1, int y1, int x2,
 }
 
 Picture menu_screen(const MenuState& m) {
-  static constexpr auto bar0 = con::cp866("  Файл  ");
-  static constexpr auto bar1 = con::cp866("  Команда  ");
-  static constexpr auto bar2 = con::cp866("  Заявка  ");
-  static constexpr auto bar3 = con::cp866("  Отчет  ");
-  static constexpr auto bar4 = con::cp866("  Выход  ");
-  static constexpr auto team = con::cp866(" Участник ");
-  static constexpr auto call = con::cp866("Позывной      - ");
-  static constexpr auto position = con::cp866("Номер позиции   - ");
-  static constexpr auto rezult = con::cp866("Заявлено очков - ");
-  const std::string_view bar[5] = {bar0.c_str(), bar1.c_str(), bar2.c_str(), bar3.c_str(), bar4.c_str()};
+  using con::cp866_text;
+  const std::string_view bar[5] = {cp866_text<"  Файл  ">, cp866_text<"  Команда  ">,
+                                   cp866_text<"  Заявка  ">, cp866_text<"  Отчет  ">,
+                                   cp866_text<"  Выход  ">};
 
   Picture p;
   p.fill(1, 1, 80, 25, kShade, kBackAttr);
@@ -84,10 +78,10 @@ Picture menu_screen(const MenuState& m) {
     std::vector<std::string> labels;
     if (m.bar == 1) labels = {"Open - F3", "Save - F2"};
     if (m.bar == 2)
-      for (char n : {'1', '2', '3'}) labels.push_back(std::string(team.c_str()) + n + ' ');
+      for (char n : {'1', '2', '3'}) labels.push_back(std::string(cp866_text<" Участник ">) + n + ' ');
     if (m.bar == 3)
-      labels = {std::string(call.c_str()) + m.call, std::string(position.c_str()) + m.position,
-                std::string(rezult.c_str()) + m.rezult};
+      labels = {cp866_text<"Позывной      - "> + m.call, cp866_text<"Номер позиции   - "> + m.position,
+                cp866_text<"Заявлено очков - "> + m.rezult};
     const Box& b = kPullDown[m.bar - 1];
     p.frame(b.left, b.top, b.right, b.bottom, kMenuAttr);
     p.fill(b.left + 1, b.top + 1, b.right - 1, b.bottom - 1, ' ', kMenuAttr);

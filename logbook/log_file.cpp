@@ -1,0 +1,206 @@
+#include "logbook/log_file.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "console/alloc.h"
+#include "console/conio.h"
+#include "console/saved_rect.h"
+#include "logbook/entry.h"
+#include "logbook/file_io.h"
+#include "logbook/logname.h"
+#include "logbook/recovery.h"
+#include "logbook/save_file.h"
+#include "logbook/scramble_key.h"
+#include "logbook/team.h"
+#include "logfile/codec.h"
+#include "myio1/cells.h"
+#include "myio1/message.h"
+
+namespace logbook {
+
+namespace {
+
+static_assert(sizeof(member_rec) == sizeof(logfile::Member));
+static_assert(kCallSize == logfile::kCallSize && kRezultSize == logfile::kRezultSize &&
+              kPositionSize == logfile::kPositionSize);
+static_assert(kMaxLines == logfile::kMaxLines && kLineLen == logfile::kLineLen);
+
+constexpr int kNoticeX = 26, kNoticeY = 2;  // where " file creation error!!" stands
+constexpr int kNoticeMax = 80 - kNoticeX + 1;
+
+// A line of text at the top of the screen that stays until a key is pressed, the screen under it put back.
+void notice(std::string text) {
+  if (text.size() > static_cast<std::size_t>(kNoticeMax)) text.resize(kNoticeMax);
+  int right = std::min(80, std::max(50, kNoticeX + static_cast<int>(text.size())));
+  con::gotoxy(kNoticeX, kNoticeY);
+  con::SavedRect under(kNoticeX - 1, kNoticeY, right, kNoticeY + 1);
+  con::cputs(text.c_str());
+  if (con::getch() == 0) con::getch();  // an extended key whole
+  under.restore();
+}
+
+// The recovery notice, a box where the question about an unsaved log stands, until a key.
+void recovery_notice(const std::string& file) {
+  const std::string text = " Unsaved lines: " + file + " ";
+  // The box, its shadow and the saved cells reach three columns right of the text.
+  int x = std::min(24, 77 - static_cast<int>(text.size()));
+  myio1::message(static_cast<u8>(std::max(1, x)), 7, text.c_str());
+}
+
+// The log in memory as a report value, for the codec.
+logfile::Report report_of_log() {
+  logfile::Report r;
+  std::memcpy(&r.members[0], q1, sizeof(member_rec));
+  std::memcpy(&r.members[1], q2, sizeof(member_rec));
+  std::memcpy(&r.members[2], q3, sizeof(member_rec));
+  r.call.assign(call, strnlen(call, kCallSize));
+  r.rezult.assign(rezult, strnlen(rezult, kRezultSize));
+  r.position.assign(position, strnlen(position, kPositionSize));
+  r.lines.resize(static_cast<std::size_t>(std::max<i16>(number, 0)));
+  for (std::size_t i = 0; i < r.lines.size(); ++i) std::memcpy(r.lines[i].text.data(), tlog[i]->s, kLineLen);
+  return r;
+}
+
+// An entry string from the file over the program's buffer, with its NUL; the bytes behind stay.
+void put_entry(char* dest, const std::string& value) {
+  std::memcpy(dest, value.data(), value.size());
+  dest[value.size()] = '\0';
+}
+
+// The user's home directory: $HOME, else the password database's; empty when neither is known.
+std::string home_dir() {
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
+  if (const passwd* pw = ::getpwuid(::geteuid()); pw != nullptr && pw->pw_dir != nullptr) return pw->pw_dir;
+  return {};
+}
+
+// After a rewrite in place failed with the file already cut: the whole log into a recovery file in the
+// home directory, and a box that names it, or says that only memory holds the log.
+void keep_after_cut(const std::string& file) {
+  const std::string home = home_dir();
+  std::string path;
+  if (!home.empty() && write_recovery(home + "/" + recovery_name(file, std::time(nullptr)), &path) == 1) {
+    notice(" save failed: ~/" + path.substr(home.size() + 1) + " ");
+  } else {
+    notice(" " + file + " is cut short: save again!! ");
+  }
+}
+
+}  // namespace
+
+i16 writelog_to(const char* path) {
+  // A line that would not read back is written as it stands: the file keeps everything else.
+  logfile::Encoded file = logfile::encode(report_of_log(), run_key());
+  int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return -3;
+  bool ok = write_all(fd, file.bytes.data(), file.bytes.size());
+  ok = ok ? sync_close(fd) : (::close(fd), false);
+  if (!ok) {
+    ::unlink(path);
+    return -3;
+  }
+  return 1;
+}
+
+i16 savelog() {
+  if (number < 1) return -1;
+  logfile::Encoded file = logfile::encode(report_of_log(), run_key());
+  if (file.bad_line >= 0) {
+    notice(" log line " + std::to_string(file.bad_line + 1) + " holds a bad character!!");
+    return -3;
+  }
+  const std::string target = save_name(log_name(call));
+  switch (save_file(target, file.bytes)) {
+    case SaveResult::saved:
+      saved = 0;
+      return 0;
+    case SaveResult::untouched:
+      notice(" file creation error!!");
+      return -3;
+    case SaveResult::cut:
+      keep_after_cut(target);
+      return -3;
+  }
+  return -3;
+}
+
+i16 loadlog() {
+  // Kept for the run, so that a load reuses the buffer of the one before.
+  static std::string bytes;
+  const std::string name = log_name(call);
+  // The file: the name itself, the same in other letter case (from a DOS disk), or the name that earlier
+  // versions gave a short call sign, which the next save replaces by the name.
+  std::string actual = name;
+  bool old_name = false;
+  timespec changed{};
+  bool read = read_file(name.c_str(), &bytes, &changed);
+  int error = errno;
+  if (!read && error == ENOENT) {
+    actual = find_log_file(name);
+    if (const std::string old = old_log_name(call); actual.empty() && !old.empty()) {
+      actual = find_log_file(old);
+      old_name = !actual.empty();
+    }
+    if (!actual.empty()) {
+      read = read_file(actual.c_str(), &bytes, &changed);
+      error = errno;
+    }
+  }
+  struct stat st;
+  if (!read && !actual.empty() && ::stat(actual.c_str(), &st) == 0) changed = st.st_mtim;
+  const std::string target = actual.empty() || old_name ? name : actual;
+  if (const std::string kept = newest_recovery(target, actual.empty() ? nullptr : &changed); !kept.empty())
+    recovery_notice(kept);
+  if (actual.empty()) return -2;
+  if (!read) {
+    notice(" cannot read " + actual + ": " + std::strerror(error) + " ");
+    return -3;
+  }
+  const logfile::Decoded file = logfile::decode(bytes, run_key());
+  if (file.fault == logfile::Fault::other_key) {
+    notice(" " + actual + " was written with another key!! ");
+    return -3;
+  }
+  const logfile::Report& rep = file.report;
+  if (file.fault == logfile::Fault::too_many_lines) {
+    notice(" log file holds over 400 lines!!");
+    return -3;
+  }
+
+  // A part the file does not supply keeps what it held. The records are kept byte for byte, a field
+  // without a NUL too: whoever shows or edits one bounds it.
+  member_rec rec[3] = {*q1, *q2, *q3};
+  std::memcpy(rec, rep.members.data(), file.record_bytes);
+  *q1 = rec[0];
+  *q2 = rec[1];
+  *q3 = rec[2];
+  if (file.entries > 0) put_entry(call, rep.call);
+  if (file.entries > 1) put_entry(rezult, rep.rezult);
+  if (file.entries > 2) put_entry(position, rep.position);
+  remember_loaded(name, target);
+
+  // Every block is in its slot before any line is filled in; a block a slot already holds is used again.
+  const std::size_t count = rep.lines.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (tlog[i] == nullptr) tlog[i] = static_cast<log_line*>(con::zalloc(sizeof(log_line)));
+    if (tlog[i] == nullptr) return -1;
+  }
+  number = static_cast<i16>(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    std::memcpy(tlog[i]->s, rep.lines[i].text.data(), kLineLen);
+    std::memset(tlog[i]->s + kLineLen, 0, sizeof(log_line) - kLineLen);  // the terminator and the spare bytes
+  }
+  return 1;
+}
+
+}  // namespace logbook

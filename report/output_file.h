@@ -1,0 +1,16 @@
+// Writing a command's whole output to a file through a temporary file beside it and a rename, so that a
+// failure leaves no partial file and an old file as it was.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace report {
+
+// Writes bytes to path: a new temporary file in path's directory, flushed to disk, renamed over path.
+// Returns "" when done, else the reason ("Permission denied", ...); the temporary file is then removed.
+std::string write_file_replacing(const std::string& path, std::string_view bytes);
+
+// True when both paths name one existing file (so that writing one would replace the other).
+bool same_file(const std::string& a, const std::string& b);
+
+}  // namespace report

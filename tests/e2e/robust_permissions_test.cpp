@@ -1,0 +1,136 @@
+// File modes that the real program must respect, run as the user nobody (root ignores file modes): a log
+// file the user cannot read is refused with a box and never offered to be replaced, a file the user may
+// not write is never replaced through the directory, and in a directory the user cannot write a file the
+// user can write is rewritten in place.
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "tests/e2e/robust_files.h"
+
+namespace {
+
+using namespace e2e;
+using namespace e2e::keys;
+
+constexpr uid_t kNobody = 65534;
+constexpr char kSetpriv[] = "/usr/bin/setpriv";
+
+// Why this process cannot run a program as nobody; empty when it can.
+std::string cannot_change_user() {
+  if (::geteuid() != 0) return "the tests do not run as root";
+  if (::access(kSetpriv, X_OK) != 0) return std::string(kSetpriv) + " is missing";
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::execl(kSetpriv, kSetpriv, "--reuid=65534", "--regid=65534", "--clear-groups", "/bin/true",
+            static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return "setpriv cannot change to the user nobody here";
+  return {};
+}
+
+class AsNobody : public ProgramTest {
+ protected:
+  void SetUp() override {
+    if (std::string why = cannot_change_user(); !why.empty()) GTEST_SKIP() << "cannot run as nobody: " << why;
+    // A copy of the binary that nobody may run, in a fresh directory of mode 0755.
+    bin_dir_ = robust::make_dir("logbook-bin");
+    ASSERT_FALSE(bin_dir_.empty());
+    ASSERT_EQ(::chmod(bin_dir_.c_str(), 0755), 0);
+    binary_ = bin_dir_ + "/logbook";
+    std::filesystem::copy_file(LOGBOOK_BINARY, binary_);
+    ASSERT_EQ(::chmod(binary_.c_str(), 0755), 0);
+    dir_ = robust::make_dir("logbook-perm");
+    ASSERT_FALSE(dir_.empty());
+    ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+    log_.lines = robust::ordinary_lines(5);  // plain lines: a save scrambles them, which shows it happened
+  }
+  void TearDown() override {
+    ProgramTest::TearDown();
+    robust::remove_dir(dir_);
+    robust::remove_dir(bin_dir_);
+  }
+  Session* start_as_nobody() {
+    Options o = program_options();
+    o.binary = kSetpriv;
+    o.args = {"--reuid=65534", "--regid=65534", "--clear-groups", binary_};
+    o.env = {{"HOME", dir_}};
+    o.dir = dir_;
+    return start(o);
+  }
+  // The log file RK3A.log of the directory with this owner and mode.
+  void log_file(uid_t owner, mode_t mode) {
+    robust::write_file(path(), log_.bytes());
+    ASSERT_EQ(::chown(path().c_str(), owner, owner), 0);
+    ASSERT_EQ(::chmod(path().c_str(), mode), 0);
+  }
+  std::string path() const { return dir_ + "/RK3A.log"; }
+  ino_t inode() const {
+    struct stat st {};
+    ::stat(path().c_str(), &st);
+    return st.st_ino;
+  }
+
+  std::string bin_dir_, binary_, dir_;
+  robust::LogFile log_;
+};
+
+TEST_F(AsNobody, AFileTheUserCannotReadIsRefusedAndNeverOfferedToBeReplaced) {
+  // Another user's file of mode 0600 in a directory of the user's own, where a rename could replace it.
+  ASSERT_EQ(::chown(dir_.c_str(), kNobody, kNobody), 0);
+  log_file(0, 0600);
+  Session* s = start_as_nobody();
+  ASSERT_TRUE(s);
+  ASSERT_TRUE(s->wait_until([&] { return s->screen().row_text(3, 16, 24) == "Open - F3"; }));
+  s->send_each({kRight, kRight, kEnter, "R", "K", "3", "A", kEnter});
+  const std::string box = " cannot read RK3A.log: Permission denied ";
+  EXPECT_TRUE(text_at(*s, 26, 2, box));
+  s->send("x");
+  EXPECT_TRUE(s->wait_until([&] { return s->screen().row_text(2, 26, 26 + 40) != box; }));
+  s->send_each({kRight, kEnter, kF2});  // the editor, and a save, neither of which has a log to work on
+  s->settle(200);
+  EXPECT_FALSE(robust::editor_shown(*s));
+  EXPECT_EQ(s->screen().text().find("Create a new file"), std::string::npos);
+  EXPECT_EQ(robust::read_file(path()), log_.bytes());
+  EXPECT_EQ(robust::files_in(dir_), std::vector<std::string>{"RK3A.log"});
+}
+
+TEST_F(AsNobody, AFileTheUserMayNotWriteIsNotReplacedThroughTheDirectory) {
+  ASSERT_EQ(::chown(dir_.c_str(), kNobody, kNobody), 0);
+  log_file(0, 0644);  // readable, so it loads; not the user's to write
+  Session* s = start_as_nobody();
+  ASSERT_TRUE(s);
+  ASSERT_TRUE(robust::open_editor(*s));
+  s->send(kF2);
+  EXPECT_TRUE(text_at(*s, 26, 2, " file creation error!!"));
+  s->send("x");
+  s->settle(100);
+  EXPECT_TRUE(robust::editor_shown(*s));
+  EXPECT_EQ(robust::read_file(path()), log_.bytes());
+  EXPECT_EQ(robust::files_in(dir_), std::vector<std::string>{"RK3A.log"});
+}
+
+TEST_F(AsNobody, InADirectoryTheUserCannotWriteTheUsersFileIsRewrittenInPlace) {
+  log_file(kNobody, 0640);  // the directory stays root's, mode 0755
+  const ino_t before = inode();
+  Session* s = start_as_nobody();
+  ASSERT_TRUE(s);
+  ASSERT_TRUE(robust::open_editor(*s));
+  s->send(kF2);
+  ASSERT_TRUE(s->wait_until([&] { return robust::read_file(path()) == log_.saved_bytes(); }))
+      << "the file was not rewritten";
+  EXPECT_EQ(inode(), before);
+  struct stat st {};
+  ASSERT_EQ(::stat(path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, kNobody);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(robust::files_in(dir_), std::vector<std::string>{"RK3A.log"});
+  EXPECT_EQ(s->screen().row_text(2, 26, 48).find("error"), std::string::npos);
+}
+
+}  // namespace

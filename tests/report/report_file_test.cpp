@@ -1,0 +1,79 @@
+// Reading one report file: each way a file cannot be decoded gets its own fault and a reason for the one
+// line that names the file.
+#include "report/report_file.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "tests/report/report_builder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ReportFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/logbook-report-file-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string put(const std::string& name, const std::string& bytes) {
+    report_test::write_file(dir_ / name, bytes);
+    return (dir_ / name).string();
+  }
+  fs::path dir_;
+};
+
+TEST_F(ReportFileTest, EachFaultHasItsReason) {
+  logfile::Report r = report_test::team({"001 1200 RK3B 000001 000001", "002 1203 RK3C 002001 001002"});
+  std::string good = report_test::file_bytes(r);
+  std::string records_only = good.substr(0, logfile::kRecordsSize);
+  std::string one_entry = good.substr(0, good.find('\n', logfile::kRecordsSize) + 1);
+  logfile::Key other = logfile::key_of("QwErTyUi");
+  fs::create_directory(dir_ / "sub.log");
+  struct Case {
+    std::string path;
+    report::ReadFault fault;
+    std::string reason;
+  } cases[] = {
+      {put("RK3A.log", good), report::ReadFault::none, ""},
+      {(dir_ / "NONE.log").string(), report::ReadFault::missing, "No such file or directory"},
+      {(dir_ / "sub.log").string(), report::ReadFault::unreadable, "Is a directory"},
+      {put("empty.log", ""), report::ReadFault::cut_in_records,
+       "ends inside the member records (0 of 498 bytes)"},
+      {put("half.log", good.substr(0, 300)), report::ReadFault::cut_in_records,
+       "ends inside the member records (300 of 498 bytes)"},
+      {put("records.log", records_only), report::ReadFault::cut_in_entries,
+       "ends inside the entry strings (before the call sign)"},
+      {put("entry.log", one_entry), report::ReadFault::cut_in_entries,
+       "ends inside the entry strings (before the claimed points)"},
+      {put("other.log", report_test::file_bytes(r, other)), report::ReadFault::other_key,
+       "written with another key"},
+      {put("huge.log", good + std::string(1 << 20, 'x')), report::ReadFault::unreadable,
+       "larger than 1 MiB, so no report file"},
+  };
+  for (const Case& c : cases) {
+    report::ReportFile f = report::read_report(c.path, report_test::builtin_key());
+    EXPECT_EQ(f.fault, c.fault) << c.path;
+    EXPECT_EQ(f.reason, c.reason) << c.path;
+    EXPECT_EQ(f.path, c.path);
+    if (c.fault != report::ReadFault::none) {
+      EXPECT_EQ(report::fault_line(f), "logbook-report: " + c.path + ": " + c.reason);
+    }
+  }
+  report::ReportFile f = report::read_report(dir_ / "RK3A.log", report_test::builtin_key());
+  ASSERT_EQ(f.decoded.report.lines.size(), 2u);
+  EXPECT_EQ(f.decoded.report.lines[1].view(), "002 1203 RK3C 002001 001002");
+}
+
+TEST_F(ReportFileTest, AFileEndingAfterThePositionIsAnEmptyLog) {
+  logfile::Report r = report_test::team({}, 1);
+  report::ReportFile f =
+      report::read_report(put("RK3A.log", report_test::file_bytes(r)), report_test::builtin_key());
+  EXPECT_EQ(f.fault, report::ReadFault::none);
+  EXPECT_TRUE(f.decoded.report.lines.empty());
+}
+
+}  // namespace
