@@ -1,13 +1,17 @@
-// Simulated contests: stations work each other with the relay exchange, each true log goes through the
-// codec as a report file, known faults are injected into the copies, and the judge's class for every line
-// is compared with the injected truth, over several seeds.
+// Simulated contests: stations work each other with the relay exchange, known faults are injected into
+// copies of their true logs, each copy is written as a report file with the codec and read back as the
+// command reads a directory, and the judge's class for every line is compared with the injected truth, over
+// several seeds.
 #include <gtest/gtest.h>
 
 #include "logfile/codec.h"
 #include "logfile/key.h"
+#include "report/judge_inputs.h"
 #include "report/judge_reasons.h"
 #include "report/judge_score.h"
 #include "tests/report/contest_sim.h"
+#include "tests/report/report_builder.h"
+#include "tests/report/run_command.h"
 
 namespace {
 
@@ -26,32 +30,30 @@ TEST(JudgeContest, EveryInjectedFaultIsFoundAsItsClassAndNoConfirmedContactIsMis
     contest_sim::Faulted faulted = contest_sim::inject(contest, setup.stations, contest_sim::Faults{}, seed);
     ASSERT_EQ(faulted.injected, 5 * 2 + 1) << "every fault found a contact to go on";
 
-    std::vector<Team> teams;
-    std::vector<int> station_of;
+    run_test::TempDir dir;
     for (std::size_t s = 0; s < contest.calls.size(); ++s) {
       if (!faulted.sends[s]) continue;
-      const auto& copy = faulted.copies[s];
-      auto encoded = logfile::encode(contest_sim::report_of(contest.calls[s], copy.lines, 100, 1),
-                                     static_cast<int>(s) == faulted.other_key ? other : key);
+      auto encoded =
+          logfile::encode(contest_sim::report_of(contest.calls[s], faulted.copies[s].lines, 100, 1),
+                          static_cast<int>(s) == faulted.other_key ? other : key);
       ASSERT_LT(encoded.bad_line, 0);
-      logfile::Decoded d = logfile::decode(encoded.bytes, key);
-      Team t;
-      t.file = contest.calls[s] + ".log";
-      t.call = std::string(logfile::team_call(d.report));
-      if (d.fault == logfile::Fault::other_key)
-        t.reason = "written with another key";
-      else
-        t.report = std::move(d.report);
-      teams.push_back(std::move(t));
-      station_of.push_back(static_cast<int>(s));
+      report_test::write_file(dir / (contest.calls[s] + ".log"), encoded.bytes);
     }
+    std::vector<Team> teams = read_teams(report_paths({dir.path()}).files, key, nullptr);
+    ASSERT_EQ(teams.size(),
+              static_cast<std::size_t>(std::count(faulted.sends.begin(), faulted.sends.end(), true)));
+    std::vector<int> station_of;
+    for (const Team& t : teams)
+      station_of.push_back(static_cast<int>(std::find(contest.calls.begin(), contest.calls.end(), t.call) -
+                                            contest.calls.begin()));
     Results r = judge(teams, Options{});
 
     int faults_found = 0;
     for (std::size_t t = 0; t < teams.size(); ++t) {
       int s = station_of[t];
+      ASSERT_LT(s, static_cast<int>(contest.calls.size()));
       if (s == faulted.other_key) {
-        EXPECT_FALSE(teams[t].checked());
+        EXPECT_EQ(teams[t].reason, "written with another key");
         continue;
       }
       const auto& expected = faulted.copies[s].expected;
