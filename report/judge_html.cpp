@@ -14,11 +14,12 @@ body { font-family: "DejaVu Sans", Arial, sans-serif; font-size: 14px; color: #1
 h1 { font-size: 1.6em; margin: 0 0 .2em; }
 h2 { font-size: 1.2em; margin: 1.4em 0 .4em; border-bottom: 1px solid #999; }
 p { margin: .2em 0; }
-table { border-collapse: collapse; }
-th, td { padding: 2px 6px; border-bottom: 1px solid #ddd; text-align: left; vertical-align: top; }
+table { border-collapse: collapse; font-size: 13px; }
+th, td { padding: 2px 5px; border-bottom: 1px solid #ddd; text-align: left; vertical-align: top; }
 th { background: #eef2f7; border-bottom: 2px solid #888; }
 td.n, th.n { text-align: right; font-variant-numeric: tabular-nums; }
 tr.team td.call { font-weight: bold; }
+td.members { white-space: nowrap; font-size: 12px; }
 svg text { font-size: 11px; fill: #222; }
 svg.rate text { font-size: 9px; fill: #555; }
 svg line { stroke: #888; }
@@ -59,7 +60,7 @@ std::string results_html(const std::vector<Team>& teams, const Results& results,
     RankingRow row = ranking_row(teams[t], results.teams[t]);
     s += "<tr class=\"team\">";
     for (std::size_t c = 0; c < kColumns; ++c)
-      s += cell("td", row[c], kColumnInfo[c].number, c == kCall ? "call" : nullptr);
+      s += cell("td", row[c], kColumnInfo[c].number, c == kCall ? "call" : c == kMembers ? "members" : nullptr);
     s += "</tr>\n";
   }
   s += "</tbody>\n</table>\n";

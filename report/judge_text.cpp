@@ -16,11 +16,11 @@ std::size_t width(const std::string& s) {
       s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
-std::string plural(long long n, const char* one, const char* many) {
+}  // namespace
+
+std::string count_of(long long n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
-
-}  // namespace
 
 std::string padded(const std::string& s, std::size_t w, bool right) {
   std::string blanks(w > width(s) ? w - width(s) : 0, ' ');
@@ -35,15 +35,15 @@ std::string confirmed_share(const Tally& total) {
 
 std::string summary_line(const std::vector<Team>& teams, const Results& results) {
   auto ranked = static_cast<long long>(results.ranking.size());
-  std::string s = plural(ranked, "team", "teams") + " ranked";
+  std::string s = count_of(ranked, "team", "teams") + " ranked";
   if (auto other = static_cast<long long>(teams.size()) - ranked; other > 0)
-    s += ", " + plural(other, "report", "reports") + " not checked";
-  return s + "; " + plural(results.total.lines, "contact line", "contact lines") + ", " +
+    s += ", " + count_of(other, "report", "reports") + " not checked";
+  return s + "; " + count_of(results.total.lines, "contact line", "contact lines") + ", " +
          confirmed_share(results.total) + " confirmed";
 }
 
 std::string rules_line(const Options& o) {
-  return plural(o.points_per_qso, "point", "points") + " per credited contact, less " +
+  return count_of(o.points_per_qso, "point", "points") + " per credited contact, less " +
          std::to_string(o.nil_penalty) + " per not-in-log and " + std::to_string(o.busted_penalty) +
          " per busted call; time window " + std::to_string(o.time_window) + " min, dupe window " +
          std::to_string(o.dupe_window) + " min; contacts with teams that sent no report " +

@@ -14,6 +14,9 @@ std::string summary_line(const std::vector<Team>& teams, const Results& results)
 // The scoring and matching rules the results were judged by, in one line.
 std::string rules_line(const Options& options);
 
+// "1 dupe", "2 dupes": n and the word for one or for many.
+std::string count_of(long long n, const char* one, const char* many);
+
 // The share of confirmed contact lines, as "96.1%".
 std::string confirmed_share(const Tally& total);
 

@@ -66,10 +66,11 @@ std::string ubn_text(const std::vector<Team>& teams, const Results& results, int
   const TeamResult& r = results.teams[team];
   const Tally& n = r.tally;
   out += "Place " + std::to_string(r.place) + " of " + std::to_string(results.ranking.size()) + ", score " +
-         std::to_string(n.score) + ": " + std::to_string(n.lines) + " contact lines, " +
+         std::to_string(n.score) + ": " + count_of(n.lines, "contact line", "contact lines") + ", " +
          std::to_string(n.confirmed) + " confirmed, " + std::to_string(n.nil) + " not in log, " +
-         std::to_string(n.busted) + " busted, " + std::to_string(n.wrong_exchange) + " wrong exchange, " +
-         std::to_string(n.dupes) + " dupes, " + std::to_string(n.not_submitted) + " not submitted (" +
+         count_of(n.busted, "busted call", "busted calls") + ", " +
+         count_of(n.wrong_exchange, "wrong exchange", "wrong exchanges") + ", " +
+         count_of(n.dupes, "dupe", "dupes") + ", " + std::to_string(n.not_submitted) + " not submitted (" +
          std::to_string(n.uniques) + " unique), " + std::to_string(n.unverified) + " unverified\n" +
          rules_line(options) + "\n";
 
