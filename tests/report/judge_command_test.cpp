@@ -1,6 +1,7 @@
 // logbook-report judge end to end: the real binary on report files in a temporary directory, its exit
 // statuses, its messages and the files it writes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -139,6 +140,15 @@ TEST(JudgeCommand, ExitStatusesAndNothingWrittenWhenTheResultsCannotStand) {
        {".", "RA9Z.log"},
        0,
        {"RA9Z.log: No such file or directory; not checked"},
+       true},
+      {"a pipe among them is not checked and keeps nothing waiting",
+       [](const std::string& dir) {
+         good_reports(dir);
+         ASSERT_EQ(::mkfifo((dir + "/RA1P.log").c_str(), 0600), 0);
+       },
+       {".", "RA1P.log"},
+       0,
+       {"RA1P.log: not a regular file; not checked"},
        true},
       {"two reports of one team",
        same_team_twice,
