@@ -12,7 +12,7 @@ deps:
 
 build: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(BUILD) -j$(JOBS) --target logbook
+	@cmake --build $(BUILD) -j$(JOBS) --target logbook logbook-report
 
 run: build
 	@./$(BUILD)/logbook/logbook $(ARGS)
@@ -34,11 +34,12 @@ test-sanitized:
 # Bounded fuzz runs (clang, libFuzzer, ASan+UBSan): about half a minute per target, FUZZ_SECONDS to change it.
 test-fuzz:
 	CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLOGBOOK_FUZZ=ON -DLOGBOOK_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
-	cmake --build build-fuzz -j$(JOBS) --target fuzz_loadlog fuzz_codec fuzz_keys keys_driver
-	@mkdir -p fuzz/corpus-run/loadlog fuzz/corpus-run/codec fuzz/corpus-run/keys
+	cmake --build build-fuzz -j$(JOBS) --target fuzz_loadlog fuzz_codec fuzz_keys keys_driver fuzz_report
+	@mkdir -p fuzz/corpus-run/loadlog fuzz/corpus-run/codec fuzz/corpus-run/keys fuzz/corpus-run/report
 	build-fuzz/fuzz/fuzz_loadlog -max_total_time=$${FUZZ_SECONDS:-30} -timeout=20 -print_final_stats=1 -artifact_prefix=$(CURDIR)/fuzz/corpus-run/ $(CURDIR)/fuzz/corpus-run/loadlog $(CURDIR)/fuzz/corpus/loadlog
 	build-fuzz/fuzz/fuzz_codec -max_total_time=$${FUZZ_SECONDS:-30} -timeout=20 -print_final_stats=1 -artifact_prefix=$(CURDIR)/fuzz/corpus-run/ $(CURDIR)/fuzz/corpus-run/codec $(CURDIR)/fuzz/corpus/loadlog
 	build-fuzz/fuzz/fuzz_keys -max_total_time=$${FUZZ_SECONDS:-30} -timeout=20 -print_final_stats=1 -artifact_prefix=$(CURDIR)/fuzz/corpus-run/ $(CURDIR)/fuzz/corpus-run/keys $(CURDIR)/fuzz/corpus/keys
+	build-fuzz/fuzz/fuzz_report -max_total_time=$${FUZZ_SECONDS:-30} -timeout=20 -print_final_stats=1 -artifact_prefix=$(CURDIR)/fuzz/corpus-run/ $(CURDIR)/fuzz/corpus-run/report $(CURDIR)/fuzz/corpus/loadlog
 
 bench: build
 	@cmake --build $(BUILD) -j$(JOBS)
@@ -48,4 +49,22 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) build-fuzz
+
+# The bounded fuzz runs alone, as make test runs them.
+fuzz: test-fuzz
+
+.PHONY: test-fuzz help
+help:
+	@echo 'Targets (variables: BUILD, SAN_BUILD, JOBS, CMAKE_FLAGS, ARGS, FUZZ_SECONDS):'
+	@echo '  run             build the program and start it in this terminal, with ARGS as its arguments'
+	@echo '  build           build the program in $(BUILD)/'
+	@echo '  deps            install the Debian packages the build needs'
+	@echo '  test            every test: plain, fuzzed and sanitized (installs what the tests need)'
+	@echo '  test-plain      build everything in $(BUILD)/ and run the tests there'
+	@echo '  test-sanitized  the same under AddressSanitizer and UBSan, in $(SAN_BUILD)/'
+	@echo '  test-fuzz, fuzz bounded libFuzzer runs of every fuzz target, FUZZ_SECONDS each (default 30)'
+	@echo '  bench           build and run the benchmarks'
+	@echo '  format          format every C++ source with clang-format'
+	@echo '  clean           remove the plain, sanitized and fuzz builds'
+	@echo '  help            this list'

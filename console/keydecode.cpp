@@ -1,6 +1,7 @@
 #include "console/keydecode.h"
 
 #include <algorithm>
+#include <span>
 
 #include "console/cp866.h"
 #include "console/keys.h"
@@ -16,23 +17,37 @@ struct Builtin {
   const char* seq;
   u16 key;
 };
-// What terminals send whether or not their terminfo entry lists it: normal and application cursor keys
-// (CSI and SS3 forms), the VT220 editing keys and their rxvt and Linux-console variants, the xterm,
-// VT220 and Linux-console function keys, and Ctrl+Up/Down in the xterm, old xterm and rxvt forms.
-constexpr Builtin kBuiltins[] = {
-    {"\x1b[A", kUp},          {"\x1bOA", kUp},      {"\x1b[B", kDown},      {"\x1bOB", kDown},
-    {"\x1b[C", kRight},       {"\x1bOC", kRight},   {"\x1b[D", kLeft},      {"\x1bOD", kLeft},
-    {"\x1b[H", kHome},        {"\x1bOH", kHome},    {"\x1b[1~", kHome},     {"\x1b[7~", kHome},
-    {"\x1b[F", kEnd},         {"\x1bOF", kEnd},     {"\x1b[4~", kEnd},      {"\x1b[8~", kEnd},
-    {"\x1b[2~", kIns},        {"\x1b[3~", kDel},    {"\x1b[5~", kPgUp},     {"\x1b[6~", kPgDn},
-    {"\x1bOP", kF1},          {"\x1bOQ", kF2},      {"\x1bOR", kF3},        {"\x1bOS", kF4},
-    {"\x1b[11~", kF1},        {"\x1b[12~", kF2},    {"\x1b[13~", kF3},      {"\x1b[14~", kF4},
-    {"\x1b[15~", kF5},        {"\x1b[17~", kF6},    {"\x1b[18~", fkey(7)},  {"\x1b[19~", fkey(8)},
-    {"\x1b[20~", fkey(9)},    {"\x1b[21~", kF10},   {"\x1b[[A", kF1},       {"\x1b[[B", kF2},
-    {"\x1b[[C", kF3},         {"\x1b[[D", kF4},     {"\x1b[[E", kF5},       {"\x1b[1;5A", kCtrlUp},
-    {"\x1b[1;5B", kCtrlDown}, {"\x1b[5A", kCtrlUp}, {"\x1b[5B", kCtrlDown}, {"\x1bO5A", kCtrlUp},
-    {"\x1bO5B", kCtrlDown},   {"\x1bOa", kCtrlUp},  {"\x1bOb", kCtrlDown},  {"\x1bOM", kEnter},
-};
+// What terminals send whether or not their terminfo entry lists it, by the terminal and the document it
+// follows.
+//
+// xterm, by its control sequences (ctlseqs), "PC-Style Function Keys": the cursor keys and Home and End in
+// normal (CSI) and application (SS3) mode, F1 to F4 as SS3 P to S, F5 to F10 as CSI n ~, Ctrl with a cursor
+// key as CSI 1 ; 5 A (modifyCursorKeys 2, the default), and keypad Enter in application mode.
+constexpr Builtin kXterm[] = {
+    {"\x1b[A", kUp},       {"\x1bOA", kUp},    {"\x1b[B", kDown},      {"\x1bOB", kDown},
+    {"\x1b[C", kRight},    {"\x1bOC", kRight}, {"\x1b[D", kLeft},      {"\x1bOD", kLeft},
+    {"\x1b[H", kHome},     {"\x1bOH", kHome},  {"\x1b[F", kEnd},       {"\x1bOF", kEnd},
+    {"\x1bOP", kF1},       {"\x1bOQ", kF2},    {"\x1bOR", kF3},        {"\x1bOS", kF4},
+    {"\x1b[15~", kF5},     {"\x1b[17~", kF6},  {"\x1b[18~", fkey(7)},  {"\x1b[19~", fkey(8)},
+    {"\x1b[20~", fkey(9)}, {"\x1b[21~", kF10}, {"\x1b[1;5A", kCtrlUp}, {"\x1b[1;5B", kCtrlDown},
+    {"\x1bOM", kEnter}};
+// Older xterm, and xterm with modifyCursorKeys 0: the modifier as the first parameter, in either cursor mode.
+constexpr Builtin kOldXterm[] = {
+    {"\x1b[5A", kCtrlUp}, {"\x1b[5B", kCtrlDown}, {"\x1bO5A", kCtrlUp}, {"\x1bO5B", kCtrlDown}};
+// The VT220's editing keypad, Find, Insert, Remove, Select, Prev and Next as CSI 1 ~ to CSI 6 ~, which the
+// Linux console's default keymap follows with Home for Find and End for Select.
+constexpr Builtin kVt220[] = {{"\x1b[1~", kHome}, {"\x1b[2~", kIns},  {"\x1b[3~", kDel},
+                              {"\x1b[4~", kEnd},  {"\x1b[5~", kPgUp}, {"\x1b[6~", kPgDn}};
+// The Linux console's default keymap (as its terminfo entry lists it): F1 to F5 as CSI [ A to CSI [ E.
+constexpr Builtin kLinux[] = {
+    {"\x1b[[A", kF1}, {"\x1b[[B", kF2}, {"\x1b[[C", kF3}, {"\x1b[[D", kF4}, {"\x1b[[E", kF5}};
+// rxvt, by its Technical Reference, "Key Codes": Home and End as CSI 7 ~ and CSI 8 ~, F1 to F4 as CSI 11 ~ to
+// CSI 14 ~, Ctrl+Up and Ctrl+Down as SS3 a and SS3 b.
+constexpr Builtin kRxvt[] = {{"\x1b[7~", kHome},  {"\x1b[8~", kEnd},    {"\x1b[11~", kF1},
+                             {"\x1b[12~", kF2},   {"\x1b[13~", kF3},    {"\x1b[14~", kF4},
+                             {"\x1bOa", kCtrlUp}, {"\x1bOb", kCtrlDown}};
+
+constexpr std::span<const Builtin> kBuiltins[] = {kXterm, kOldXterm, kVt220, kLinux, kRxvt};
 
 bool is_final(u8 b) {
   return b >= 0x40 && b <= 0x7E;
@@ -40,7 +55,8 @@ bool is_final(u8 b) {
 }  // namespace
 
 KeyDecoder::KeyDecoder() {
-  for (const Builtin& b : kBuiltins) add(b.seq, b.key);
+  for (std::span<const Builtin> table : kBuiltins)
+    for (const Builtin& b : table) add(b.seq, b.key);
 }
 
 void KeyDecoder::add(std::string_view seq, u16 key) {
@@ -80,6 +96,7 @@ void KeyDecoder::timeout(std::vector<u16>& out) {
   drop_char_ = false;
 }
 
+// Precondition: a sequence is open (esc_ holds ESC and at least one byte after it).
 KeyDecoder::Match KeyDecoder::lookup(u16* key) const {
   auto it = std::lower_bound(seqs_.begin(), seqs_.end(), esc_,
                              [](const auto& e, const std::string& s) { return e.first < s; });
@@ -91,15 +108,18 @@ KeyDecoder::Match KeyDecoder::lookup(u16* key) const {
   return it->first.starts_with(esc_) ? Match::kPrefix : Match::kNone;
 }
 
-// By the grammar of control sequences: CSI ends with its final byte (the Linux console's ESC [ [ x takes
-// one byte after the second '['), SS3 with a final byte after optional parameters, and ESC followed by any
-// other byte is that key with Alt held.
+// By the grammar of control sequences (ECMA-48, 5.4): CSI ends with its final byte, 0x40 to 0x7E; the Linux
+// console's F1 to F5, CSI [ and a letter, take one byte after the second '['; SS3 ends with a final byte
+// after optional parameters (older xterm's SS3 5 A); ESC followed by any other byte is that key with Alt
+// held, as xterm (metaSendsEscape), rxvt and the Linux console send Alt. Precondition: esc_ holds ESC and at
+// least one byte after it.
 bool KeyDecoder::complete_unknown() const {
   if (esc_.size() < 3) return esc_[1] != '[' && esc_[1] != 'O';
   if (esc_[1] == '[' && esc_[2] == '[') return esc_.size() >= 4;
   return is_final(static_cast<u8>(esc_.back()));
 }
 
+// Precondition: a sequence is open (esc_ holds at least the ESC).
 void KeyDecoder::feed_esc(u8 byte, std::vector<u16>& out) {
   if (esc_.size() == 1) {
     if (byte == 0x1B) {  // Esc twice: the first stands alone, the second may begin a sequence
@@ -139,6 +159,7 @@ void KeyDecoder::feed_esc(u8 byte, std::vector<u16>& out) {
   }
 }
 
+// Precondition: neither a sequence nor a character is open.
 void KeyDecoder::start(u8 byte, std::vector<u16>& out) {
   if (byte == 0x1B) {
     drop_char_ = false;
@@ -148,6 +169,7 @@ void KeyDecoder::start(u8 byte, std::vector<u16>& out) {
   if (byte < 0x80) {
     drop_char_ = false;
     if (byte == 0) return;  // Ctrl+Space: no character a PC keyboard delivers
+    // Backspace sends DEL on the Linux console and most terminal emulators; Ctrl+H is Backspace as well.
     out.push_back(byte == 0x7F ? kBackspace : key_for_char(byte));
     return;
   }
@@ -172,6 +194,7 @@ void KeyDecoder::start(u8 byte, std::vector<u16>& out) {
   utf8_len_ = utf8_need_ + 1;
 }
 
+// Precondition: a UTF-8 character is open (utf8_need_ > 0).
 void KeyDecoder::feed_utf8(u8 byte, std::vector<u16>& out) {
   if ((byte & 0xC0) != 0x80) {  // broken off: the partial character is dropped
     utf8_need_ = 0;

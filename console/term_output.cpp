@@ -35,6 +35,8 @@ TermOutput::TermOutput(const TermCaps& caps, const GlyphMap& glyphs) : caps_(cap
     setaf_[i] = parse_sgr(caps_.setaf[i]);
     setab_[i] = parse_sgr(caps_.setab[i]);
   }
+  // The ECMA-48 forms that xterm, the Linux console and nearly every terminal in use have: written directly
+  // rather than through terminfo's parameter machine, which is slow for the many moves of a frame.
   ansi_cup_ = caps_.cup == "\x1b[%i%p1%d;%p2%dH";
   ansi_cuf_ = caps_.cuf == "\x1b[%p1%dC";
   ansi_cub_ = caps_.cub == "\x1b[%p1%dD";
@@ -43,7 +45,10 @@ TermOutput::TermOutput(const TermCaps& caps, const GlyphMap& glyphs) : caps_(cap
   crlf_ = caps_.cr == "\r" && caps_.cud1 == "\n";
   lines_ = !caps_.il1.empty() && !caps_.dl1.empty();
   can_scroll_ = lines_ || (!caps_.csr.empty() && !caps_.ind.empty() && !caps_.ri.empty());
-  // A terminal that wraps at once on its last column would scroll when the corner cell is drawn.
+  // A terminal with automatic margins but without the VT100's delayed wrap (terminfo's am without xenl: the
+  // FreeBSD console, cons25, the Sun console, the generic ansi entry) wraps at once on its last column and
+  // would scroll when the corner cell is drawn: its margins are switched off where it can (rmam), else the
+  // corner cell is never drawn. xterm, the Linux console and the VT100 wait to wrap (xenl).
   bool early_wrap = caps_.auto_margin && !caps_.wrap_glitch;
   use_rmam_ = early_wrap && !caps_.rmam.empty() && !caps_.smam.empty();
   skip_corner_ = early_wrap && !use_rmam_;
@@ -54,7 +59,10 @@ TermOutput::TermOutput(const TermCaps& caps, const GlyphMap& glyphs) : caps_(cap
     if (caps_.colors >= 16) {
       l.fg = ansi_of(fg);
       l.bg = ansi_of(bg);
-    } else if (caps_.colors >= 8) {  // bright foreground as bold, bright background as blink
+    } else if (caps_.colors >= 8) {
+      // Bright foreground as bold, bright background as blink: the Linux console's SGR has no bright
+      // background (console_codes(4)), and on a VGA text screen it shows bold and blink as the bright
+      // colours, as its linux-16color terminfo entry counts on.
       l.fg = ansi_of(fg & 7);
       l.bg = ansi_of(bg & 7);
       l.bold = (fg & 8) != 0;
@@ -68,6 +76,7 @@ TermOutput::TermOutput(const TermCaps& caps, const GlyphMap& glyphs) : caps_(cap
   }
 }
 
+// Takes any string, its padding already removed; one without a trailing SGR is all prefix.
 TermOutput::Sgr TermOutput::parse_sgr(const std::string& s) {
   Sgr r;
   std::size_t at = s.rfind("\x1b[");
@@ -114,7 +123,9 @@ void TermOutput::set_look(u8 attr, std::string& out) {
   const Sgr* pieces[6];
   int n = 0;
   if ((st_.look.bold && !w.bold) || (st_.look.blink && !w.blink) || (st_.look.rev && !w.rev)) {
-    pieces[n++] = &sgr0_;  // modes are switched off only by a full reset
+    // terminfo has no string that ends bold or blink alone (ECMA-48's SGR 22 and 25 are not in every
+    // terminal): modes are switched off by a full reset.
+    pieces[n++] = &sgr0_;
     reset_look();
   }
   if (w.bold && !st_.look.bold) pieces[n++] = &bold_;
@@ -237,6 +248,7 @@ void TermOutput::csr(int top, int bottom, std::string& out) const {
 
 // The longest run of rows that the terminal could get right by scrolling rows top..bottom one line: up
 // when each row shows what the row below it shows now, down when it shows what the row above shows.
+// Precondition: the terminal's contents are known (no full repaint is due).
 TermOutput::Band TermOutput::find_band(const Screen& s, bool up) const {
   constexpr std::size_t kRowBytes = sizeof(Cell) * kCols;
   auto same = [&](int r, int from) {
@@ -279,7 +291,9 @@ void TermOutput::scroll(const Band& b, std::string& out) {
     cup(0, in, out);
     out += b.up ? caps_.ind : caps_.ri;
     csr(0, rows_ - 1, out);
-    st_.cx = st_.cy = -1;  // where setting the region leaves the cursor differs between terminals
+    // Setting the region puts the cursor home on the VT100 (its User Guide, DECSTBM) and the terminals that
+    // follow it; not every terminal does, so the cursor is taken as unknown rather than relied on.
+    st_.cx = st_.cy = -1;
   }
   if (b.up) {
     for (int r = b.top; r < b.bottom; ++r) {
@@ -386,6 +400,8 @@ std::string TermOutput::start_bytes() const {
   return s;
 }
 
+// The Linux console has no alternate screen (console_codes(4) lists none, its terminfo entry no smcup): the
+// screen is cleared instead.
 std::string TermOutput::restore_bytes() const {
   std::string s = caps_.sgr0 + caps_.op + caps_.cnorm;
   if (use_rmam_) s += caps_.smam;

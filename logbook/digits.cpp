@@ -1,23 +1,14 @@
 #include "logbook/digits.h"
 
-#include "console/ascii.h"
+#include <cstring>
+#include <string_view>
+
+#include "logfile/entry_check.h"
 
 namespace logbook {
 
-namespace {
-bool is_blank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-}  // namespace
-
 long read_num(const char* s, int n) {
-  int i = 0;
-  while (i < n && is_blank(s[i])) ++i;
-  bool negative = false;
-  if (i < n && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-  unsigned long v = 0;  // wraps on a run of digits too long for a long, where atol has no defined result
-  for (; i < n && con::is_digit(s[i]); ++i) v = v * 10 + static_cast<unsigned long>(s[i] - '0');
-  return static_cast<long>(negative ? 0 - v : v);
+  return logfile::entry_number(std::string_view(s, strnlen(s, n < 0 ? 0 : static_cast<std::size_t>(n))));
 }
 
 void put3(char* s, long v) {

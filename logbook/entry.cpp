@@ -7,9 +7,9 @@
 
 #include "console/cp866.h"
 #include "console/keys.h"
-#include "logbook/digits.h"
 #include "logbook/log_file.h"
 #include "logbook/team.h"
+#include "logfile/entry_check.h"
 #include "myio1/cells.h"
 #include "myio1/keyqueue.h"
 #include "myio1/message.h"
@@ -80,8 +80,7 @@ bool same_value(const char* old_value, const char* new_value) {
 }  // namespace
 
 i16 read_number(const char* s) {
-  // Wraps like the 16-bit integers the entry check compares.
-  return static_cast<i16>(static_cast<u16>(read_num(s, static_cast<int>(std::strlen(s)))));
+  return logfile::entry_number(s);
 }
 
 void set_initial_entry() {

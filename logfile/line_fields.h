@@ -1,24 +1,46 @@
 // Reading the fields of a log line: the digit columns and the time of day as numbers, and which kind of
-// line one that is no contact is. One home for these rules, for every reader of a report.
+// line one that is no contact is. One home for these rules, for every reader of a report; inline, as
+// check runs them on every line of every file.
 #pragma once
 #include <optional>
 #include <string_view>
 
+#include "console/ascii.h"
 #include "logfile/report.h"
 
 namespace logfile {
 
 // True when s is all ASCII digits (and not empty).
-bool all_digits(std::string_view s);
+inline bool all_digits(std::string_view s) {
+  if (s.empty()) return false;
+  for (char c : s)
+    if (!con::is_digit(static_cast<unsigned char>(c))) return false;
+  return true;
+}
 
 // The decimal value of a field of at most nine digits; nullopt for anything else.
-std::optional<int> digits_value(std::string_view s);
+inline std::optional<int> digits_value(std::string_view s) {
+  if (s.empty() || s.size() > 9) return std::nullopt;
+  int v = 0;
+  for (char c : s) {
+    if (!con::is_digit(static_cast<unsigned char>(c))) return std::nullopt;
+    v = v * 10 + (c - '0');
+  }
+  return v;
+}
 
 // Minutes after midnight of a Time field HHMM (HH 00-23, MM 00-59); nullopt for anything else.
-std::optional<int> minutes_of_day(std::string_view hhmm);
+inline std::optional<int> minutes_of_day(std::string_view hhmm) {
+  if (hhmm.size() != 4) return std::nullopt;
+  std::optional<int> v = digits_value(hhmm);
+  if (!v || *v / 100 > 23 || *v % 100 > 59) return std::nullopt;
+  return *v / 100 * 60 + *v % 100;
+}
 
 // Of the lines that are no contact (is_contact false), the empty line that Enter leaves (Call "R"); the
 // others are keyword lines.
-bool is_empty_line(const Line& line);
+inline bool is_empty_line(const Line& line) {
+  return !is_contact(line) && trim_right(field_text(line, 2)) == "R";
+}
 
 }  // namespace logfile

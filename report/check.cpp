@@ -29,33 +29,76 @@ std::string three_digits(int v) {
   return std::string(3 - s.size(), '0') + s;
 }
 
+std::string four_digits(int v) {
+  std::string s = std::to_string(v % 10000);
+  return std::string(4 - s.size(), '0') + s;
+}
+
 // A field that the line's stored bytes do not wholly reach: the loader padded it with blanks.
 bool is_cut(const Line& line, int f) {
   return logfile::kFieldStart[f] + logfile::kFieldWidth[f] > line.stored_length;
 }
 
-// A digit column that the line holds whole and all in digits.
-std::optional<int> digit_field(const Line& line, int f) {
-  if (is_cut(line, f)) return std::nullopt;
-  return logfile::digits_value(field_text(line, f));
+// What the checks read from a line, once: each digit column that the line holds whole and all in digits,
+// as its number, and the time as minutes when it is a valid HHMM.
+struct Facts {
+  std::optional<int> nn, time, minutes;
+  std::optional<int> received_head, received_tail, sent_head, sent_serial;  // three digits each
+  bool received() const { return received_head && received_tail; }
+  bool sent() const { return sent_head && sent_serial; }
+};
+
+// The number in a digit column of fixed width, or nullopt; the width known at compile time, as this
+// runs for every column of every line.
+// The number in `width` digits of a column from `from` on, or nullopt: the places known at compile time,
+// as this runs for every column of every line.
+template <int F, std::size_t From = 0, std::size_t Width = logfile::kFieldWidth[F]>
+std::optional<int> column_digits(const Line& line) {
+  if (is_cut(line, F)) return std::nullopt;
+  const char* p = line.text.data() + logfile::kFieldStart[F] + From;
+  int v = 0;
+  for (std::size_t k = 0; k < Width; ++k) {
+    unsigned d = static_cast<unsigned char>(p[k]) - '0';
+    if (d > 9) return std::nullopt;
+    v = v * 10 + static_cast<int>(d);
+  }
+  return v;
+}
+
+Facts facts_of(const Line& line) {
+  Facts f{column_digits<kNN>(line),
+          column_digits<kTime>(line),
+          std::nullopt,
+          column_digits<kReceived, 0, 3>(line),
+          column_digits<kReceived, 3, 3>(line),
+          column_digits<kSent, 0, 3>(line),
+          column_digits<kSent, 3, 3>(line)};
+  if (f.time && *f.time / 100 <= 23 && *f.time % 100 <= 59) f.minutes = *f.time / 100 * 60 + *f.time % 100;
+  return f;
 }
 
 class LineChecker {
  public:
-  LineChecker(const std::vector<Line>& lines, std::vector<Finding>& out) : lines_(lines), out_(out) {}
+  LineChecker(std::vector<Finding>& out, std::size_t lines, int dupe_window)
+      : out_(out), dupes_(lines, dupe_window), window_(dupe_window) {}
 
-  void check(std::size_t i) {
+  // Line i, after line i - 1 (when there is one) was checked.
+  void check(std::size_t i, const Line& line) {
     i_ = i;
-    const Line& line = lines_[i];
-    const Line* prev = i > 0 ? &lines_[i - 1] : nullptr;
-    check_number(line, prev);
-    check_time(line, prev);
+    Facts f = facts_of(line);
+    const Facts* prev = i > 0 ? &prev_ : nullptr;
+    check_number(line, f, prev);
+    check_time(line, f, prev);
     check_call(line);
-    check_digits(line, kReceived);
-    check_digits(line, kSent);
-    if (prev != nullptr) check_chain(line, *prev);
-    check_contact(line);
+    if (!is_cut(line, kReceived) && !f.received()) not_digits(line, kReceived, "six");
+    if (!is_cut(line, kSent) && !f.sent()) not_digits(line, kSent, "six");
+    if (prev != nullptr) check_chain(f, *prev);
+    bool contact = logfile::is_contact(line);
+    if (!contact) not_a_contact(line);
     check_length(line);
+    if (contact)
+      if (std::optional<Dupe> d = dupes_.next_contact(i, line, f.minutes)) add_dupe(line, *d);
+    prev_ = f;
   }
 
  private:
@@ -66,33 +109,29 @@ class LineChecker {
         std::string(kFieldName[f]) + " " + quoted(field_text(line, f)) + " is not " + how_many + " digits");
   }
 
-  void check_number(const Line& line, const Line* prev) {
+  void check_number(const Line& line, const Facts& f, const Facts* prev) {
     if (is_cut(line, kNN)) return;
-    std::optional<int> nn = digit_field(line, kNN);
-    if (!nn) return not_digits(line, kNN, "three");
+    if (!f.nn) return not_digits(line, kNN, "three");
     std::optional<int> expected;
     if (prev == nullptr)
       expected = 1;
-    else if (std::optional<int> before = digit_field(*prev, kNN))
-      expected = (*before + 1) % 1000;
-    if (expected && *nn != *expected)
+    else if (prev->nn)
+      expected = (*prev->nn + 1) % 1000;
+    if (expected && *f.nn != *expected)
       add(Severity::error, "NN " + std::string(field_text(line, kNN)) + " should be " +
                                three_digits(*expected) +
                                (prev == nullptr ? " (the first line)" : " (one more than the line before)"));
   }
 
-  void check_time(const Line& line, const Line* prev) {
+  void check_time(const Line& line, const Facts& f, const Facts* prev) {
     if (is_cut(line, kTime)) return;
+    if (!f.time) return not_digits(line, kTime, "four");
     std::string_view text = field_text(line, kTime);
-    if (!logfile::all_digits(text)) return not_digits(line, kTime, "four");
-    std::optional<int> t = logfile::minutes_of_day(text);
-    if (!t)
+    if (!f.minutes)
       return add(Severity::error, "Time " + std::string(text) + " is not a valid time (HHMM, 0000 to 2359)");
-    if (prev == nullptr || is_cut(*prev, kTime)) return;
-    std::optional<int> before = logfile::minutes_of_day(field_text(*prev, kTime));
-    if (before && *t < *before)
-      add(Severity::warning, "Time " + std::string(text) + " is earlier than " +
-                                 std::string(field_text(*prev, kTime)) + " on the line before");
+    if (prev != nullptr && prev->minutes && *f.minutes < *prev->minutes)
+      add(Severity::warning, "Time " + std::string(text) + " is earlier than " + four_digits(*prev->time) +
+                                 " on the line before");
   }
 
   void check_call(const Line& line) {
@@ -107,25 +146,18 @@ class LineChecker {
       add(Severity::error, "Call " + quoted(call) + " holds characters other than letters and digits");
   }
 
-  void check_digits(const Line& line, int f) {
-    if (!is_cut(line, f) && !logfile::all_digits(field_text(line, f))) not_digits(line, f, "six");
-  }
-
   // Sent passes on the last three digits received on the line before and that line's serial plus one.
-  void check_chain(const Line& line, const Line& prev) {
-    std::optional<int> serial = digit_field(prev, kSent);
-    if (!digit_field(line, kSent) || !digit_field(prev, kReceived) || !serial) return;
-    std::string_view passed = field_text(prev, kReceived).substr(3);
-    std::string expected = std::string(passed) + three_digits(*serial + 1);
-    std::string_view sent = field_text(line, kSent);
-    if (sent == expected) return;
-    add(Severity::error, "relay chain broken: Sent " + std::string(sent) + " should be " + expected + " (" +
-                             std::string(passed) + " received on line " + std::to_string(i_) + ", serial " +
-                             three_digits(*serial) + " + 1)");
+  void check_chain(const Facts& f, const Facts& prev) {
+    if (!f.sent() || !prev.received() || !prev.sent()) return;
+    int passed = *prev.received_tail, serial = *prev.sent_serial == 999 ? 0 : *prev.sent_serial + 1;
+    if (*f.sent_head == passed && *f.sent_serial == serial) return;
+    add(Severity::error, "relay chain broken: Sent " + three_digits(*f.sent_head) +
+                             three_digits(*f.sent_serial) + " should be " + three_digits(passed) +
+                             three_digits(serial) + " (" + three_digits(passed) + " received on line " +
+                             std::to_string(i_) + ", serial " + three_digits(*prev.sent_serial) + " + 1)");
   }
 
-  void check_contact(const Line& line) {
-    if (logfile::is_contact(line)) return;
+  void not_a_contact(const Line& line) {
     if (logfile::is_empty_line(line))
       add(Severity::warning, "not a contact: the empty line that Enter leaves after the last contact");
     else
@@ -146,9 +178,18 @@ class LineChecker {
     }
   }
 
-  const std::vector<Line>& lines_;
+  void add_dupe(const Line& line, const Dupe& d) {
+    add(Severity::warning, "dupe: " + cp866_to_utf8(logfile::trim_right(field_text(line, kCall))) +
+                               " again " + counted(static_cast<std::size_t>(d.minutes), "minute") +
+                               " after line " + std::to_string(d.earlier + 1) + " (window " +
+                               counted(static_cast<std::size_t>(window_), "minute") + ")");
+  }
+
   std::vector<Finding>& out_;
+  DupeWindow dupes_;
+  int window_;
   std::size_t i_ = 0;
+  Facts prev_;
 };
 
 std::string entry_message(const logfile::EntryProblem& p, const logfile::Report& report) {
@@ -209,16 +250,8 @@ std::vector<Finding> check_report(const logfile::Decoded& decoded, const CheckOp
   std::vector<Finding> out;
   check_file(decoded, out);
   const std::vector<Line>& lines = decoded.report.lines;
-  LineChecker checker(lines, out);
-  for (std::size_t i = 0; i < lines.size(); ++i) checker.check(i);
-  for (const Dupe& d : find_dupes(decoded.report, options.dupe_window)) {
-    std::string call(logfile::trim_right(field_text(lines[d.line], kCall)));
-    out.push_back({d.line + 1, Severity::warning,
-                   "dupe: " + cp866_to_utf8(call) + " again " +
-                       counted(static_cast<std::size_t>(d.minutes), "minute") + " after line " +
-                       std::to_string(d.earlier + 1) + " (window " +
-                       counted(static_cast<std::size_t>(options.dupe_window), "minute") + ")"});
-  }
+  LineChecker checker(out, lines.size(), options.dupe_window);
+  for (std::size_t i = 0; i < lines.size(); ++i) checker.check(i, lines[i]);
   std::stable_sort(out.begin(), out.end(),
                    [](const Finding& a, const Finding& b) { return a.line < b.line; });
   return out;

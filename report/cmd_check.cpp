@@ -58,7 +58,7 @@ std::string format_findings(const std::string& path, const std::vector<Finding>&
 Command add_check(CLI::App& parent) {
   auto o = std::make_shared<CheckCommandOptions>();
   CLI::App& app = add_subcommand(
-      parent, "check", "Check report files before they are sent",
+      parent, "check", "Check reports before they are sent",
       "Prints every finding as FILE:LINE: error|warning: message (LINE is the log line's number, 0 for the "
       "file as a whole), then one summary line per file.\n\n"
       "Errors: NN or Time not in digits (as after a wrong key); NN not one more than the line before "

@@ -152,7 +152,7 @@ int run_export(const ExportCommandOptions& o, std::ostream& out, std::ostream& e
 Command add_export(CLI::App& parent) {
   auto o = std::make_shared<ExportCommandOptions>();
   CLI::App& app = add_subcommand(
-      parent, "export", "Export a report's contacts as Cabrillo 3.0, ADIF 3.1.4 or CSV",
+      parent, "export", "Export contacts as Cabrillo, ADIF or CSV",
       "Formats:\n"
       "  cabrillo  Cabrillo 3.0 for a contest sponsor: START-OF-LOG: 3.0, CREATED-BY, CONTEST (--contest), "
       "CALLSIGN (the team's), CATEGORY-OPERATOR: MULTI-OP, CLAIMED-SCORE, OPERATORS (the members' own call "

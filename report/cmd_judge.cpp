@@ -130,7 +130,7 @@ int run_judge(const JudgeCommandOptions& o, std::ostream& out, std::ostream& err
 Command add_judge(CLI::App& parent) {
   auto o = std::make_shared<JudgeCommandOptions>();
   CLI::App& app = add_subcommand(
-      parent, "judge", "Cross-check all teams' reports of a contest and write the results",
+      parent, "judge", "Cross-check a contest's reports and write results",
       "Reads every report given (a directory: every *.log in it, upper or lower case) and judges each "
       "contact line (lines that check calls no contact are left out). A QSO between teams A and B stands in "
       "both logs: A's Call names B, at about the same time, A's Received is B's Sent and A's Sent is B's "

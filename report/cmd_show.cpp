@@ -27,7 +27,6 @@ int run_show(const ShowOptions& o, std::ostream& out, std::ostream& err) {
   if (!key) return kExitTrouble;
   int status = kExitOk;
   bool first = true;
-  if (o.format == "csv") out << csv_header();
   for (const std::string& path : o.files) {
     ReportFile file = read_report(path, *key);
     if (file.fault != ReadFault::none) {
@@ -38,7 +37,7 @@ int run_show(const ShowOptions& o, std::ostream& out, std::ostream& err) {
     if (o.format == "json") {
       out << show_json(file);
     } else if (o.format == "csv") {
-      out << csv_rows(file, false);
+      out << (first ? csv_header() : "") << csv_rows(file, false);
     } else {
       out << (first ? "" : "\n") << show_text(file);
     }
@@ -52,7 +51,7 @@ int run_show(const ShowOptions& o, std::ostream& out, std::ostream& err) {
 Command add_show(CLI::App& parent) {
   auto o = std::make_shared<ShowOptions>();
   CLI::App& app = add_subcommand(
-      parent, "show", "Show report files: the entry, the members' data and the log",
+      parent, "show", "Show reports as text, JSON Lines or CSV",
       "Formats:\n"
       "  text  the whole report in UTF-8 for reading and printing, no line wider than 80 columns: the entry, "
       "the three members' five fields, and the log as a table with each line's number (lines that are no "

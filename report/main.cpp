@@ -17,8 +17,7 @@
 
 int main(int argc, char** argv) {
   using namespace report;
-  CLI::App app("Shows, checks, exports and judges the report files (TEAM.log) that logbook writes.",
-               "logbook-report");
+  CLI::App app("Shows, checks, exports and judges the report files (TEAM.log) of logbook.", "logbook-report");
   app.set_version_flag("--version", std::string("logbook-report ") + LOGBOOK_VERSION,
                        "Show the version and exit");
   app.require_subcommand(1);

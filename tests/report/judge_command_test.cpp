@@ -12,13 +12,12 @@
 #include "tests/report/contest_sim.h"
 #include "tests/report/judge_fixture.h"
 #include "tests/report/report_builder.h"
-#include "tests/report/run_command.h"
+#include "tests/report/run_report.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using run_test::Outcome;
-using run_test::TempDir;
+using report_test::TempDir;
 
 std::vector<logfile::Line> lines(const std::vector<std::string>& texts) {
   std::vector<logfile::Line> out;
@@ -42,10 +41,17 @@ void good_reports(const std::string& dir) {
   report_test::write_file(dir + "/ra1c.LOG", report_bytes("RA1C", {"001 1211 RA1A 001002 001002"}));
 }
 
-Outcome judge(const std::vector<std::string>& args, const std::string& dir) {
+report_test::Run judge(const std::vector<std::string>& args, const std::string& dir) {
   std::vector<std::string> a = {"judge"};
   a.insert(a.end(), args.begin(), args.end());
-  return run_test::run(LOGBOOK_REPORT_BINARY, a, dir);
+  report_test::RunOptions o;
+  o.cwd = dir;
+  return report_test::run_report(a, o);
+}
+
+// The path of name in the test's directory.
+std::string in(const TempDir& tmp, const std::string& name) {
+  return (tmp.path() / name).string();
 }
 
 std::vector<std::string> split(const std::string& s, const std::string& sep) {
@@ -59,7 +65,7 @@ std::vector<std::string> split(const std::string& s, const std::string& sep) {
 
 TEST(JudgeCommand, ADamagedAWrongKeyAndAnEmptyFileAreListedNotCheckedAndTheOthersRanked) {
   TempDir tmp;
-  const std::string dir = tmp / "reports";
+  const std::string dir = in(tmp, "reports");
   fs::create_directory(dir);
   good_reports(dir);
   report_test::write_file(dir + "/RA1D.log",
@@ -69,7 +75,7 @@ TEST(JudgeCommand, ADamagedAWrongKeyAndAnEmptyFileAreListedNotCheckedAndTheOther
   report_test::write_file(dir + "/RA1E.log", "");
   report_test::write_file(dir + "/notes.txt", "not a report");
 
-  Outcome r = judge({"--out", "out", "reports"}, tmp.path());
+  report_test::Run r = judge({"--out", "out", "reports"}, tmp.path().string());
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("6 reports"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("3 teams ranked, 3 reports not checked"), std::string::npos) << r.out;
@@ -79,7 +85,7 @@ TEST(JudgeCommand, ADamagedAWrongKeyAndAnEmptyFileAreListedNotCheckedAndTheOther
   EXPECT_EQ(split(r.err, "\n").size(), 3u) << r.err;
 
   // The CSV: a header, the three ranked teams, then the three not checked with their reasons.
-  auto rows = split(run_test::slurp(tmp / "out/results.csv"), "\r\n");
+  auto rows = split(report_test::read_file(in(tmp, "out/results.csv")), "\r\n");
   ASSERT_EQ(rows.size(), 7u);
   EXPECT_EQ(
       rows[0],
@@ -105,18 +111,18 @@ TEST(JudgeCommand, ADamagedAWrongKeyAndAnEmptyFileAreListedNotCheckedAndTheOther
   EXPECT_EQ(not_checked, (std::vector<std::string>{"RA1D reports/RA1D.log", "RA1E reports/RA1E.log",
                                                    "RA1X reports/RA1X.log"}));
 
-  std::string text = run_test::slurp(tmp / "out/results.txt");
+  std::string text = report_test::read_file(in(tmp, "out/results.txt"));
   std::size_t ranking = text.find("Place"), listed = text.find("Not checked");
   ASSERT_NE(listed, std::string::npos);
   EXPECT_LT(ranking, listed);
   EXPECT_NE(text.find("RA1D  reports/RA1D.log: written with another key", listed), std::string::npos) << text;
 
-  EXPECT_NE(run_test::slurp(tmp / "out/ubn/RA1A.txt")
+  EXPECT_NE(report_test::read_file(in(tmp, "out/ubn/RA1A.txt"))
                 .find("unverified: the report of RA1D was not checked (written with another key)"),
             std::string::npos);
-  EXPECT_NE(run_test::slurp(tmp / "out/ubn/RA1D.txt").find("Not checked: written with another key"),
+  EXPECT_NE(report_test::read_file(in(tmp, "out/ubn/RA1D.txt")).find("Not checked: written with another key"),
             std::string::npos);
-  EXPECT_TRUE(fs::exists(tmp / "out/results.html"));
+  EXPECT_TRUE(fs::exists(in(tmp, "out/results.html")));
 }
 
 TEST(JudgeCommand, ExitStatusesAndNothingWrittenWhenTheResultsCannotStand) {
@@ -189,38 +195,40 @@ TEST(JudgeCommand, ExitStatusesAndNothingWrittenWhenTheResultsCannotStand) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir tmp;
-    c.setup(tmp.path());
+    c.setup(tmp.path().string());
     std::vector<std::string> args = c.args;
     if (std::find(args.begin(), args.end(), "--out") == args.end())
       args.insert(args.begin(), {"--out", "out"});
-    Outcome r = judge(args, tmp.path());
+    report_test::Run r = judge(args, tmp.path().string());
     EXPECT_EQ(r.status, c.status) << r.err;
     for (const char* e : c.err) EXPECT_NE(r.err.find(e), std::string::npos) << e << "\n" << r.err;
-    EXPECT_EQ(fs::exists(tmp / "out/results.txt"), c.written);
+    EXPECT_EQ(fs::exists(in(tmp, "out/results.txt")), c.written);
     EXPECT_EQ(r.out.empty(), !c.written) << r.out;
   }
 }
 
 TEST(JudgeCommand, EachRunWritesUbnWholeAndLeavesNoTemporaryFile) {
   TempDir tmp;
-  good_reports(tmp.path());
-  ASSERT_EQ(judge({"--out", "out", "."}, tmp.path()).status, 0);
-  report_test::write_file(tmp / "out/ubn/OLD1.txt", "from an earlier contest");
-  fs::remove(tmp / "RA1B.log");
-  Outcome r = judge({"--out", "out/", "."}, tmp.path());
+  good_reports(tmp.path().string());
+  ASSERT_EQ(judge({"--out", "out", "."}, tmp.path().string()).status, 0);
+  report_test::write_file(in(tmp, "out/ubn/OLD1.txt"), "from an earlier contest");
+  fs::remove(in(tmp, "RA1B.log"));
+  report_test::Run r = judge({"--out", "out/", "."}, tmp.path().string());
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("results in out/\n"), std::string::npos) << r.out;
   std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(tmp / "out/ubn")) names.push_back(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(in(tmp, "out/ubn")))
+    names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"RA1A.txt", "RA1C.txt"}));
   std::vector<std::string> top;
-  for (const auto& e : fs::directory_iterator(tmp / "out")) top.push_back(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(in(tmp, "out"))) top.push_back(e.path().filename().string());
   std::sort(top.begin(), top.end());
   EXPECT_EQ(top, (std::vector<std::string>{"results.csv", "results.html", "results.txt", "ubn"}));
   // RA1B sent no report this time: its contact with RA1A is not submitted, and a unique.
-  EXPECT_NE(run_test::slurp(tmp / "out/ubn/RA1A.txt").find("not submitted: RA1B sent no report; unique"),
-            std::string::npos);
+  EXPECT_NE(
+      report_test::read_file(in(tmp, "out/ubn/RA1A.txt")).find("not submitted: RA1B sent no report; unique"),
+      std::string::npos);
 }
 
 }  // namespace

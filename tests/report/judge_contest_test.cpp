@@ -11,7 +11,6 @@
 #include "report/judge_score.h"
 #include "tests/report/contest_sim.h"
 #include "tests/report/report_builder.h"
-#include "tests/report/run_command.h"
 
 namespace {
 
@@ -30,16 +29,16 @@ TEST(JudgeContest, EveryInjectedFaultIsFoundAsItsClassAndNoConfirmedContactIsMis
     contest_sim::Faulted faulted = contest_sim::inject(contest, setup.stations, contest_sim::Faults{}, seed);
     ASSERT_EQ(faulted.injected, 5 * 2 + 1) << "every fault found a contact to go on";
 
-    run_test::TempDir dir;
+    report_test::TempDir dir;
     for (std::size_t s = 0; s < contest.calls.size(); ++s) {
       if (!faulted.sends[s]) continue;
       auto encoded =
           logfile::encode(contest_sim::report_of(contest.calls[s], faulted.copies[s].lines, 100, 1),
                           static_cast<int>(s) == faulted.other_key ? other : key);
       ASSERT_LT(encoded.bad_line, 0);
-      report_test::write_file(dir / (contest.calls[s] + ".log"), encoded.bytes);
+      report_test::write_file(dir.path() / (contest.calls[s] + ".log"), encoded.bytes);
     }
-    std::vector<Team> teams = read_teams(report_paths({dir.path()}).files, key, nullptr);
+    std::vector<Team> teams = read_teams(report_paths({dir.path().string()}).files, key, nullptr);
     ASSERT_EQ(teams.size(),
               static_cast<std::size_t>(std::count(faulted.sends.begin(), faulted.sends.end(), true)));
     std::vector<int> station_of;

@@ -9,7 +9,7 @@
 #include "logfile/codec.h"
 #include "tests/report/contest_sim.h"
 #include "tests/report/report_builder.h"
-#include "tests/report/run_command.h"
+#include "tests/report/run_report.h"
 
 namespace {
 
@@ -37,8 +37,8 @@ TEST(JudgePage, ChromiumShowsTheRankingRowsAndTheCharts) {
   const std::string chromium = on_path("chromium");
   ASSERT_FALSE(chromium.empty()) << "Chromium is not installed (make test installs it)";
 
-  run_test::TempDir tmp;
-  fs::create_directory(tmp / "reports");
+  report_test::TempDir tmp;
+  fs::create_directory(tmp.path() / "reports");
   contest_sim::Setup setup;
   setup.stations = 12;
   setup.lines = 60;
@@ -52,26 +52,29 @@ TEST(JudgePage, ChromiumShowsTheRankingRowsAndTheCharts) {
   for (std::size_t s = 0; s < contest.calls.size(); ++s) {
     if (!faulted.sends[s]) continue;
     ++sent;
-    report_test::write_file(tmp / ("reports/" + contest.calls[s] + ".log"),
+    report_test::write_file(tmp.path() / "reports" / (contest.calls[s] + ".log"),
                             report_test::file_bytes(contest_sim::report_of(
                                 contest.calls[s], faulted.copies[s].lines, 60, static_cast<int>(s) + 1)));
   }
-  run_test::Outcome judged =
-      run_test::run(LOGBOOK_REPORT_BINARY, {"judge", "--out", "out", "reports"}, tmp.path());
+  report_test::RunOptions here;
+  here.cwd = tmp.path().string();
+  report_test::Run judged = report_test::run_report({"judge", "--out", "out", "reports"}, here);
   ASSERT_EQ(judged.status, 0) << judged.err;
 
-  run_test::TempDir profile;
+  report_test::TempDir profile;
   std::vector<std::string> args = {"--headless",
                                    "--disable-gpu",
                                    "--no-first-run",
                                    "--disable-background-networking",
                                    "--disable-component-update",
                                    "--disable-sync",
-                                   "--user-data-dir=" + profile.path()};
+                                   "--user-data-dir=" + profile.path().string()};
   if (::geteuid() == 0) args.push_back("--no-sandbox");  // Chromium refuses to run as root with its sandbox
   args.push_back("--dump-dom");
-  args.push_back("file://" + fs::absolute(tmp / "out/results.html").string());
-  run_test::Outcome page = run_test::run(chromium, args, tmp.path(), {"HOME=" + profile.path()});
+  args.push_back("file://" + (tmp.path() / "out/results.html").string());
+  report_test::RunOptions browser = here;
+  browser.env["HOME"] = profile.path().string();
+  report_test::Run page = report_test::run_program(chromium, args, browser);
   ASSERT_EQ(page.status, 0) << page.err;
   const std::string& dom = page.out;
 

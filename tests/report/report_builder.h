@@ -2,6 +2,8 @@
 // members' data in CP866, and log lines given as their 27 characters; and the bytes of such a report as a
 // .log file, written with a key through the codec.
 #pragma once
+#include <stdlib.h>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -73,5 +75,30 @@ inline std::string read_file(const std::filesystem::path& path) {
   std::ifstream f(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
+
+// A fresh directory under /tmp for one test, removed with all it holds at the end.
+class TempDir {
+ public:
+  TempDir() {
+    char tmpl[] = "/tmp/logbook-report-test-XXXXXX";
+    if (mkdtemp(tmpl) != nullptr) path_ = tmpl;
+  }
+  ~TempDir() {
+    if (!path_.empty()) std::filesystem::remove_all(path_);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+
+  // Writes a file in the directory; returns its path.
+  std::string put(const std::string& name, std::string_view bytes) const {
+    write_file(path_ / name, bytes);
+    return (path_ / name).string();
+  }
+
+ private:
+  std::filesystem::path path_;
+};
 
 }  // namespace report_test

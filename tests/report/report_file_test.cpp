@@ -3,7 +3,6 @@
 #include "report/report_file.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "tests/report/report_builder.h"
 
@@ -13,17 +12,9 @@ namespace fs = std::filesystem;
 
 class ReportFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/logbook-report-file-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string put(const std::string& name, const std::string& bytes) {
-    report_test::write_file(dir_ / name, bytes);
-    return (dir_ / name).string();
-  }
-  fs::path dir_;
+  std::string put(const std::string& name, const std::string& bytes) { return tmp_.put(name, bytes); }
+  report_test::TempDir tmp_;
+  const fs::path& dir_ = tmp_.path();
 };
 
 TEST_F(ReportFileTest, EachFaultHasItsReason) {

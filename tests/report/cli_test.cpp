@@ -1,0 +1,249 @@
+// The real logbook-report binary on real files: exit statuses, the one line on standard error for each
+// file that cannot be decoded while the others are still processed, the key taken as logbook takes it,
+// outputs that are whole or not there at all, and usage errors with CLI11's message and status 2.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "tests/report/report_builder.h"
+#include "tests/report/run_report.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using report_test::read_file;
+using report_test::run_report;
+using report_test::RunOptions;
+using report_test::team;
+
+const std::string kFixtures = LOGBOOK_SOURCE_DIR "/tests/report/fixtures/";
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) out.push_back(l);
+  return out;
+}
+
+class Cli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    in_dir_.cwd = dir_;
+    // The export fixture: three contacts kept at UTC+3 and the empty line.
+    put("RK3A.log",
+        report_test::file_bytes(team({"001 0130 RK3B 000001 000001", "002 0133 UA9X 002001 001002",
+                                      "003 0200 RK3C 014003 001003", "004 0201 R    000000 003004"},
+                                     3)));
+    put("good.log",
+        report_test::file_bytes(team({"001 1200 RK3B 000001 000001", "002 1203 RK3C 002001 001002"})));
+    put("faulty.log",
+        report_test::file_bytes(team({"001 1200 RK3B 000001 000001", "002 1203 RK3C 002001 009002"})));
+  }
+  void put(const std::string& name, const std::string& bytes) { tmp_.put(name, bytes); }
+  std::vector<std::string> entries() {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  report_test::TempDir tmp_;
+  const fs::path& dir_ = tmp_.path();
+  RunOptions in_dir_;
+};
+
+TEST_F(Cli, EverySubcommandHasItsHelpAndTheVersion) {
+  for (std::string sub : {"", "show", "check", "export", "judge"}) {
+    std::vector<std::string> args;
+    if (!sub.empty()) args.push_back(sub);
+    args.push_back("--help");
+    report_test::Run r = run_report(args);
+    EXPECT_EQ(r.status, 0) << sub;
+    EXPECT_NE(r.out.find("Usage: logbook-report" + (sub.empty() ? "" : " " + sub)), std::string::npos)
+        << r.out;
+    for (const std::string& l : lines_of(r.out)) EXPECT_LE(l.size(), 80u) << l;
+    args.back() = "--version";
+    r = run_report(args);
+    EXPECT_EQ(r.status, 0) << sub;
+    EXPECT_EQ(r.out, std::string("logbook-report ") + LOGBOOK_VERSION + "\n") << sub;
+  }
+}
+
+TEST_F(Cli, AUsageErrorPrintsCli11sMessageAndExits2) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{}, "A subcommand is required"},
+      {{"show"}, "FILE is required"},
+      {{"show", "--format", "xml", "good.log"}, "--format"},
+      {{"check", "--bogus", "good.log"}, "--bogus"},
+      {{"check", "--dupe-window", "-1", "good.log"}, "--dupe-window"},
+      {{"export", "--format", "cabrillo", "RK3A.log"}, "--date YYYY-MM-DD: required for --format cabrillo"},
+      {{"export", "--format", "adif", "--date", "2024-01-15", "--mode", "CW", "RK3A.log"},
+       "--band BAND or --freq KHZ: required"},
+      {{"export", "--format", "adif", "--date", "2024-02-30", "--mode", "CW", "--band", "40m", "RK3A.log"},
+       "--date: 2024-02-30: not a date"},
+      {{"export", "--format", "adif", "--date", "2024-01-15", "--mode", "AM", "--band", "40m", "RK3A.log"},
+       "--mode: AM: not one of CW, SSB, FM, RTTY"},
+      {{"export", "--format", "adif", "--date", "2024-01-15", "--mode", "CW", "--freq", "7.012", "RK3A.log"},
+       "--freq: 7.012: not a frequency in whole kHz"},
+      {{"export", "--format", "adif", "--date", "2024-01-15", "--mode", "CW", "--band", "40m", "--freq",
+        "7012", "RK3A.log"},
+       "--band excludes --freq"},
+      {{"export", "--format", "cabrillo", "--date", "2024-01-15", "--mode", "CW", "--band", "40m",
+        "--utc-offset", "3", "RK3A.log"},
+       "--utc-offset: 3: not an offset"},
+      {{"export", "--format", "csv", "--band", "40m", "RK3A.log"},
+       "--band: only for --format cabrillo or adif"},
+      {{"export", "--format", "csv", "RK3A.log", "good.log"}, "good.log"},
+  };
+  for (const Case& c : cases) {
+    report_test::Run r = run_report(c.args, in_dir_);
+    EXPECT_EQ(r.status, 2) << c.message;
+    EXPECT_EQ(r.out, "") << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(Cli, CheckGoesOnPastFilesItCannotDecodeAndTheWorstStatusWins) {
+  put("cut.log", report_test::file_bytes(team({})).substr(0, 200));
+  put("other.log",
+      report_test::file_bytes(team({"001 1200 RK3B 000001 000001"}), logfile::key_of("QwErTyUi")));
+  fs::create_directory(dir_ / "dir.log");
+  report_test::Run r = run_report(
+      {"check", "good.log", "missing.log", "faulty.log", "dir.log", "cut.log", "other.log"}, in_dir_);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(lines_of(r.err), (std::vector<std::string>{
+                                 "logbook-report: missing.log: No such file or directory",
+                                 "logbook-report: dir.log: Is a directory",
+                                 "logbook-report: cut.log: ends inside the member records (200 of 498 bytes)",
+                                 "logbook-report: other.log: written with another key",
+                             }));
+  EXPECT_EQ(r.out,
+            "good.log: 0 errors, 0 warnings; 2 lines, 2 contacts\n"
+            "faulty.log:2: error: relay chain broken: Sent 009002 should be 001002 (001 received on line 1, "
+            "serial 001 + 1)\n"
+            "faulty.log: 1 error, 0 warnings; 2 lines, 2 contacts\n");
+  EXPECT_EQ(run_report({"check", "good.log"}, in_dir_).status, 0);
+  EXPECT_EQ(run_report({"check", "good.log", "faulty.log"}, in_dir_).status, 1);
+  r = run_report({"check", "--dupe-window", "9", "RK3A.log"}, in_dir_);
+  EXPECT_EQ(r.status, 0);  // warnings only
+  EXPECT_NE(r.out.find("RK3A.log:4: warning: not a contact"), std::string::npos) << r.out;
+}
+
+TEST_F(Cli, TheKeyComesFromTheOptionElseTheSettingAndABadKeyIsRefused) {
+  put("other.log",
+      report_test::file_bytes(team({"001 1200 RK3B 000001 000001"}, 1), logfile::key_of("QwErTyUi")));
+  EXPECT_EQ(run_report({"check", "other.log"}, in_dir_).status, 2);
+  EXPECT_EQ(run_report({"check", "--key", "QwErTyUi", "other.log"}, in_dir_).status, 0);
+  RunOptions with_setting = in_dir_;
+  with_setting.env["LOGBOOK_KEY"] = "QwErTyUi";
+  EXPECT_EQ(run_report({"check", "other.log"}, with_setting).status, 0);
+  with_setting.env["LOGBOOK_KEY"] = "ZxCvBnMl";
+  EXPECT_EQ(run_report({"show", "--key", "QwErTyUi", "other.log"}, with_setting).status, 0);
+  EXPECT_EQ(run_report({"check", "other.log"}, with_setting).status, 2);
+  for (std::string sub : {"show", "check"}) {
+    report_test::Run r = run_report({sub, "--key", "a5cdefgh", "good.log"}, in_dir_);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("--key"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("a5cdefgh"), std::string::npos) << "the key is never shown";
+  }
+}
+
+TEST_F(Cli, ShowPrintsTheFilesItCanAndJsonLinesParse) {
+  report_test::Run r = run_report({"show", "good.log", "missing.log", "RK3A.log"}, in_dir_);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "logbook-report: missing.log: No such file or directory\n");
+  EXPECT_NE(r.out.find("good.log\n========\n"), std::string::npos);
+  EXPECT_NE(r.out.find("\nRK3A.log\n========\n"), std::string::npos);
+  r = run_report({"show", "--format", "json", "good.log", "RK3A.log"}, in_dir_);
+  EXPECT_EQ(r.status, 0);
+  std::vector<std::string> objects = lines_of(r.out);
+  ASSERT_EQ(objects.size(), 2u);
+  EXPECT_EQ(nlohmann::json::parse(objects[0])["file"], "good.log");
+  EXPECT_EQ(nlohmann::json::parse(objects[1])["lines"].size(), 4u);
+  r = run_report({"show", "--format", "csv", "good.log", "RK3A.log"}, in_dir_);
+  EXPECT_EQ(lines_of(r.out).size(), 1u + 2 + 4);
+}
+
+TEST_F(Cli, ExportsMatchTheGoldenFiles) {
+  RunOptions o = in_dir_;
+  o.env["SOURCE_DATE_EPOCH"] = "1705406400";
+  const std::string dated[] = {"--date", "2024-01-15", "--utc-offset",
+                               "+03:00", "--contest",  "RU-TEAM-CHAMP"};
+  std::vector<std::string> cabrillo = {"export", "--format", "cabrillo", "--mode", "CW", "--band", "40m"};
+  std::vector<std::string> adif = {"export", "--format", "adif", "--mode", "SSB", "--freq", "7012"};
+  for (auto* args : {&cabrillo, &adif}) args->insert(args->end(), std::begin(dated), std::end(dated));
+  struct Case {
+    std::vector<std::string> args;
+    const char* golden;
+  } cases[] = {{cabrillo, "rk3a-40m-cw.cbr"},
+               {adif, "rk3a-7012-ssb.adi"},
+               {{"export", "--format", "csv"}, "rk3a.csv"}};
+  for (Case& c : cases) {
+    c.args.push_back("RK3A.log");
+    report_test::Run r = run_report(c.args, o);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, read_file(kFixtures + c.golden)) << c.golden;
+    EXPECT_EQ(r.err, "logbook-report: RK3A.log: 1 line left out, no contact (1 empty line)\n");
+    c.args.insert(c.args.end() - 1, {"-o", "out"});
+    r = run_report(c.args, o);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(read_file(dir_ / "out"), read_file(kFixtures + c.golden)) << c.golden;
+  }
+}
+
+TEST_F(Cli, AFailedExportLeavesNoPartialFileAndAnOldOutputAsItWas) {
+  put("other.log",
+      report_test::file_bytes(team({"001 1200 RK3B 000001 000001"}), logfile::key_of("QwErTyUi")));
+  put("badtime.log",
+      report_test::file_bytes(team({"001 1200 RK3B 000001 000001", "002 1290 RK3C 002001 001002"})));
+  put("old.cbr", "the old export\n");
+  const std::vector<std::string> cabrillo = {"export", "--format", "cabrillo", "--date", "2024-01-15",
+                                             "--mode", "CW",       "--band",   "40m"};
+  struct Case {
+    std::vector<std::string> tail;
+    const char* message;
+  } cases[] = {
+      {{"-o", "old.cbr", "other.log"}, "logbook-report: other.log: written with another key\n"},
+      {{"-o", "old.cbr", "missing.log"}, "logbook-report: missing.log: No such file or directory\n"},
+      {{"-o", "old.cbr", "badtime.log"},
+       "logbook-report: badtime.log: line 2: Time \"1290\" is not a valid HHMM; nothing written (see "
+       "logbook-report check)\n"},
+      {{"-o", "no/such/dir/out.cbr", "good.log"},
+       "logbook-report: no/such/dir/out.cbr: No such file or directory; nothing written\n"},
+      {{"-o", "./good.log", "good.log"},
+       "logbook-report: ./good.log: is the report file itself; nothing written\n"},
+  };
+  const std::vector<std::string> before = entries();
+  const std::string good = read_file(dir_ / "good.log");
+  for (const Case& c : cases) {
+    std::vector<std::string> args = cabrillo;
+    args.insert(args.end(), c.tail.begin(), c.tail.end());
+    report_test::Run r = run_report(args, in_dir_);
+    EXPECT_EQ(r.status, 2) << c.message;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.message);
+    EXPECT_EQ(entries(), before) << c.message;
+    EXPECT_EQ(read_file(dir_ / "old.cbr"), "the old export\n");
+    EXPECT_EQ(read_file(dir_ / "good.log"), good);
+  }
+  std::vector<std::string> args = cabrillo;
+  args.push_back("badtime.log");
+  report_test::Run r = run_report(args, in_dir_);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "") << "no partial output on standard output either";
+}
+
+TEST_F(Cli, AnOutputThatCannotBeWrittenIsAnError) {
+  RunOptions full = in_dir_;
+  full.stdout_path = "/dev/full";
+  report_test::Run r = run_report({"show", "good.log"}, full);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "logbook-report: standard output: No space left on device\n");
+}
+
+}  // namespace
