@@ -77,7 +77,9 @@ ReportPaths report_paths(const std::vector<std::string>& args) {
 Team team_of(const ReportFile& file) {
   Team t;
   t.file = file.path;
-  const bool has_entry = file.fault == ReadFault::none || file.fault == ReadFault::other_key;
+  // The call sign string is the first entry string: a file cut further on still holds it.
+  const bool has_entry = file.fault == ReadFault::none || file.fault == ReadFault::other_key ||
+                         (file.fault == ReadFault::cut_in_entries && file.decoded.entries >= 1);
   if (has_entry) t.call = std::string(logfile::team_call(file.decoded.report));
   if (file.fault != ReadFault::none) {
     t.reason = file.reason;

@@ -63,7 +63,7 @@ std::vector<std::string> split(const std::string& s, const std::string& sep) {
   return out;
 }
 
-TEST(JudgeCommand, ADamagedAWrongKeyAndAnEmptyFileAreListedNotCheckedAndTheOthersRanked) {
+TEST(JudgeCommand, DamagedWrongKeyAndEmptyFilesAreListedNotCheckedAndTheOthersRanked) {
   TempDir tmp;
   const std::string dir = in(tmp, "reports");
   fs::create_directory(dir);
@@ -73,20 +73,23 @@ TEST(JudgeCommand, ADamagedAWrongKeyAndAnEmptyFileAreListedNotCheckedAndTheOther
   report_test::write_file(dir + "/RA1X.log",
                           report_bytes("RA1X", {"001 1230 RA1A 003004 003004"}).substr(0, 300));
   report_test::write_file(dir + "/RA1E.log", "");
+  // Cut after the call sign string: the team is the entry's, whatever the file is called.
+  std::string cut = report_bytes("RA1Y", {"001 1240 RA1A 004005 004005"});
+  report_test::write_file(dir + "/copy.log", cut.substr(0, cut.find("\r\n", logfile::kRecordsSize) + 2));
   report_test::write_file(dir + "/notes.txt", "not a report");
 
   report_test::Run r = judge({"--out", "out", "reports"}, tmp.path().string());
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("6 reports"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("3 teams ranked, 3 reports not checked"), std::string::npos) << r.out;
-  for (const char* f : {"reports/RA1D.log: written with another key; not checked",
-                        "reports/RA1X.log: ", "reports/RA1E.log: "})
+  EXPECT_NE(r.out.find("7 reports"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("3 teams ranked, 4 reports not checked"), std::string::npos) << r.out;
+  for (const char* f : {"reports/RA1D.log: written with another key; not checked", "reports/RA1X.log: ",
+                        "reports/RA1E.log: ", "reports/copy.log: ends inside the entry strings"})
     EXPECT_NE(r.err.find(f), std::string::npos) << f << "\n" << r.err;
-  EXPECT_EQ(split(r.err, "\n").size(), 3u) << r.err;
+  EXPECT_EQ(split(r.err, "\n").size(), 4u) << r.err;
 
-  // The CSV: a header, the three ranked teams, then the three not checked with their reasons.
+  // The CSV: a header, the three ranked teams, then the four not checked with their reasons.
   auto rows = split(report_test::read_file(in(tmp, "out/results.csv")), "\r\n");
-  ASSERT_EQ(rows.size(), 7u);
+  ASSERT_EQ(rows.size(), 8u);
   EXPECT_EQ(
       rows[0],
       "place,call,members,position,claimed,lines,confirmed,nil,busted,wrong_exchange,dupes,not_submitted,"
@@ -102,14 +105,14 @@ TEST(JudgeCommand, ADamagedAWrongKeyAndAnEmptyFileAreListedNotCheckedAndTheOther
   EXPECT_EQ(cells[3][1], "RA1C");
   EXPECT_EQ(cells[3][15], "reports/ra1c.LOG");
   std::vector<std::string> not_checked;
-  for (int i = 4; i < 7; ++i) {
+  for (int i = 4; i < 8; ++i) {
     EXPECT_EQ(cells[i][0], "");
     EXPECT_FALSE(cells[i][16].empty()) << rows[i];
     not_checked.push_back(cells[i][1] + " " + cells[i][15]);
   }
   std::sort(not_checked.begin(), not_checked.end());
   EXPECT_EQ(not_checked, (std::vector<std::string>{"RA1D reports/RA1D.log", "RA1E reports/RA1E.log",
-                                                   "RA1X reports/RA1X.log"}));
+                                                   "RA1X reports/RA1X.log", "RA1Y reports/copy.log"}));
 
   std::string text = report_test::read_file(in(tmp, "out/results.txt"));
   std::size_t ranking = text.find("Place"), listed = text.find("Not checked");
