@@ -80,18 +80,21 @@ std::string write_results(const std::string& dir, const std::vector<Team>& teams
   if (ubn.empty()) return failed(dir, std::strerror(errno));
   for (std::size_t t = 0; t < teams.size(); ++t) {
     std::string path = ubn + "/" + ubn_file_name(teams[t].call);
-    std::string why = write_file_replacing(path, ubn_text(teams, results, static_cast<int>(t), options));
+    std::string why =
+        write_file_replacing(path, ubn_text(teams, results, static_cast<int>(t), options), false);
     if (!why.empty()) {
       remove_tree(ubn);
       return failed(dir + "/ubn/" + ubn_file_name(teams[t].call), why);
     }
     if (progress) progress(t + 1);
   }
-  // mkdtemp makes the directory for its owner alone; ubn/ gets the mode a new directory gets.
-  if (::chmod(ubn.c_str(), new_directory_mode()) != 0) {
-    std::string why = std::strerror(errno);
+  // mkdtemp makes the directory for its owner alone; ubn/ gets the mode a new directory gets. Its files
+  // reach the disk together, before it takes the place of the old one.
+  std::string why =
+      ::chmod(ubn.c_str(), new_directory_mode()) == 0 ? flush_file_system(ubn) : std::strerror(errno);
+  if (!why.empty()) {
     remove_tree(ubn);
-    return failed(ubn, why);
+    return failed(dir + "/ubn", why);
   }
 
   const std::pair<const char*, std::string> files[] = {
@@ -101,15 +104,19 @@ std::string write_results(const std::string& dir, const std::vector<Team>& teams
   };
   for (const auto& [name, bytes] : files) {
     std::string path = dir + "/" + name;
-    std::string why = write_file_replacing(path, bytes);
+    why = write_file_replacing(path, bytes);
     if (!why.empty()) {
       remove_tree(ubn);
       return failed(path, why);
     }
   }
-  std::string why = replace_directory(ubn, dir + "/ubn", dir);
-  if (!why.empty()) remove_tree(ubn);
-  return why;
+  why = replace_directory(ubn, dir + "/ubn", dir);
+  if (!why.empty()) {
+    remove_tree(ubn);
+    return why;
+  }
+  why = flush_file_system(dir);  // the new ubn/ in its place
+  return why.empty() ? why : failed(dir, why);
 }
 
 }  // namespace report::judge
