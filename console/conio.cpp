@@ -1,6 +1,7 @@
 // The text-mode console calls over the virtual screen.
 #include "console/conio.h"
 
+#include "console/driver.h"
 #include "console/screen.h"
 
 namespace con {
@@ -158,6 +159,10 @@ void set_cursor_shape(u8 start, u8 end) {
   Screen& s = screen();
   s.cursor_start = start;
   s.cursor_end = end;
+}
+
+void bell() {
+  if (driver()) driver()->bell();
 }
 
 }  // namespace con

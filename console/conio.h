@@ -37,5 +37,6 @@ int puttext(int left, int top, int right, int bottom, const void* src);  // 1 do
 // changes nothing here, where all output goes to the virtual screen.
 extern int directvideo;
 void set_cursor_shape(u8 start, u8 end);
+void bell();  // the terminal's bell; no cell, no cursor and no attribute changes
 
 }  // namespace con

@@ -18,6 +18,8 @@ class Driver {
   virtual u16 read_key() = 0;
   // True when a keystroke is waiting, without waiting for one.
   virtual bool key_waiting() = 0;
+  // Rings the terminal's bell (after what changed on the screen has been shown); the screen stays as it is.
+  virtual void bell() = 0;
   // Ends the process: puts the terminal back and exits, or throws ProcessExit.
   [[noreturn]] virtual void end_process(int status) = 0;
 };

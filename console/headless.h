@@ -28,15 +28,18 @@ class HeadlessDriver : public Driver {
   void typeahead(int n) { typeahead_ = n; }
   int delivered() const { return delivered_; }
   std::size_t pending() const { return script_.size(); }
+  int bells() const { return bells_; }  // how often the program rang the bell
 
   u16 read_key() override;
   bool key_waiting() override;
+  void bell() override { ++bells_; }
   [[noreturn]] void end_process(int status) override;
 
  private:
   std::deque<u16> script_;
   int delivered_ = 0;
   int typeahead_ = 0;
+  int bells_ = 0;
 };
 
 // Runs body (the program, or part of it) and reports how it ended.

@@ -22,15 +22,16 @@ struct Builtin {
 //
 // xterm, by its control sequences (ctlseqs), "PC-Style Function Keys": the cursor keys and Home and End in
 // normal (CSI) and application (SS3) mode, F1 to F4 as SS3 P to S, F5 to F10 as CSI n ~, Ctrl with a cursor
-// key as CSI 1 ; 5 A (modifyCursorKeys 2, the default), and keypad Enter in application mode.
+// key as CSI 1 ; 5 A (modifyCursorKeys 2, the default), Shift+F6 as CSI 17 ; 2 ~, and keypad Enter in
+// application mode.
 constexpr Builtin kXterm[] = {
-    {"\x1b[A", kUp},       {"\x1bOA", kUp},    {"\x1b[B", kDown},      {"\x1bOB", kDown},
-    {"\x1b[C", kRight},    {"\x1bOC", kRight}, {"\x1b[D", kLeft},      {"\x1bOD", kLeft},
-    {"\x1b[H", kHome},     {"\x1bOH", kHome},  {"\x1b[F", kEnd},       {"\x1bOF", kEnd},
-    {"\x1bOP", kF1},       {"\x1bOQ", kF2},    {"\x1bOR", kF3},        {"\x1bOS", kF4},
-    {"\x1b[15~", kF5},     {"\x1b[17~", kF6},  {"\x1b[18~", fkey(7)},  {"\x1b[19~", fkey(8)},
-    {"\x1b[20~", fkey(9)}, {"\x1b[21~", kF10}, {"\x1b[1;5A", kCtrlUp}, {"\x1b[1;5B", kCtrlDown},
-    {"\x1bOM", kEnter}};
+    {"\x1b[A", kUp},          {"\x1bOA", kUp},    {"\x1b[B", kDown},      {"\x1bOB", kDown},
+    {"\x1b[C", kRight},       {"\x1bOC", kRight}, {"\x1b[D", kLeft},      {"\x1bOD", kLeft},
+    {"\x1b[H", kHome},        {"\x1bOH", kHome},  {"\x1b[F", kEnd},       {"\x1bOF", kEnd},
+    {"\x1bOP", kF1},          {"\x1bOQ", kF2},    {"\x1bOR", kF3},        {"\x1bOS", kF4},
+    {"\x1b[15~", kF5},        {"\x1b[17~", kF6},  {"\x1b[18~", fkey(7)},  {"\x1b[19~", fkey(8)},
+    {"\x1b[20~", fkey(9)},    {"\x1b[21~", kF10}, {"\x1b[1;5A", kCtrlUp}, {"\x1b[1;5B", kCtrlDown},
+    {"\x1b[17;2~", kShiftF6}, {"\x1bOM", kEnter}};
 // Older xterm, and xterm with modifyCursorKeys 0: the modifier as the first parameter, in either cursor mode.
 constexpr Builtin kOldXterm[] = {
     {"\x1b[5A", kCtrlUp}, {"\x1b[5B", kCtrlDown}, {"\x1bO5A", kCtrlUp}, {"\x1bO5B", kCtrlDown}};

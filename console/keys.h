@@ -33,12 +33,14 @@ inline constexpr u16 kF4 = fkey(4);
 inline constexpr u16 kF5 = fkey(5);
 inline constexpr u16 kF6 = fkey(6);
 inline constexpr u16 kF10 = fkey(10);
+// Shift+F1 to Shift+F10 have the scan codes 84 to 93; the editor knows Shift+F6.
+inline constexpr u16 kShiftF6 = 0x5900;
 // Alt with 4 and 5 on the numeric keypad: the character '-' with scan code 0.
 inline constexpr u16 kAltKeypad45 = 0x002D;
 
 // Second codes of extended keys, as getch delivers them after the 0.
 namespace scan {
-inline constexpr int kF1 = 59, kF2 = 60, kF3 = 61, kF4 = 62, kF5 = 63, kF6 = 64, kF10 = 68;
+inline constexpr int kF1 = 59, kF2 = 60, kF3 = 61, kF4 = 62, kF5 = 63, kF6 = 64, kF10 = 68, kShiftF6 = 89;
 inline constexpr int kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77, kEnd = 79, kDown = 80,
                      kPgDn = 81, kIns = 82, kDel = 83, kCtrlUp = 141, kCtrlDown = 145;
 }  // namespace scan

@@ -65,9 +65,20 @@ constexpr StrCap kDrawCaps[] = {
     {"dl1", &TermCaps::dl1},     {"clear", &TermCaps::clear}, {"civis", &TermCaps::civis},
     {"cnorm", &TermCaps::cnorm}, {"smcup", &TermCaps::smcup}, {"rmcup", &TermCaps::rmcup},
     {"rmam", &TermCaps::rmam},   {"smam", &TermCaps::smam},   {"op", &TermCaps::op},
+    {"bel", &TermCaps::bel},
 };
 constexpr StrCap kParamCaps[] = {
     {"cuf", &TermCaps::cuf}, {"cub", &TermCaps::cub}, {"hpa", &TermCaps::hpa}, {"csr", &TermCaps::csr}};
+
+// The terminfo name of Shift+F6, which terminals number among their further function keys in two ways:
+// those of the xterm kind count twelve keys to a modifier (kf13 is Shift+F1, "\E[1;2P"), so Shift+F6 is kf18
+// and their kf16 is Shift+F4; the Linux console (and rxvt) count ten, sending Shift+F1 as F11, so Shift+F3
+// is kf13 ("\E[25~") and Shift+F6 is kf16. Null for a terminal of neither kind.
+const char* shift_f6_cap(const std::string& kf13) {
+  if (kf13 == "\x1b[1;2P") return "kf18";
+  if (kf13 == "\x1b[25~") return "kf16";
+  return nullptr;
+}
 
 }  // namespace
 
@@ -113,6 +124,10 @@ bool load_term_caps(const char* term, int fd, TermCaps* caps, std::string* error
   for (const KeyCap& k : kKeyCaps) {
     std::string s = str_cap(k.name);
     if (!s.empty()) c.keys.emplace_back(s, k.key);
+  }
+  if (const char* name = shift_f6_cap(str_cap("kf13"))) {
+    std::string s = str_cap(name);
+    if (!s.empty()) c.keys.emplace_back(s, kShiftF6);
   }
   del_curterm(cur_term);
   *caps = std::move(c);

@@ -20,6 +20,7 @@ struct TermCaps {
   std::string ind, ri;             // scroll the region up or down by one line
   std::string il1, dl1;            // insert or delete one line at the cursor's row
   std::string clear, civis, cnorm, smcup, rmcup, rmam, smam, op;
+  std::string bel;                                // the bell
   bool auto_margin = false, wrap_glitch = false;  // am, xenl
   std::vector<std::pair<std::string, u16>> keys;  // key strings by the PC key codes they stand for
 };

@@ -125,7 +125,7 @@ std::unique_ptr<TerminalDriver> TerminalDriver::start(const TerminalConfig& cfg,
 
 TerminalDriver::TerminalDriver(const TerminalConfig& cfg, const TermCaps& caps, const Charset& cs,
                                const struct termios& modes)
-    : cfg_(cfg), out_(caps, cs.glyphs), saved_(modes), raw_(modes) {
+    : cfg_(cfg), out_(caps, cs.glyphs), saved_(modes), raw_(modes), bel_(caps.bel) {
   for (const auto& [seq, key] : caps.keys) decoder_.add(seq, key);
   if (!cs.utf8) decoder_.set_high_byte_map(cs.input);
   escdelay_ = escdelay_from_env(std::getenv("ESCDELAY"), 25);
@@ -194,10 +194,13 @@ void TerminalDriver::show() {
   if (!taken_) return;
   if (too_small_) {
     if (!notice_shown_) show_notice();
-    return;
+    frame_.clear();
+  } else {
+    frame_.clear();
+    out_.frame(screen(), frame_);
   }
-  frame_.clear();
-  out_.frame(screen(), frame_);
+  if (bell_due_) frame_ += bel_;  // after the screen it belongs to
+  bell_due_ = false;
   if (!frame_.empty()) send(frame_);
 }
 

@@ -39,6 +39,7 @@ class TerminalDriver final : public Driver {
 
   u16 read_key() override;
   bool key_waiting() override;
+  void bell() override { bell_due_ = true; }  // sent with the next frame
   [[noreturn]] void end_process(int status) override;
 
   void show();      // sends what changed on con::screen()
@@ -71,6 +72,8 @@ class TerminalDriver final : public Driver {
   std::deque<u16> keys_;
   std::vector<u16> decoded_;
   std::string frame_;
+  std::string bel_;  // the terminal's bell, empty when it has none
+  bool bell_due_ = false;
   std::uint64_t bytes_ = 0;
 };
 

@@ -1,9 +1,11 @@
 // libFuzzer target: arbitrary bytes as a report file for logbook-report, decoded and taken through every
-// output of show, check and export in process. Whatever the bytes, nothing crashes, and every output keeps
-// its promise: text in UTF-8 without control bytes and no line wider than 80 columns, one JSON object that
-// parses back, CSV rows of seven fields, Cabrillo and ADIF in printable ASCII with CR LF line ends, and
-// ADIF field lengths that match their values. A broken promise aborts with a description, so that
-// libFuzzer keeps the input. The input's last byte also picks the options.
+// output of show, check, export and judge in process. Whatever the bytes, nothing crashes, and every output
+// keeps its promise: text in UTF-8 without control bytes and no line wider than 80 columns, one JSON object
+// that parses back, CSV rows of seven fields, Cabrillo and ADIF in printable ASCII with CR LF line ends,
+// ADIF field lengths that match their values, and the judge's classes one per contact line, adding up in
+// the tallies, with its texts in UTF-8 and its page holding no markup from the report. A broken promise
+// aborts with a description, so that libFuzzer keeps the input. The input's last byte also picks the options.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +20,11 @@
 #include "report/cmd_check.h"
 #include "report/csv.h"
 #include "report/export_log.h"
+#include "report/judge_csv.h"
+#include "report/judge_html.h"
+#include "report/judge_score.h"
+#include "report/judge_text.h"
+#include "report/judge_ubn.h"
 #include "report/report_file.h"
 #include "report/show_json.h"
 #include "report/show_text.h"
@@ -108,6 +115,68 @@ void check_adif_lengths(std::string_view s) {
   }
 }
 
+// The report judged beside a partner that logged its contacts back (some with the exchanges as they stand
+// rather than swapped, some minutes off) and a team not checked, and every output of the judge.
+void check_judge(const logfile::Report& r, unsigned pick) {
+  using namespace report::judge;
+  std::vector<Team> teams(3);
+  teams[0].file = "fuzz.log";
+  teams[0].call = std::string(logfile::team_call(r));
+  if (teams[0].call.empty()) teams[0].call = "FUZZ";
+  teams[0].report = r;
+  teams[1].file = "partner.log";
+  teams[1].report.emplace();
+  teams[2].file = "other.log";
+  teams[2].call = "FUZC";
+  teams[2].reason = "written with another key";
+  std::string call4 = (teams[0].call + "    ").substr(0, 4);
+  for (std::size_t i = 0; i < r.lines.size(); ++i) {
+    const logfile::Line& own = r.lines[i];
+    if (teams[1].call.empty()) teams[1].call = std::string(logfile::trim_right(logfile::field_text(own, 2)));
+    logfile::Line back = own;
+    std::copy(call4.begin(), call4.end(), back.text.begin() + logfile::kFieldStart[2]);
+    if ((i + pick) % 3 != 0) {
+      std::copy_n(own.text.begin() + logfile::kFieldStart[4], 6, back.text.begin() + logfile::kFieldStart[3]);
+      std::copy_n(own.text.begin() + logfile::kFieldStart[3], 6, back.text.begin() + logfile::kFieldStart[4]);
+    }
+    if ((i + pick) % 5 == 0)
+      back.text[logfile::kFieldStart[1] + 3] = static_cast<char>('0' + (i + pick) % 10);
+    teams[1].report->lines.push_back(back);
+  }
+  if (teams[1].call.empty() || teams[1].call == teams[0].call) teams[1].call = "FUZB";
+
+  Options o;
+  o.dupe_window = static_cast<int>(pick % 10);
+  o.time_window = static_cast<int>((pick >> 4) % 10);
+  o.count_not_submitted = (pick & 1) != 0;
+  o.nil_penalty = static_cast<int>(pick & 2);
+  Results results = judge(teams, o);
+  for (std::size_t t = 0; t < 2; ++t) {
+    const Tally& n = results.teams[t].tally;
+    std::size_t contacts = 0;
+    for (const logfile::Line& l : teams[t].report->lines) contacts += logfile::is_contact(l) ? 1 : 0;
+    if (results.teams[t].lines.size() != contacts || static_cast<std::size_t>(n.lines) != contacts)
+      fail("judge: not one class per contact line", teams[t].call);
+    if (n.confirmed + n.wrong_exchange + n.busted + n.nil + n.dupes + n.unverified + n.not_submitted !=
+        n.lines)
+      fail("judge: a tally that does not add up", teams[t].call);
+    for (const LineVerdict& v : results.teams[t].lines)
+      if (v.other.valid() && v.other.line >= 0 &&
+          static_cast<std::size_t>(v.other.line) >= teams[v.other.team].report->lines.size())
+        fail("judge: a line judged against a line that is not there", teams[t].call);
+  }
+  check_text("judge text", results_text(teams, results, o), 0, false);
+  check_text("judge csv", results_csv(teams, results), 0, true);
+  std::string page = results_html(teams, results, o);
+  check_text("judge page", page, 0, false);
+  if (page.find("<script") != std::string::npos) fail("judge page: markup from the report", page);
+  for (std::size_t t = 0; t < teams.size(); ++t) {
+    check_text("judge ubn", ubn_text(teams, results, static_cast<int>(t), o), 0, false);
+    if (ubn_file_name(teams[t].call).find('/') != std::string::npos)
+      fail("judge: a UBN file name with a path", "");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -137,6 +206,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string csv = report::csv_header() + report::csv_rows(file, (pick & 1) != 0);
   check_text("show csv", csv, 0, true);
   check_csv(csv);
+  check_judge(r, pick);
 
   static const int kOffsets[] = {0, 180, -300, 840, -720, 330};
   report::ExportSettings s;

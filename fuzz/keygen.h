@@ -152,6 +152,7 @@ inline constexpr Weighted kEditorKeys[] = {
     {con::kF4, 6, kFixed},
     {con::kF5, 4, kFixed},
     {con::kF6, 6, kFixed},
+    {con::kShiftF6, 2, kFixed},
     {con::kF10, 1, kFixed},
     {con::kEsc, 1, kFixed},
     {con::kHome, 1, kFixed},

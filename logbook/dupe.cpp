@@ -12,6 +12,7 @@ namespace logbook {
 
 u8 check_f = 0;
 i16 dupetime = 5;
+i16 dupe_line = -1;
 
 namespace {
 // The text of a line from `from` to its terminator, at most up to the end of the line's 27 characters.
@@ -43,6 +44,7 @@ i16 check(i16 line) {
     long t1 = read_num(tlog[line]->s + txt[1], wid[1] + 1);
     long t2 = read_num(tlog[i]->s + txt[1], wid[1] + 1);
     if (timed(static_cast<i16>(t1), static_cast<i16>(t2)) < dupetime) {
+      dupe_line = static_cast<i16>(i);
       field = 0;
       return 3;
     }

@@ -3,6 +3,7 @@
 #include "logbook/editor.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "console/alloc.h"
 #include "console/ascii.h"
@@ -16,6 +17,8 @@
 #include "logbook/help.h"
 #include "logbook/line_gen.h"
 #include "logbook/log_file.h"
+#include "logbook/logname.h"
+#include "logbook/status_line.h"
 #include "myio1/cells.h"
 #include "myio1/keyqueue.h"
 #include "myio1/message.h"
@@ -43,6 +46,24 @@ void redraw() {
   printcur(point);
 }
 
+// The duplicate check on the call sign just keyed, and what it did told on the status line: a dupe (with
+// the bell), ZEBU or DUP and a digit.
+void checked_call() {
+  const u8 was_on = check_f;
+  cur = static_cast<u8>(check(point));
+  if (field == 0) {
+    const log_line* found = tlog[dupe_line];
+    note_dupe(tlog[point]->s + txt[2], dupe_line, found->s + txt[1]);
+    con::bell();
+  } else if (field == 1) {
+    if (check_f != was_on) {
+      note_dupe_check();
+    } else {
+      note_dupe_window();
+    }
+  }
+}
+
 // A letter (Call only) or a digit typed over the character at the cursor; a full column moves the
 // cursor on by itself, and a full call sign runs the duplicate check.
 void type_char(int c) {
@@ -63,7 +84,7 @@ void type_char(int c) {
     field = 1;  // Sent filled: back to Time on the same line; only Enter goes on
     return;
   }
-  if (field == 2) cur = static_cast<u8>(check(point));
+  if (field == 2) checked_call();
   ++field;
   if (field == 2) ++cur;  // Call is entered after its "R"
 }
@@ -147,6 +168,7 @@ void block_key() {
     printcur(point);
   } else if (flag == kMarking) {
     flag = kFixed;
+    note_block(y2 - y1 + 1, x2 - x1 + 1);
   }
 }
 
@@ -158,9 +180,9 @@ void unmark() {
   redraw();
 }
 
-// F2 writes the log; the editor stays as it is whatever came of it.
+// F2 writes the log; the editor stays as it is whatever came of it, and a good save is noted.
 void save() {
-  savelog();
+  if (savelog() == 0) note_saved(save_name(log_name(call)));
 }
 
 // F6: the Sent column of the next line from this one, and the cursor onto it.
@@ -168,6 +190,16 @@ void renum_next() {
   if (on_last_line()) return;
   renum(point);
   ++point;
+  redraw();
+}
+
+// Shift+F6: the Sent column of every line after the current one, each from the line before it as F6 makes
+// it, and on to the last line.
+void renum_rest() {
+  if (on_last_line()) return;
+  const i16 first = static_cast<i16>(point + 1);
+  for (; point < number - 1; ++point) renum(point);
+  note_renumbered(first, point);
   redraw();
 }
 
@@ -201,17 +233,10 @@ struct KeyAction {
   void (*act)();
 };
 constexpr KeyAction kActions[] = {
-    {con::scan::kF1, help},
-    {con::scan::kF2, save},
-    {con::scan::kF4, block_key},
-    {con::scan::kF5, unmark},
-    {con::scan::kF6, renum_next},
-    {con::scan::kPgUp, page_up},
-    {con::scan::kPgDn, page_down},
-    {con::scan::kLeft, left},
-    {con::scan::kRight, right},
-    {con::scan::kCtrlUp, block_up},
-    {con::scan::kCtrlDown, block_down},
+    {con::scan::kF1, help},      {con::scan::kF2, save},         {con::scan::kF4, block_key},
+    {con::scan::kF5, unmark},    {con::scan::kF6, renum_next},   {con::scan::kShiftF6, renum_rest},
+    {con::scan::kPgUp, page_up}, {con::scan::kPgDn, page_down},  {con::scan::kLeft, left},
+    {con::scan::kRight, right},  {con::scan::kCtrlUp, block_up}, {con::scan::kCtrlDown, block_down},
 };
 
 Next extended(int code) {
@@ -243,8 +268,10 @@ Next extended(int code) {
 // Keys on the current line until one of them moves to another line or leaves.
 Next key_loop() {
   for (;;) {
+    status_show();
     con::gotoxy(20 + win[field] + cur, kInputRow);
     int c = con::getch();
+    status_key();
     Next next = Next::kStay;
     if (c == ' ') {  // Space works as Right
       con::ungetch(con::scan::kRight);
@@ -287,8 +314,12 @@ bool have_log() {
 }  // namespace
 
 i16 edit() {
-  if (checka() != 1) return static_cast<i16>(con::kLeft);
-  if (call[kCallValue] == 'N') return static_cast<i16>(con::kLeft);
+  // The entry check, then the call sign: a box names the first thing missing.
+  if (const char* missing = missing_text(missing_entry())) {
+    const int width = static_cast<int>(std::strlen(missing)) + 2;  // the box, frame included
+    myio1::message(static_cast<u8>((con::kCols - width) / 2 + 1), 5, missing);
+    return static_cast<i16>(con::kLeft);
+  }
   if (!have_log()) return static_cast<i16>(con::kLeft);
 
   auto under = con::zalloc_owned(kScreenBytes);
@@ -297,6 +328,7 @@ i16 edit() {
 
   point = static_cast<i16>(number - 1);
   draw_editor();
+  status_reset();
   printlog(static_cast<i16>(point - 1));
 
   Next next = Next::kLine;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "console/cp866.h"
 #include "console/keys.h"
@@ -129,16 +130,50 @@ i16 get_call(myio1::field_rec* f) {
   return 0;
 }
 
+Missing missing_entry() {
+  if (q1 == nullptr || q2 == nullptr || q3 == nullptr || call == nullptr || rezult == nullptr ||
+      position == nullptr)
+    return Missing::kName;
+  // The first problem that logbook-report's check finds too: one rule for both.
+  const std::vector<logfile::EntryProblem> problems = logfile::entry_problems(report_of_log());
+  if (problems.empty()) return Missing::kNothing;
+  switch (problems.front().fault) {
+    case logfile::EntryFault::short_name:
+      return Missing::kName;
+    case logfile::EntryFault::birth_date:
+      return Missing::kBirthDate;
+    case logfile::EntryFault::position:
+      return Missing::kPosition;
+    case logfile::EntryFault::claimed_points:
+      return Missing::kPoints;
+    case logfile::EntryFault::no_call:
+    case logfile::EntryFault::call_none:
+      break;
+  }
+  return Missing::kCallSign;
+}
+
+const char* missing_text(Missing m) {
+  switch (m) {
+    case Missing::kName:
+      return " Member 1: full name of 5 characters or more ";
+    case Missing::kBirthDate:
+      return " Member 1: date of birth ";
+    case Missing::kPosition:
+      return " Position number 1-35 ";
+    case Missing::kPoints:
+      return " Claimed points 1-400 ";
+    case Missing::kCallSign:
+      return " Team call sign ";
+    case Missing::kNothing:
+      break;
+  }
+  return nullptr;
+}
+
 i16 checka() {
-  const member_rec* m = q1;
-  if (m == nullptr || call == nullptr || rezult == nullptr || position == nullptr) return 0;
-  if (strnlen(m->full_name, sizeof m->full_name) < 5) return 0;
-  if (m->birth_date[2] != '.' || m->birth_date[5] != '.') return 0;
-  i16 place = read_number(position + kPositionValue);
-  if (place < 1 || place > 35) return 0;
-  i16 points = read_number(rezult + kRezultValue);
-  if (points < 1 || points > 400) return 0;
-  return 1;
+  Missing m = missing_entry();
+  return m == Missing::kNothing || m == Missing::kCallSign ? 1 : 0;
 }
 
 }  // namespace logbook

@@ -57,20 +57,6 @@ void recovery_notice(const std::string& file) {
   myio1::message(static_cast<u8>(std::max(1, x)), 7, text.c_str());
 }
 
-// The log in memory as a report value, for the codec.
-logfile::Report report_of_log() {
-  logfile::Report r;
-  std::memcpy(&r.members[0], q1, sizeof(member_rec));
-  std::memcpy(&r.members[1], q2, sizeof(member_rec));
-  std::memcpy(&r.members[2], q3, sizeof(member_rec));
-  r.call.assign(call, strnlen(call, kCallSize));
-  r.rezult.assign(rezult, strnlen(rezult, kRezultSize));
-  r.position.assign(position, strnlen(position, kPositionSize));
-  r.lines.resize(static_cast<std::size_t>(std::max<i16>(number, 0)));
-  for (std::size_t i = 0; i < r.lines.size(); ++i) std::memcpy(r.lines[i].text.data(), tlog[i]->s, kLineLen);
-  return r;
-}
-
 // An entry string from the file over the program's buffer, with its NUL; the bytes behind stay.
 void put_entry(char* dest, const std::string& value) {
   std::memcpy(dest, value.data(), value.size());
@@ -97,6 +83,19 @@ void keep_after_cut(const std::string& file) {
 }
 
 }  // namespace
+
+logfile::Report report_of_log() {
+  logfile::Report r;
+  std::memcpy(&r.members[0], q1, sizeof(member_rec));
+  std::memcpy(&r.members[1], q2, sizeof(member_rec));
+  std::memcpy(&r.members[2], q3, sizeof(member_rec));
+  r.call.assign(call, strnlen(call, kCallSize));
+  r.rezult.assign(rezult, strnlen(rezult, kRezultSize));
+  r.position.assign(position, strnlen(position, kPositionSize));
+  r.lines.resize(static_cast<std::size_t>(std::max<i16>(number, 0)));
+  for (std::size_t i = 0; i < r.lines.size(); ++i) std::memcpy(r.lines[i].text.data(), tlog[i]->s, kLineLen);
+  return r;
+}
 
 i16 writelog_to(const char* path) {
   // A line that would not read back is written as it stands: the file keeps everything else.

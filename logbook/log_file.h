@@ -2,8 +2,13 @@
 // the codec (logfile/codec.h), with the boxes that say what went wrong.
 #pragma once
 #include "logbook/log.h"
+#include "logfile/report.h"
 
 namespace logbook {
+
+// The log in memory as a report value: the members' records, the entry strings and the lines, as the
+// codec writes them and the entry check reads them.
+logfile::Report report_of_log();
 
 // Writes the log to the call sign's file: -1 for an empty log (nothing written or shown), 0 once written and
 // saved = 0; -3, after a box that goes on a key, when a line cannot be stored so that it reads back (the

@@ -17,6 +17,7 @@
 #include "logbook/menu_tree.h"
 #include "logbook/recovery.h"
 #include "logbook/scramble_key.h"
+#include "logbook/status_line.h"
 #include "logbook/team.h"
 #include "myio1/cells.h"
 #include "myio1/menu.h"
@@ -48,12 +49,31 @@ constexpr char kUsage[] =
     "\n"
     "Keys:\n"
     "  Left/Right walk the menu bar, Up/Down the pull-downs, Enter chooses, Esc closes a pull-down.\n"
+    "  A yes/no box takes Y (or Д) for yes and any other key for no.\n"
     "  Файл (File): \"Open - F3\" goes to the call sign, \"Save - F2\" writes the log.\n"
-    "  Команда (Team): the members' data. Заявка (Entry): call sign, position number, claimed points;\n"
-    "  a new call sign loads its log file when there is one.\n"
-    "  Отчет (Report), Enter: the log editor. F1 help, F2 save, F3 back to the call sign, F4 mark or\n"
-    "  fix a block, F5 unmark it, Ctrl+Up/Ctrl+Down move it, F6 renumber the next QSO, F10 or Esc leave.\n"
-    "  Выход (Exit), Enter: ends the program, offering to save an unsaved log first.\n";
+    "  Команда (Team): the members' data; in the form Enter stores a field and Esc leaves it as it\n"
+    "  was, and either goes on to the next field.\n"
+    "  Заявка (Entry): call sign (four characters), position number, claimed points; a new call sign\n"
+    "  loads its log file when there is one.\n"
+    "  Отчет (Report), Enter: the log editor; when the entry still lacks something, a box names it.\n"
+    "  Выход (Exit), Enter: ends the program, offering to save an unsaved log first.\n"
+    "\n"
+    "In the log editor:\n"
+    "  letters, digits   typed over the character at the cursor (letters only in Call); a full column\n"
+    "                    moves the cursor on by itself\n"
+    "  Tab, Left, Right, Space   between and within the columns (Space works as Right)\n"
+    "  Up, Down          one line;  PgUp, PgDn  sixteen lines\n"
+    "  Enter             the next line; on the last line a new one, made from the line before\n"
+    "  F1 help   F2 save   F3 back to the call sign   F10 or Esc leave the editor\n"
+    "  F4                mark a block (the arrow keys stretch it), F4 again fixes it;  F5 unmark it\n"
+    "  Ctrl+Up, Ctrl+Down   move the fixed block one line up or down\n"
+    "  F6                renumber the next line's Sent column and move to it\n"
+    "  Shift+F6          renumber the Sent column of every later line and go to the last line\n"
+    "  ZEBU in Call      switches the duplicate check on or off (off at start)\n"
+    "  DUPn in Call      sets the duplicate window to n minutes, 0 to 9 (5 at start)\n"
+    "  A duplicate rings the bell and sends the cursor back to Time. The status line on row 4 shows\n"
+    "  the QSO count, the duplicate check, Unsaved while the log holds unsaved changes, and after a\n"
+    "  save, a dupe, ZEBU, DUPn, a fixed block or Shift+F6, until the next key, what it did.\n";
 
 // A message on standard error, named after the program once (some layers name it in their messages).
 void report(const std::string& msg) {
@@ -137,6 +157,9 @@ void reset_run_state() {
   y1 = y2 = 0;
   check_f = 0;
   dupetime = 5;
+  dupe_line = -1;
+  status_on = true;
+  status_reset();
   mode = con::text_info{};
 }
 

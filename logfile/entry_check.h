@@ -15,12 +15,12 @@ namespace logfile {
 std::int16_t entry_number(std::string_view value);
 
 enum class EntryFault {
-  short_name,      // member 1's full name has fewer than 5 characters
+  short_name,      // member 1's full name has fewer than 5 characters up to its last non-blank one
   birth_date,      // member 1's date of birth has no "." as its 3rd and 6th characters
   position,        // the position number is not 1 to 35
   claimed_points,  // the claimed points are not 1 to 400
-  no_call,         // the call sign value is blank
-  call_begins_n,   // the call sign value begins with N, which the editor takes as no call sign (NONE)
+  no_call,         // the call sign value is empty or begins with a blank
+  call_none,       // the call sign is NONE, the value that stands for no call sign yet
 };
 
 struct EntryProblem {

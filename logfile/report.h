@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/ascii.h"
+
 namespace logfile {
 
 inline constexpr std::size_t kMaxLines = 400;  // lines a log holds
@@ -67,7 +69,7 @@ inline bool is_contact(const Line& line) {
     case 'Z':
       return c != "ZEBU";
     case 'D':
-      return !(c.substr(0, 3) == "DUP" && c[3] >= '0' && c[3] <= '9');
+      return !(c.substr(0, 3) == "DUP" && con::is_digit(c[3]));
     default:
       return true;
   }

@@ -261,7 +261,7 @@ class LineChecker {
   Facts prev_;
 };
 
-std::string entry_message(const logfile::EntryProblem& p, const logfile::Report& report) {
+std::string entry_message(const logfile::EntryProblem& p) {
   using logfile::EntryFault;
   std::string what;
   switch (p.fault) {
@@ -278,12 +278,10 @@ std::string entry_message(const logfile::EntryProblem& p, const logfile::Report&
       what = "claimed points " + std::to_string(p.value) + " are not 1 to 400";
       break;
     case EntryFault::no_call:
-      what = "the team call sign is blank";
+      what = "the team call sign is blank or begins with a blank";
       break;
-    case EntryFault::call_begins_n:
-      what = "the team call sign " +
-             quoted(logfile::trim_right(logfile::entry_value(report.call, logfile::kCallValue))) +
-             " begins with N, which logbook takes as none";
+    case EntryFault::call_none:
+      what = "the team call sign is NONE, which logbook takes as none";
       break;
   }
   return "entry check: " + what + " (logbook will not open the log)";
@@ -297,7 +295,7 @@ void check_file(const logfile::Decoded& decoded, std::vector<Finding>& out) {
                        std::to_string(logfile::kMaxLines) + " logbook loads; it refuses this file"});
   bool points_read = true;
   for (const logfile::EntryProblem& p : logfile::entry_problems(report)) {
-    out.push_back({0, Severity::error, entry_message(p, report)});
+    out.push_back({0, Severity::error, entry_message(p)});
     if (p.fault == logfile::EntryFault::claimed_points) points_read = false;
   }
   int points = logfile::entry_number(logfile::entry_value(report.rezult, logfile::kRezultValue));

@@ -6,9 +6,7 @@
 
 namespace report {
 
-namespace {
-
-void append_field(std::string& out, std::string_view utf8) {
+void append_csv_field(std::string& out, std::string_view utf8) {
   if (utf8.find_first_of(",\"\r\n") == std::string_view::npos) {
     out.append(utf8);
     return;
@@ -21,8 +19,6 @@ void append_field(std::string& out, std::string_view utf8) {
   out.push_back('"');
 }
 
-}  // namespace
-
 std::string csv_header() {
   return "file,team,nn,time,call,received,sent\r\n";
 }
@@ -33,13 +29,13 @@ std::string csv_rows(const ReportFile& file, bool contacts_only) {
   std::string out;
   for (const logfile::Line& line : report.lines) {
     if (contacts_only && !logfile::is_contact(line)) continue;
-    append_field(out, file.path);
+    append_csv_field(out, file.path);
     out.push_back(',');
-    append_field(out, team);
+    append_csv_field(out, team);
     for (std::size_t f = 0; f < 5; ++f) {
       out.push_back(',');
       std::string_view text = logfile::field_text(line, f);
-      append_field(out, cp866_to_utf8(f == 2 ? logfile::trim_right(text) : text));
+      append_csv_field(out, cp866_to_utf8(f == 2 ? logfile::trim_right(text) : text));
     }
     out += "\r\n";
   }

@@ -2,10 +2,14 @@
 // UTF-8: a header row, then one row per line with its file, team, nn, time, call, received and sent.
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "report/report_file.h"
 
 namespace report {
+
+// Appends one field, quoted when it holds a comma, a quote or a line end (a quote doubled inside).
+void append_csv_field(std::string& out, std::string_view utf8);
 
 // "file,team,nn,time,call,received,sent" and CR LF.
 std::string csv_header();

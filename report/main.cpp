@@ -11,13 +11,13 @@
 
 #include "report/cmd_check.h"
 #include "report/cmd_export.h"
+#include "report/cmd_judge.h"
 #include "report/cmd_show.h"
 #include "report/exit_status.h"
 
 int main(int argc, char** argv) {
   using namespace report;
-  CLI::App app("Shows, checks and exports the report files (TEAM.log) that logbook writes.",
-               "logbook-report");
+  CLI::App app("Shows, checks, exports and judges the report files (TEAM.log) of logbook.", "logbook-report");
   app.set_version_flag("--version", std::string("logbook-report ") + LOGBOOK_VERSION,
                        "Show the version and exit");
   app.require_subcommand(1);
@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
   commands.push_back(add_show(app));
   commands.push_back(add_check(app));
   commands.push_back(add_export(app));
+  commands.push_back(add_judge(app));
   try {
     try {
       app.parse(argc, argv);

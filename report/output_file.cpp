@@ -37,20 +37,21 @@ mode_t new_file_mode() {
 
 }  // namespace
 
-std::string write_file_replacing(const std::string& path, std::string_view bytes) {
+std::string write_file_replacing(const std::string& path, std::string_view bytes, bool flush) {
   std::string dir = directory_of(path);
   std::string temp = dir + "/.logbook-report-XXXXXX";
   int fd = ::mkstemp(temp.data());
   if (fd < 0) return std::strerror(errno);
   std::string error = write_all(fd, bytes);
   if (error.empty() && ::fchmod(fd, new_file_mode()) != 0) error = std::strerror(errno);
-  if (error.empty() && ::fsync(fd) != 0) error = std::strerror(errno);
+  if (error.empty() && flush && ::fsync(fd) != 0) error = std::strerror(errno);
   if (::close(fd) != 0 && error.empty()) error = std::strerror(errno);
   if (error.empty() && ::rename(temp.c_str(), path.c_str()) != 0) error = std::strerror(errno);
   if (!error.empty()) {
     ::unlink(temp.c_str());
     return error;
   }
+  if (!flush) return {};
   // The rename reaches the disk with the directory.
   int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
@@ -58,6 +59,14 @@ std::string write_file_replacing(const std::string& path, std::string_view bytes
     ::close(dfd);
   }
   return {};
+}
+
+std::string flush_file_system(const std::string& dir) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  std::string error = ::syncfs(fd) == 0 ? "" : std::strerror(errno);
+  ::close(fd);
+  return error;
 }
 
 bool same_file(const std::string& a, const std::string& b) {

@@ -8,7 +8,12 @@ namespace report {
 
 // Writes bytes to path: a new temporary file in path's directory, flushed to disk, renamed over path.
 // Returns "" when done, else the reason ("Permission denied", ...); the temporary file is then removed.
-std::string write_file_replacing(const std::string& path, std::string_view bytes);
+// With flush false neither the file nor the rename is flushed: the caller flushes once for many files
+// (flush_file_system).
+std::string write_file_replacing(const std::string& path, std::string_view bytes, bool flush = true);
+
+// Flushes to disk everything written to the file system that holds dir. Returns "" or the reason.
+std::string flush_file_system(const std::string& dir);
 
 // True when both paths name one existing file (so that writing one would replace the other).
 bool same_file(const std::string& a, const std::string& b);

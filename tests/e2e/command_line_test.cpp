@@ -101,5 +101,18 @@ TEST_F(CommandLine, UnknownOptionsAreRefusedWithStatus2AndDoubleDashEndsTheOptio
   }
 }
 
+TEST_F(CommandLine, HelpNamesEveryKeyOfTheLogEditorAndItsStatusLine) {
+  Options o = program_options();
+  o.args = {"--help"};
+  Session* s = start(o);
+  ASSERT_TRUE(s);
+  ASSERT_TRUE(exited_with(s->wait_exit(), 0));
+  const std::string& help = s->output();
+  for (const char* key : {"F1",        "F2",    "F3",   "F4",    "F5",          "F6",      "Shift+F6",
+                          "F10",       "Esc",   "Tab",  "Space", "PgUp",        "PgDn",    "Ctrl+Up",
+                          "Ctrl+Down", "Enter", "ZEBU", "DUPn",  "status line", "Y (or Д)"})
+    EXPECT_NE(help.find(key), std::string::npos) << key;
+}
+
 }  // namespace
 }  // namespace e2e

@@ -53,12 +53,13 @@ class AppEntry : public ::testing::Test {
     d.text(value);
     d.key(kEnter);
   }
-  // Writes RK3A.log with an entry the editor refuses (position 0), so that after loading it the menus come
-  // back to the Заявка pull-down on its call sign entry.
+  // Writes RK3A.log with an entry the editor refuses (position 0), so that after loading it and the box
+  // that says so the menus come back to the Заявка pull-down on its call sign entry.
   void load(con::HeadlessDriver& d) {
     file.position = cp("Номер позиции   - 0 ");
     file.write("RK3A.log");
     key_call(d, "rk3a");
+    d.key(kEsc);  // " Position number 1-35 "
   }
   // ... and then a new position number, which leaves the log unsaved.
   void load_and_change(con::HeadlessDriver& d) {
@@ -138,6 +139,7 @@ TEST_F(AppEntry, LongerCallSignFromAFileChangedInItsFirstFourIsANewCallSign) {
   file.position = cp("Номер позиции   - 0 ");
   file.write("XAAA.log");
   key_call(kb, "xaaa");
+  kb.key(kEsc);  // the box: the position number is missing
   key_call(kb, "aaaa");
   run_program();
   EXPECT_EQ(std::string(logbook::call), cp("Позывной      - AAAAA"));
@@ -333,6 +335,7 @@ TEST_F(AppEntry, LookingThroughTheFormAndTheValuesChangesNothing) {
     con::HeadlessDriver driver;
     file.write("RK3A.log");
     key_call(driver, "rk3a");
+    driver.key(kEsc);  // the box: the editor lacks the position number
     for (con::u16 k : c.keys) driver.key(k);
     run_program();
     EXPECT_EQ(driver.pending(), 0u) << c.what;
@@ -353,6 +356,7 @@ TEST_F(AppEntry, LookedThroughThenOneDigitKeyedTheSavedFileDiffersOnlyInThatDigi
   file.write("RK3A.log");
   const std::string old_bytes = file.bytes();
   key_call(kb, "rk3a");
+  kb.key(kEsc);                                             // the box: the editor lacks the position number
   kb.keys({kDown, kEnter, kEnter, kDown, kEnter, kEnter});  // the position number and the points, Enter
   kb.keys({con::kLeft, kEnter, kEnter, kEnter, kEnter, kEnter, kEnter});  // member 1, Enter on each field
   kb.keys({kDown, kEnter, kEsc, kEsc, kEsc, kEsc, kEsc});                 // member 2, Esc on each field

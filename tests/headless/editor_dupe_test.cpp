@@ -52,6 +52,7 @@ TEST_F(EditorDupe, TheCursorAfterTheLastCharacterOfCall) {
   EXPECT_EQ(check_f, 1);
   EXPECT_EQ(col(1, 1), "1205");
   EXPECT_EQ(col(1, 2), "UA1A");
+  EXPECT_EQ(kb.bells(), 2);  // one for each time the cursor went back to Time
 }
 
 TEST_F(EditorDupe, DupSetsTheWindowFromTheCallField) {
@@ -67,6 +68,7 @@ TEST_F(EditorDupe, DupSetsTheWindowFromTheCallField) {
   EXPECT_EQ(field, 3);
   EXPECT_EQ(cur, 0);
   EXPECT_EQ(check_f, 1);  // the ZEBU of the earlier line switched nothing
+  EXPECT_EQ(kb.bells(), 0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The log editor driven by keys: opening, typing into the columns, new lines, moving between columns and
 // lines, F6, the table's limit, and leaving.
+#include <cstdio>
 #include <tuple>
 
 #include "tests/headless/editor_fixture.h"
@@ -47,19 +48,6 @@ TEST_F(Editor, NoCreateAndNoOpeningWhenDeclined) {
     EXPECT_EQ(number, 0);
     EXPECT_EQ(at(2, 2).ch, ' ');  // nothing drawn
   }
-}
-
-TEST_F(Editor, RefusesToOpenWithoutAValidEntryOrCallSign) {
-  make_log(2);
-  std::memcpy(position + kPositionValue, "0", 1);  // the entry check fails
-  EXPECT_EQ(run().kind, con::RunEnd::kReturned);
-  EXPECT_EQ(result_, static_cast<con::i16>(con::kLeft));
-  std::memcpy(position + kPositionValue, "5", 1);
-  std::memcpy(call + kCallValue, "NONE", 4);  // no call sign yet
-  EXPECT_EQ(run().kind, con::RunEnd::kReturned);
-  EXPECT_EQ(result_, static_cast<con::i16>(con::kLeft));
-  EXPECT_EQ(at(2, 2).ch, ' ');
-  EXPECT_EQ(kb.delivered(), 0);
 }
 
 TEST_F(Editor, NoRoomForTheScreenCopyMeansNoEditor) {
@@ -254,6 +242,48 @@ TEST_F(Editor, F6RenumbersTheNextLinesOneByOne) {
   EXPECT_EQ(text(2), "003 1202 UA1C 599043 042009");
   EXPECT_EQ(text(3), "004 1203 UA1D 599044 043010");
   EXPECT_EQ(number, 4);
+}
+
+TEST_F(Editor, ShiftF6RenumbersEveryLaterLineAfterAReceivedNumberIsCorrected) {
+  // 30 lines; line 12 was received as 599219 and is corrected to 599417 in the editor. The Sent columns of
+  // lines 13 to 30 are stale; line 12's serial is 985, so the serials pass 999.
+  const char* received[30] = {"011", "250", "037", "480", "902", "005", "061", "333", "128", "077",
+                              "640", "219", "003", "996", "058", "710", "042", "181", "500", "088",
+                              "012", "347", "905", "066", "270", "019", "831", "402", "154", "999"};
+  const char* sent_before[12] = {"000974", "011975", "250976", "037977", "480978", "902979",
+                                 "005980", "061981", "333982", "128983", "077984", "640985"};
+  for (int i = 0; i < 30; ++i) {
+    char nn[4], time[5];
+    std::snprintf(nn, sizeof nn, "%03d", i + 1);
+    std::snprintf(time, sizeof time, "%04d", 1300 + i);
+    add(line_of(nn, time, "UA1A", (std::string("599") + received[i]).c_str(),
+                i < 12 ? sent_before[i] : "444444"));
+  }
+  run({con::kShiftF6});  // on the last line: nothing
+  EXPECT_EQ(col(29, 4), "444444");
+  EXPECT_EQ(saved, 0);
+
+  std::vector<std::string> others;  // NN, Time, Call and Received of every line
+  for (int i = 0; i < 30; ++i) others.push_back(text(i).substr(0, 20));
+  others[11].replace(14, 6, "599417");
+  kb.keys({con::kPgUp, con::kUp, con::kUp, con::kTab, con::kTab});  // line 12, Received
+  kb.text("599417");
+  kb.key(con::kShiftF6);
+  run();
+  const char* want[30] = {"000974", "011975", "250976", "037977", "480978", "902979", "005980", "061981",
+                          "333982", "128983", "077984", "640985", "417986", "003987", "996988", "058989",
+                          "710990", "042991", "181992", "500993", "088994", "012995", "347996", "905997",
+                          "066998", "270999", "019000", "831001", "402002", "154003"};
+  for (int i = 0; i < 30; ++i) {
+    EXPECT_EQ(col(i, 4), want[i]) << "line " << i + 1;
+    EXPECT_EQ(text(i).substr(0, 20), others[i]) << "line " << i + 1;
+  }
+  EXPECT_EQ(saved, 1);
+  EXPECT_EQ(number, 30);
+  EXPECT_EQ(point, 29);  // on to the last line, as F6 pressed to the end would go
+  expect_at(4, 0);       // in the column where the key was pressed
+  EXPECT_EQ(row_text(53, 23, 6), "154003");
+  EXPECT_EQ(row_text(53, 22, 6), "402002");
 }
 
 TEST_F(Editor, TheTableHoldsFourHundredLines) {

@@ -39,6 +39,74 @@ class EditorOpen : public edtest::EditorFixture {
   bool asked_ = false;
 };
 
+// The entry the editor needs, each case one change to the fixture's entry (which passes): the box names the
+// first thing missing, goes on a key, and the editor does not open; or, with nothing missing, it opens.
+TEST_F(EditorOpen, ARefusalNamesTheFirstThingMissing) {
+  const std::string blanks(sizeof(member_rec{}.full_name) - 1, ' ');
+  struct Case {
+    const char* what;
+    std::string name, birth, place, points, callsign;  // empty: as the fixture has it
+    const char* box;                                   // null: the editor opens
+  } cases[] = {
+      {"name of four", "Ivan", "", "", "", "", " Member 1: full name of 5 characters or more "},
+      {"name of blanks", blanks, "", "", "", "", " Member 1: full name of 5 characters or more "},
+      {"four and blanks", "Ivan" + blanks.substr(4), "", "", "", "",
+       " Member 1: full name of 5 characters or more "},
+      {"name first", "Ivan", "1.2.1990", "0 ", "", "", " Member 1: full name of 5 characters or more "},
+      {"birth date", "", "1.2.1990", "", "", "", " Member 1: date of birth "},
+      {"position 0", "", "", "0 ", "", "", " Position number 1-35 "},
+      {"position 36", "", "", "36", "", "", " Position number 1-35 "},
+      {"points 0", "", "", "", "  0", "", " Claimed points 1-400 "},
+      {"points 401", "", "", "", "401", "", " Claimed points 1-400 "},
+      {"no call sign", "", "", "", "", "NONE", " Team call sign "},
+      {"blank call sign", "", "", "", "", "    ", " Team call sign "},
+      {"call after a blank", "", "", "", "", " UA1", " Team call sign "},
+      {"call with N", "", "", "", "", "NA1A", nullptr},
+      {"N alone", "", "", "", "", "N   ", nullptr},
+      {"NONE and more", "", "", "", "", "NON1", nullptr},
+      {"name of five", "Ivanx" + blanks.substr(5), "", "", "", "", nullptr},
+  };
+  make_log(2);
+  const member_rec member = *q1;
+  const std::string entry[] = {call, rezult, position};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    *q1 = member;
+    std::strcpy(call, entry[0].c_str());
+    std::strcpy(rezult, entry[1].c_str());
+    std::strcpy(position, entry[2].c_str());
+    if (!c.name.empty()) std::memcpy(q1->full_name, c.name.c_str(), c.name.size() + 1);
+    if (!c.birth.empty()) std::strcpy(q1->birth_date, c.birth.c_str());
+    if (!c.place.empty()) std::memcpy(position + kPositionValue, c.place.data(), c.place.size());
+    if (!c.points.empty()) std::memcpy(rezult + kRezultValue, c.points.data(), c.points.size());
+    if (!c.callsign.empty()) std::memcpy(call + kCallValue, c.callsign.data(), c.callsign.size());
+    con::Screen first{};  // before the run's first key
+    kb.on_read = [&, start = kb.delivered()](int n) {
+      if (n == start) first = con::screen();
+    };
+    const con::Screen before = con::screen();
+    run({con::kF10});
+    kb.on_read = nullptr;
+    EXPECT_EQ(kb.pending(), 0u);
+    if (c.box == nullptr) {
+      EXPECT_EQ(result_, 0);
+      EXPECT_EQ(first.at(22, 6).ch, 'N') << "the editor was open: its column header";
+      EXPECT_EQ(first.at(22, 23).ch, '0') << "on the last line";
+      continue;
+    }
+    EXPECT_EQ(result_, static_cast<con::i16>(con::kLeft));
+    // A box centred on row 5: its text white on blue on row 6, in a yellow frame.
+    const int n = static_cast<int>(std::strlen(c.box)), x = (80 - (n + 2)) / 2 + 1;
+    std::string shown;
+    for (int i = 0; i < n; ++i) shown += static_cast<char>(first.at(x + 1 + i, 6).ch);
+    EXPECT_EQ(shown, c.box);
+    EXPECT_EQ(first.at(x + 1, 6).attr, 0x1F);
+    EXPECT_EQ(first.at(x, 5).ch, 218);
+    EXPECT_EQ(first.at(x + n + 1, 7).attr, 0x1E);
+    EXPECT_TRUE(con::screen().cells == before.cells) << "the box is gone and nothing else was drawn";
+  }
+}
+
 TEST_F(EditorOpen, OpensTheCallSignsFileOnItsLastLine) {
   write_log({line_of("001", "1200", "UA1A", "599001", "001001"),
              line_of("002", "1201", "UA3B", "599002", "001002")});

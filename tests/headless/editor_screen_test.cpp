@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "logbook/status_line.h"
 #include "tests/headless/editor_fixture.h"
 
 namespace {
@@ -76,7 +77,15 @@ Picture frame(const std::string& callsign) {
   return ::testing::AssertionFailure() << wrong << " cells differ: " << report;
 }
 
-using EditorScreen = edtest::EditorFixture;
+// The screen as the editor draws it around the log; the status line on row 4 has tests of its own, which
+// also show that it changes no other cell.
+class EditorScreen : public edtest::EditorFixture {
+ protected:
+  void SetUp() override {
+    EditorFixture::SetUp();
+    status_on = false;
+  }
+};
 
 TEST_F(EditorScreen, ANewLogsScreen) {
   kb.key('y');

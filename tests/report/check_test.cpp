@@ -33,6 +33,9 @@ std::vector<Finding> check(const logfile::Report& r, int window = report::kDefau
 
 TEST(Check, ACleanLogHasNoFinding) {
   EXPECT_TRUE(check(clean()).empty());
+  logfile::Report n = clean();
+  n.call.replace(16, 4, "NA1A");  // a call sign that begins with N is one
+  EXPECT_TRUE(check(n).empty());
 }
 
 TEST(Check, EachFaultIsFoundOnceOnItsLine) {
@@ -106,10 +109,14 @@ TEST(Check, EachFaultIsFoundOnceOnItsLine) {
        "position number 36 is not 1 to 35"},
       {"points 401", [](auto& r) { r.rezult.replace(17, 3, "401"); }, 0, Severity::error,
        "claimed points 401 are not 1 to 400"},
+      {"name of blanks", [](auto& r) { report_test::set(r.members[0].full_name, "Ivan      "); }, 0,
+       Severity::error, "entry check: member 1's full name has fewer than 5 characters"},
       {"no call sign", [](auto& r) { r.call.replace(16, 4, "NONE"); }, 0, Severity::error,
-       "the team call sign \"NONE\" begins with N"},
+       "the team call sign is NONE"},
       {"blank call sign", [](auto& r) { r.call.resize(16); }, 0, Severity::error,
        "the team call sign is blank"},
+      {"call sign after a blank", [](auto& r) { r.call.replace(16, 4, " UA1"); }, 0, Severity::error,
+       "the team call sign is blank or begins with a blank"},
   };
   for (const Case& c : cases) {
     logfile::Report r = clean();

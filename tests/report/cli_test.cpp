@@ -53,7 +53,7 @@ class Cli : public ::testing::Test {
 };
 
 TEST_F(Cli, EverySubcommandHasItsHelpAndTheVersion) {
-  for (std::string sub : {"", "show", "check", "export"}) {
+  for (std::string sub : {"", "show", "check", "export", "judge"}) {
     std::vector<std::string> args;
     if (!sub.empty()) args.push_back(sub);
     args.push_back("--help");

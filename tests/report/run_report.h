@@ -1,6 +1,6 @@
-// Runs the real logbook-report binary for end-to-end tests: its arguments, working directory and
-// environment as given (LOGBOOK_KEY unset unless given), standard output and error read back whole, and
-// its exit status.
+// Runs the real logbook-report binary (or another program the tests drive, such as a browser) for
+// end-to-end tests: its arguments, working directory and environment as given (LOGBOOK_KEY unset unless
+// given), standard output and error read back whole, and its exit status.
 #pragma once
 #include <fcntl.h>
 #include <poll.h>
@@ -26,7 +26,8 @@ struct RunOptions {
   std::string stdout_path;                 // standard output to this file instead of the pipe
 };
 
-inline Run run_report(const std::vector<std::string>& args, const RunOptions& options = {}) {
+inline Run run_program(const std::string& program, const std::vector<std::string>& args,
+                       const RunOptions& options = {}) {
   int out_pipe[2], err_pipe[2];
   if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) return {};
   pid_t pid = fork();
@@ -42,7 +43,7 @@ inline Run run_report(const std::vector<std::string>& args, const RunOptions& op
     close(out_pipe[0]);
     close(err_pipe[0]);
     std::vector<char*> argv;
-    std::string binary = LOGBOOK_REPORT_BINARY;
+    std::string binary = program;
     argv.push_back(binary.data());
     std::vector<std::string> copy = args;
     for (std::string& a : copy) argv.push_back(a.data());
@@ -75,6 +76,10 @@ inline Run run_report(const std::vector<std::string>& args, const RunOptions& op
   waitpid(pid, &status, 0);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
+}
+
+inline Run run_report(const std::vector<std::string>& args, const RunOptions& options = {}) {
+  return run_program(LOGBOOK_REPORT_BINARY, args, options);
 }
 
 }  // namespace report_test

@@ -82,6 +82,7 @@ TEST(KeyDecoder, EachKeyOfTheProgramInEveryFormTerminalsSend) {
       {"\x1b[19~", con::fkey(8)},
       {"\x1b[20~", con::fkey(9)},
       {"\x1b[21~", con::kF10},
+      {"\x1b[17;2~", con::kShiftF6},
       {"\x1b[1;5A", con::kCtrlUp},
       {"\x1b[1;5B", con::kCtrlDown},
       {"\x1b[5A", con::kCtrlUp},

@@ -68,10 +68,11 @@ bool same_modes(const termios& a, const termios& b) {
          a.c_lflag == b.c_lflag && std::equal(a.c_cc, a.c_cc + NCCS, b.c_cc);
 }
 
-std::unique_ptr<con::TerminalDriver> start_on(const Pty& p, std::string* error = nullptr) {
+std::unique_ptr<con::TerminalDriver> start_on(const Pty& p, std::string* error = nullptr,
+                                              const char* term = "xterm-256color") {
   con::TerminalConfig cfg;
   cfg.in_fd = cfg.out_fd = p.slave;
-  cfg.term = "xterm-256color";
+  cfg.term = term;
   std::string ignored;
   return con::TerminalDriver::start(cfg, error ? error : &ignored);
 }
@@ -121,6 +122,58 @@ TEST(TerminalDriver, ReadKeyShowsTheScreenThenDeliversTypedKeysAsPcKeyCodes) {
 
   p.type("\x1b");  // a lone Esc: delivered once the delay has passed, not held for the next key
   EXPECT_EQ(d->read_key(), con::kEsc);
+}
+
+// Shift+F6 is kf18 where the shifted function keys count twelve to a modifier (xterm, whose kf16 is
+// Shift+F4) and kf16 where they count ten (the Linux console, whose kf14 is Shift+F4); xterm's own form is
+// known everywhere. What is no key of the program's is swallowed whole.
+TEST(TerminalDriver, ShiftF6ByTheTerminalsNumberingOfItsFunctionKeys) {
+  struct Case {
+    const char* term;
+    const char* typed;  // Shift+F6, Shift+F4, xterm's Shift+F6, then q
+  } cases[] = {
+      {"xterm-256color", "\x1b[17;2~\x1b[1;2S\x1b[17;2~q"},
+      {"linux", "\x1b[29~\x1b[26~\x1b[17;2~q"},
+  };
+  // Every key the bytes make, read while keys are waiting, so that a missing key never blocks the test.
+  auto keys_of = [](const Pty& p, con::TerminalDriver& d, std::string_view bytes) {
+    p.type(bytes);
+    p.drain(5);
+    std::vector<u16> got;
+    while (d.key_waiting()) got.push_back(d.read_key());
+    return got;
+  };
+  for (const Case& c : cases) {
+    Pty p;
+    std::string error;
+    auto d = start_on(p, &error, c.term);
+    ASSERT_TRUE(d) << c.term << ": " << error;
+    EXPECT_EQ(keys_of(p, *d, c.typed), (std::vector<u16>{con::kShiftF6, con::kShiftF6, 0x1071})) << c.term;
+    if (std::string(c.term) == "xterm-256color") {  // F16 of the Linux numbering is no key on xterm
+      EXPECT_EQ(keys_of(p, *d, "\x1b[29~q"), std::vector<u16>{0x1071});
+    }
+  }
+}
+
+TEST(TerminalDriver, TheBellGoesOutOnceAfterTheScreenItBelongsTo) {
+  Pty p;
+  auto d = start_on(p);
+  ASSERT_TRUE(d);
+  p.drain();
+  con::cputs("Dupe");
+  con::bell();
+  EXPECT_EQ(p.drain(5), "") << "nothing is sent before the program waits for a key";
+  p.type("q");
+  EXPECT_EQ(d->read_key(), u16(0x1071));
+  std::string out = p.drain();
+  ASSERT_NE(out.find("Dupe"), std::string::npos);
+  EXPECT_EQ(out.find('\a'), out.size() - 1) << "terminfo's bel, last";
+  con::cputs("!");
+  p.type("q");
+  EXPECT_EQ(d->read_key(), u16(0x1071));
+  out = p.drain();
+  EXPECT_NE(out.find('!'), std::string::npos);
+  EXPECT_EQ(out.find('\a'), std::string::npos) << "rung once";
 }
 
 TEST(TerminalDriver, TooSmallShowsANoticeIgnoresKeysAndRedrawsAllWhenLargeEnough) {

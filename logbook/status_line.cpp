@@ -1,0 +1,115 @@
+// The log editor's status line: what it shows, composed as one row of text, and drawn only when that text
+// differs from what the row holds.
+#include "logbook/status_line.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <string_view>
+
+#include "console/conio.h"
+#include "logbook/dupe.h"
+#include "myio1/cells.h"
+
+namespace logbook {
+
+bool status_on = true;
+
+namespace {
+
+constexpr int kWidth = kStatusRight - kStatusLeft + 1;
+constexpr u8 kAttr = myio1::c2a(14, 1);  // as the editor's frames
+// Where each part starts, as a screen column, and the room of the middle part.
+constexpr int kCountAt = 3, kMiddleAt = 17, kMiddleRoom = 40, kUnsavedAt = 60, kHelpAt = 72;
+static_assert(kMiddleAt + kMiddleRoom < kUnsavedAt && kHelpAt + 7 <= kStatusRight);
+
+std::string note;   // the event's note until the next key; empty: none
+std::string shown;  // what the row holds now; empty: the background
+
+void put(std::string& row, int column, std::string_view text, std::size_t room = kWidth) {
+  std::size_t at = static_cast<std::size_t>(column - kStatusLeft);
+  std::size_t n = std::min({text.size(), room, row.size() - at});
+  row.replace(at, n, text.substr(0, n));
+}
+
+std::string dupe_check_text() {
+  if (check_f == 0) return "Dupe check off";
+  return "Dupe check on, " + std::to_string(dupetime) + " min";
+}
+
+std::string three(int n) {
+  char b[8];
+  std::snprintf(b, sizeof b, "%03d", n % 1000);
+  return b;
+}
+
+std::string_view without_trailing_blanks(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+std::string plural(int n, const char* one) {
+  return std::to_string(n) + " " + one + (n == 1 ? "" : "s");
+}
+
+}  // namespace
+
+void status_reset() {
+  shown.clear();
+  note.clear();
+}
+
+std::string status_text() {
+  std::string row(kWidth, ' ');
+  put(row, kCountAt, "QSO " + std::to_string(number) + "/" + std::to_string(kMaxLines));
+  put(row, kMiddleAt, note.empty() ? dupe_check_text() : note, kMiddleRoom);
+  if (saved == 1) put(row, kUnsavedAt, "Unsaved");
+  put(row, kHelpAt, "F1 Help");
+  return row;
+}
+
+void status_show() {
+  if (!status_on) return;
+  std::string row = status_text();
+  if (row == shown) return;
+  std::array<unsigned char, 2 * kWidth> cells;
+  for (int i = 0; i < kWidth; ++i) {
+    cells[2 * i] = static_cast<unsigned char>(row[i]);
+    cells[2 * i + 1] = kAttr;
+  }
+  con::puttext(kStatusLeft, kStatusRow, kStatusRight, kStatusRow, cells.data());
+  shown = std::move(row);
+}
+
+void status_key() {
+  note.clear();
+}
+
+void note_saved(const std::string& file) {
+  note = "Saved " + file;
+}
+
+void note_dupe(const char* callsign, i16 line, const char* time) {
+  note = "Dupe: " + std::string(without_trailing_blanks(std::string_view(callsign, wid[2] + 1))) +
+         " on line " + three(line + 1) + " at " + std::string(time, wid[1] + 1);
+}
+
+void note_dupe_check() {
+  note = dupe_check_text();
+}
+
+void note_dupe_window() {
+  note = "Dupe window " + std::to_string(dupetime) + " min";
+}
+
+void note_block(int lines, int columns) {
+  note = lines > 0 && columns > 0
+             ? "Block fixed: " + plural(lines, "line") + " x " + plural(columns, "column")
+             : "Block fixed: no cells";
+}
+
+void note_renumbered(i16 first, i16 last) {
+  note = "Sent renumbered: lines " + three(first + 1) + " to " + three(last + 1);
+}
+
+}  // namespace logbook

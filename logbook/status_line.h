@@ -1,0 +1,36 @@
+// The log editor's status line: row 4 between the outer frame's sides, which the editor's screen otherwise
+// leaves as background. From left to right it shows the line count and the maximum, the duplicate check,
+// "Unsaved" while the log holds changes not in the file, and "F1 Help"; after an event, until the next key,
+// a note of what just happened stands in place of the duplicate check.
+#pragma once
+#include <string>
+
+#include "logbook/log.h"
+
+namespace logbook {
+
+// False: the editor draws no status line and row 4 keeps its background (tests compare the two screens).
+extern bool status_on;
+
+inline constexpr int kStatusRow = 4;
+inline constexpr int kStatusLeft = 2, kStatusRight = 79;  // between the outer frame's sides
+
+// The editor has drawn its screen: the row holds the background, the next show draws the line whole, and
+// no note is due.
+void status_reset();
+// Draws the line when what it shows differs from what the row holds.
+void status_show();
+// A key was read: the note of the event before it goes.
+void status_key();
+// The 78 characters of the line as it would be drawn now.
+std::string status_text();
+
+// Notes of the events, shown until the next key.
+void note_saved(const std::string& file);                          // "Saved RK3A.log"
+void note_dupe(const char* callsign, i16 line, const char* time);  // the earlier line it stands on
+void note_dupe_check();                                            // after ZEBU: on, and the window
+void note_dupe_window();                                           // after DUP and a digit
+void note_block(int lines, int columns);                           // a block just fixed
+void note_renumbered(i16 first, i16 last);                         // Sent of lines first..last
+
+}  // namespace logbook

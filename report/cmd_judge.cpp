@@ -1,0 +1,203 @@
+#include "report/cmd_judge.h"
+
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <ostream>
+
+#include "report/exit_status.h"
+#include "report/judge_inputs.h"
+#include "report/judge_output.h"
+#include "report/judge_score.h"
+#include "report/judge_text.h"
+#include "report/key_option.h"
+
+namespace report {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct JudgeCommandOptions {
+  KeyOption key;
+  std::vector<std::string> inputs;
+  std::string out = "results";
+  std::string not_submitted = "count";
+  judge::Options judging;
+};
+
+// One line on a terminal's standard error that says how far a long run has come: shown only once the run
+// has taken a second, redrawn at most ten times a second, and wiped before anything else is written.
+class ProgressLine {
+ public:
+  ProgressLine(std::ostream& err, bool terminal) : err_(err), terminal_(terminal), start_(Clock::now()) {}
+  ~ProgressLine() { clear(); }
+
+  void show(const char* what, std::size_t done, std::size_t total) {
+    if (!terminal_) return;
+    auto now = Clock::now();
+    if (now - start_ < std::chrono::seconds(1) ||
+        (shown_ && now - last_ < std::chrono::milliseconds(100) && done < total))
+      return;
+    std::string line = std::string("logbook-report judge: ") + what + " " + std::to_string(done) + " of " +
+                       std::to_string(total);
+    err_ << '\r' << line << std::string(width_ > line.size() ? width_ - line.size() : 0, ' ') << std::flush;
+    width_ = std::max(width_, line.size());
+    shown_ = true;
+    last_ = now;
+  }
+
+  void clear() {
+    if (!shown_) return;
+    err_ << '\r' << std::string(width_, ' ') << '\r' << std::flush;
+    shown_ = false;
+  }
+
+ private:
+  std::ostream& err_;
+  bool terminal_;
+  Clock::time_point start_, last_;
+  bool shown_ = false;
+  std::size_t width_ = 0;
+};
+
+std::string seconds_text(double s) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.2f s", s);
+  return buf;
+}
+
+int run_judge(const JudgeCommandOptions& o, std::ostream& out, std::ostream& err, bool terminal) {
+  const auto start = Clock::now();
+  std::optional<logfile::Key> key = take_key(o.key, err);
+  if (!key) return kExitTrouble;
+  judge::Options options = o.judging;
+  options.count_not_submitted = o.not_submitted == "count";
+  std::string dir = o.out;
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+
+  judge::ReportPaths paths = judge::report_paths(o.inputs);
+  for (const std::string& p : paths.problems) err << p << '\n';
+  if (paths.files.empty()) {
+    err << "logbook-report: no report file to judge; nothing written\n";
+    return kExitTrouble;
+  }
+  ProgressLine progress(err, terminal);
+  std::vector<judge::Team> teams = judge::read_teams(paths.files, *key, [&](std::size_t done) {
+    progress.show("reading reports", done, paths.files.size());
+  });
+  progress.clear();
+
+  std::vector<std::string> same = judge::same_team_reports(teams);
+  if (!same.empty()) {
+    for (const std::string& s : same) err << s << '\n';
+    err << "logbook-report: a team may send one report; nothing written\n";
+    return kExitTrouble;
+  }
+  bool any = false;
+  for (const judge::Team& t : teams) {
+    if (t.checked())
+      any = true;
+    else
+      err << "logbook-report: " << t.file << ": " << t.reason << "; not checked\n";
+  }
+  if (!any) {
+    err << "logbook-report: no readable report among " << teams.size()
+        << (teams.size() == 1 ? " file" : " files") << "; nothing written\n";
+    return kExitTrouble;
+  }
+
+  judge::Results results = judge::judge(teams, options);
+  std::string why = judge::write_results(dir, teams, results, options, [&](std::size_t done) {
+    progress.show("writing UBN reports", done, teams.size());
+  });
+  progress.clear();
+  if (!why.empty()) {
+    err << "logbook-report: cannot write the results: " << why << '\n';
+    return kExitTrouble;
+  }
+  double took = std::chrono::duration<double>(Clock::now() - start).count();
+  out << "judged " << teams.size() << (teams.size() == 1 ? " report" : " reports") << " in "
+      << seconds_text(took) << ": " << judge::summary_line(teams, results) << "; results in " << dir << "/\n";
+  return kExitOk;
+}
+
+}  // namespace
+
+Command add_judge(CLI::App& parent) {
+  auto o = std::make_shared<JudgeCommandOptions>();
+  CLI::App& app = add_subcommand(
+      parent, "judge", "Cross-check a contest's reports and write results",
+      "Reads every report given (a directory: every *.log in it, upper or lower case) and judges each "
+      "contact line (lines that check calls no contact are left out). A QSO between teams A and B stands in "
+      "both logs: A's Call names B, at about the same time, A's Received is B's Sent and A's Sent is B's "
+      "Received. Each half is judged on its own copy:\n"
+      "  dupe        the same Call again within the dupe window of the latest earlier line with it that is "
+      "no dupe; not credited, no penalty\n"
+      "  confirmed   paired with a line of B naming A within the time window, and the received exchange is "
+      "what B sent; credited\n"
+      "  wrong       wrong received exchange: paired, but the received exchange differs from what B sent; "
+      "not "
+      "credited\n"
+      "  busted      busted call: not paired, while a team whose call sign is one character off the Call (or "
+      "two neighbours swapped) logged this contact with agreeing exchanges; not credited, and that team "
+      "keeps its half\n"
+      "  NIL         not in log: the Call is a team that sent a report, and none of the above; not "
+      "credited\n"
+      "  unverified  the Call is a team whose report was not checked; credited\n"
+      "  not-sent    not submitted: the Call is no team that sent a report; credited or not by "
+      "--not-submitted, and a unique as well when no other team logged that call\n"
+      "Score: --points-per-qso per credited contact, less the penalties; equal scores share a place.\n\n"
+      "Writes into --out DIR: results.txt and results.csv (the ranking, then the reports not checked with "
+      "their reasons), results.html (one self-contained page with the ranking and charts), and ubn/CALL.txt "
+      "per team (every contact not credited, with the reason and the partner's line), each through a "
+      "temporary file and a rename; ubn/ is replaced whole. A summary line goes to standard output.\n\n"
+      "A file that cannot be read, is cut short, was written with another key or has no call sign in its "
+      "entry is not checked: it gets a line on standard error, is listed in the results with its reason, "
+      "and its team still counts as having sent a report.\n\n"
+      "Exit status: 0 when the results are written, whatever the reports held; 2 for a usage error, two "
+      "reports of one team call sign (both named, nothing written), no readable report, or results that "
+      "cannot be written.",
+      false);
+  add_key_option(app, o->key);
+  app.add_option("--out", o->out,
+                 wrap_help("Directory the results are written into (default results); made "
+                           "when missing"))
+      ->type_name("DIR");
+  app.add_option("--dupe-window", o->judging.dupe_window,
+                 wrap_help("Minutes, inclusive, within which the same Call again is a dupe (default 5)"))
+      ->check(CLI::Range(0, 1440))
+      ->type_name("MIN");
+  app.add_option("--time-window", o->judging.time_window,
+                 wrap_help("Minutes, inclusive, the two halves of a contact may lie apart (default 5)"))
+      ->check(CLI::Range(0, 1440))
+      ->type_name("MIN");
+  app.add_option("--not-submitted", o->not_submitted,
+                 wrap_help("Whether contacts with teams that sent no report are credited: count (default) or "
+                           "remove"))
+      ->check(CLI::IsMember({"count", "remove"}))
+      ->type_name("count|remove");
+  app.add_option("--points-per-qso", o->judging.points_per_qso,
+                 wrap_help("Points per credited contact (default 1)"))
+      ->check(CLI::Range(0, 1000))
+      ->type_name("N");
+  app.add_option("--nil-penalty", o->judging.nil_penalty,
+                 wrap_help("Points taken off per not-in-log line (default 0)"))
+      ->check(CLI::Range(0, 1000))
+      ->type_name("N");
+  app.add_option("--busted-penalty", o->judging.busted_penalty,
+                 wrap_help("Points taken off per busted call (default 0)"))
+      ->check(CLI::Range(0, 1000))
+      ->type_name("N");
+  app.add_option("FILE|DIR", o->inputs, wrap_help("Report files (TEAM.log), or directories of them"))
+      ->required()
+      ->type_name("");
+  return {&app, [o](std::ostream& out, std::ostream& err) {
+            return run_judge(*o, out, err, ::isatty(STDERR_FILENO) == 1);
+          }};
+}
+
+}  // namespace report

@@ -1,0 +1,89 @@
+// The values the judge works on: the teams' reports as given, the judging options, the class of every
+// contact line, and each team's tally, score and place. Plain values; the matching (judge_match.h) and the
+// scoring (judge_score.h) fill them, the writers only read them.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "logfile/report.h"
+
+namespace report::judge {
+
+struct Options {
+  int dupe_window = 5;              // minutes, inclusive: the same Call again this soon is a dupe
+  int time_window = 5;              // minutes, inclusive: how far the two halves of a contact may lie apart
+  bool count_not_submitted = true;  // whether a contact with a team that sent no report is credited
+  int points_per_qso = 1;
+  int nil_penalty = 0;
+  int busted_penalty = 0;
+};
+
+// One report given to the judge. A report that could not be read is "not checked": its team still counts as
+// having sent a report, so that contacts with it are credited unverified.
+struct Team {
+  std::string file;                       // the path as given
+  std::string call;                       // the team's call sign: four characters at most, no trailing blank
+  std::optional<logfile::Report> report;  // the decoded report; empty when not checked
+  std::string reason;                     // why it was not checked
+
+  bool checked() const { return report.has_value(); }
+};
+
+enum class Verdict : std::uint8_t {
+  confirmed,       // paired, and the received exchange is what the partner sent
+  wrong_exchange,  // paired, but the received exchange differs from what the partner sent
+  busted,          // the Call is one character off a team that logged this contact with agreeing exchanges
+  nil,             // the Call is a team that sent a report, and its log holds no such contact
+  dupe,            // the same Call again within the dupe window
+  unverified,      // the Call is a team whose report was not checked
+  not_submitted,   // the Call is no team that sent a report
+};
+
+// A line of one team's report: indexes into the teams and into that team's report.lines.
+struct LineRef {
+  int team = -1;
+  int line = -1;
+  bool valid() const { return team >= 0; }
+};
+
+// The class of one contact line and what it was judged against.
+struct LineVerdict {
+  int line = 0;  // index into the team's report.lines
+  Verdict verdict = Verdict::confirmed;
+  bool unique = false;  // not submitted, and the Call stands in no other team's log
+  // confirmed, wrong exchange: the partner's line it pairs with; busted: the line of the team really worked;
+  // nil: the partner's nearest line naming this team outside the time window, or only the partner (line -1)
+  // when there is none; unverified: the team not checked (line -1); dupe: the own earlier line it repeats.
+  LineRef other;
+  int minutes_off = 0;  // nil with a line of the partner: how many minutes apart the two lines are
+};
+
+struct Tally {
+  int lines = 0;  // contact lines
+  int confirmed = 0;
+  int wrong_exchange = 0;
+  int busted = 0;
+  int nil = 0;
+  int dupes = 0;
+  int unverified = 0;
+  int not_submitted = 0;
+  int uniques = 0;
+  int credited = 0;
+  long long score = 0;
+};
+
+struct TeamResult {
+  std::vector<LineVerdict> lines;  // one per contact line, in log order; empty when not checked
+  Tally tally;
+  int place = 0;  // 1 for the best score, equal scores sharing a place; 0 when not checked
+};
+
+struct Results {
+  std::vector<TeamResult> teams;  // parallel to the teams judged
+  std::vector<int> ranking;       // checked teams, best first (equal scores by call sign)
+  Tally total;                    // summed over the checked teams
+};
+
+}  // namespace report::judge

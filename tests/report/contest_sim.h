@@ -1,0 +1,371 @@
+// A contest simulator for the judge's tests and benchmark: stations work each other over the contest's
+// hours and each keeps its true log with the relay exchange as the log editor generates it (Sent: the last
+// three digits received on the line before, then the own serial, one more than the serial before; the
+// first line sends 000001). Each station's clock may run a minute fast or slow. A pair of stations works
+// again only half an hour later, so that the true logs hold no dupe and every contact pairs unambiguously.
+#pragma once
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "console/cp866.h"
+#include "logfile/report.h"
+#include "report/judge_types.h"
+
+namespace contest_sim {
+
+struct Setup {
+  int stations = 40;
+  int lines = 120;  // contacts each station aims at (400 at most)
+  int start_minute = 10 * 60;
+  int minutes = 6 * 60;
+  int ghosts = 0;  // further stations that make a single contact each
+  unsigned seed = 1;
+};
+
+// One contact as both stations logged it: indexes into the stations and into their true logs.
+struct Qso {
+  int a, b;
+  int line_a, line_b;
+};
+
+struct Contest {
+  std::vector<std::string> calls;  // four characters each
+  std::vector<std::vector<logfile::Line>> logs;
+  std::vector<Qso> qsos;
+  std::vector<int> clock;  // each station's clock error in minutes
+};
+
+// "RA1A", "RA1B", ...: index i as two letters of a prefix, a digit and a letter.
+inline std::string call_of(int i) {
+  static const char* const kPrefixes[] = {"RA", "RK", "UA", "RW", "RZ", "UB", "RN", "UC"};
+  std::string c = kPrefixes[(i / 260) % 8];
+  c += static_cast<char>('0' + (i / 26) % 10);
+  c += static_cast<char>('A' + i % 26);
+  return c;
+}
+
+inline std::string three(int n) {
+  char b[16];
+  std::snprintf(b, sizeof b, "%03d", n % 1000);
+  return b;
+}
+
+inline std::string hhmm(int minute) {
+  char b[16];
+  std::snprintf(b, sizeof b, "%02d%02d", minute / 60, minute % 60);
+  return b;
+}
+
+inline logfile::Line make_line(int nn, int minute, const std::string& call, const std::string& received,
+                               const std::string& sent) {
+  std::string call4 = (call + "    ").substr(0, 4);
+  std::string text = three(nn) + " " + hhmm(minute) + " " + call4 + " " + received + " " + sent;
+  logfile::Line l;
+  std::copy(text.begin(), text.end(), l.text.begin());
+  return l;
+}
+
+inline std::string field(const logfile::Line& l, std::size_t i) {
+  return std::string(logfile::field_text(l, i));
+}
+
+// The Sent column the editor generates for the line after `prev` (the first line of a log sends 000001).
+inline std::string next_sent(const std::vector<logfile::Line>& log) {
+  if (log.empty()) return "000001";
+  const logfile::Line& prev = log.back();
+  return field(prev, 3).substr(3) + three(std::stoi(field(prev, 4).substr(3)) + 1);
+}
+
+inline Contest simulate(const Setup& s) {
+  Contest c;
+  const int total = s.stations + s.ghosts;
+  for (int i = 0; i < total; ++i) c.calls.push_back(call_of(i));
+  c.logs.resize(total);
+  std::mt19937 rng(s.seed);
+  c.clock.resize(total);
+  for (int& k : c.clock) k = static_cast<int>(rng() % 3) - 1;
+
+  std::vector<int> last(static_cast<std::size_t>(total) * total, -1000);  // last minute a pair worked
+  auto log_qso = [&](int a, int b, int minute) {
+    std::string sent_a = next_sent(c.logs[a]), sent_b = next_sent(c.logs[b]);
+    c.qsos.push_back({a, b, static_cast<int>(c.logs[a].size()), static_cast<int>(c.logs[b].size())});
+    c.logs[a].push_back(
+        make_line(static_cast<int>(c.logs[a].size()) + 1, minute + c.clock[a], c.calls[b], sent_b, sent_a));
+    c.logs[b].push_back(
+        make_line(static_cast<int>(c.logs[b].size()) + 1, minute + c.clock[b], c.calls[a], sent_a, sent_b));
+    last[static_cast<std::size_t>(a) * total + b] = last[static_cast<std::size_t>(b) * total + a] = minute;
+  };
+
+  // Three rounds a minute; in each, a station short of its aim joins with the chance that reaches it.
+  const int kRounds = 3;
+  std::uniform_real_distribution<double> chance(0.0, 1.0);
+  const double join = std::min(1.0, 1.6 * s.lines / (static_cast<double>(s.minutes) * kRounds));
+  std::vector<int> ghost_minute;
+  for (int g = 0; g < s.ghosts; ++g) ghost_minute.push_back(5 + static_cast<int>(rng() % (s.minutes - 10)));
+  std::vector<int> ready;
+  for (int m = 1; m < s.minutes - 1; ++m) {
+    // A ghost works one station once, one whose log is not full.
+    for (int g = 0; g < s.ghosts; ++g) {
+      if (ghost_minute[g] != m) continue;
+      int a = static_cast<int>(rng() % s.stations);
+      for (int k = 0; k < s.stations && c.logs[a].size() >= logfile::kMaxLines; ++k) a = (a + 1) % s.stations;
+      if (c.logs[a].size() < logfile::kMaxLines) log_qso(a, s.stations + g, s.start_minute + m);
+    }
+    for (int r = 0; r < kRounds; ++r) {
+      ready.clear();
+      for (int i = 0; i < s.stations; ++i)
+        if (static_cast<int>(c.logs[i].size()) < s.lines && chance(rng) < join) ready.push_back(i);
+      std::shuffle(ready.begin(), ready.end(), rng);
+      for (std::size_t i = 0; i + 1 < ready.size(); i += 2) {
+        int a = ready[i], b = ready[i + 1];
+        int minute = s.start_minute + m;
+        if (minute - last[static_cast<std::size_t>(a) * total + b] >= 30) log_qso(a, b, minute);
+      }
+    }
+  }
+  return c;
+}
+
+// What the judge should find on one line of a station's copy.
+struct Expected {
+  bool contact = true;  // false: a line that is no contact (the empty line Enter leaves)
+  report::judge::Verdict verdict = report::judge::Verdict::confirmed;
+  int worked = -1;       // busted: the station really worked
+  int minutes_off = -1;  // not in log: how far off the partner's line is; -1 when not looked at
+  bool unique = false;   // not submitted: no other judged station names the call
+  std::string fault;     // the fault injected, for messages
+};
+
+struct Copy {
+  std::vector<logfile::Line> lines;
+  std::vector<Expected> expected;  // parallel to lines
+};
+
+struct Faults {
+  int per_kind = 2;       // miscopied received, busted call, left out of one side, time 12 minutes off, dupe
+  int withheld = 2;       // stations that send no report (the ghosts never do)
+  bool other_key = true;  // one station's report written with another key
+  bool empty_last_line = true;
+};
+
+struct Faulted {
+  std::vector<Copy> copies;  // one per station
+  std::vector<bool> sends;   // whether the station's report is among those judged
+  int other_key = -1;        // the station whose report is written with another key, or -1
+  int injected = 0;          // faults injected into the copies
+};
+
+// Copies of the true logs with known faults in them, and what the judge should find on every line.
+inline Faulted inject(const Contest& c, int stations, const Faults& f, unsigned seed) {
+  using report::judge::Verdict;
+  std::mt19937 rng(seed * 7919u + 13u);
+  const int total = static_cast<int>(c.calls.size());
+  Faulted out;
+  out.sends.assign(total, true);
+  for (int g = stations; g < total; ++g) out.sends[g] = false;
+  std::vector<int> order(stations);
+  for (int i = 0; i < stations; ++i) order[i] = i;
+  std::shuffle(order.begin(), order.end(), rng);
+  std::size_t next = 0;
+  for (int i = 0; i < f.withheld; ++i) out.sends[order[next++]] = false;
+  if (f.other_key) out.other_key = order[next++];
+  auto judged = [&](int s) { return out.sends[s] && s != out.other_key; };
+
+  // Every line as the true log holds it, judged on the rules: what the partner's report allows.
+  out.copies.resize(total);
+  for (const Qso& q : c.qsos) {
+    for (int side = 0; side < 2; ++side) {
+      int me = side ? q.b : q.a, other = side ? q.a : q.b;
+      Expected e;
+      if (!out.sends[other]) e.verdict = Verdict::not_submitted;
+      if (other == out.other_key) e.verdict = Verdict::unverified;
+      Copy& copy = out.copies[me];
+      copy.expected.resize(c.logs[me].size());
+      copy.expected[side ? q.line_b : q.line_a] = e;
+    }
+  }
+  for (int s = 0; s < total; ++s) out.copies[s].lines = c.logs[s];
+
+  // Faults on contacts between two judged stations, each station in one fault at most.
+  enum Kind { miscopy, busted, left_out, time_off, dupe, kinds };
+  std::vector<int> qsos(c.qsos.size());
+  for (std::size_t i = 0; i < qsos.size(); ++i) qsos[i] = static_cast<int>(i);
+  std::shuffle(qsos.begin(), qsos.end(), rng);
+  std::vector<bool> used(total, false);
+  std::vector<std::pair<int, Qso>> chosen;  // kind, contact
+  int counts[kinds] = {};
+  auto names_near = [&](int who, const std::string& call, int minute) {
+    for (const logfile::Line& l : c.logs[who]) {
+      int m = std::stoi(field(l, 1).substr(0, 2)) * 60 + std::stoi(field(l, 1).substr(2));
+      if (field(l, 2) == call && std::abs(m - minute) <= 20) return true;
+    }
+    return false;
+  };
+  std::vector<std::string> busted_call;  // per chosen fault, the call a busted line logs
+  for (int qi : qsos) {
+    const Qso& q = c.qsos[qi];
+    if (!judged(q.a) || !judged(q.b) || used[q.a] || used[q.b]) continue;
+    int kind = -1;
+    for (int k = 0; k < kinds && kind < 0; ++k)
+      if (counts[k] < f.per_kind) kind = k;
+    if (kind < 0) break;
+    if (kind == dupe && c.logs[q.a].size() >= logfile::kMaxLines) continue;
+    const logfile::Line& la = c.logs[q.a][q.line_a];
+    int minute = std::stoi(field(la, 1).substr(0, 2)) * 60 + std::stoi(field(la, 1).substr(2));
+    std::string x;
+    if (kind == busted) {
+      // One character off the call really worked, or its digit and letter swapped; never a station that
+      // could take the line for its own.
+      const std::string& b = c.calls[q.b];
+      std::vector<std::string> candidates = {b.substr(0, 2) + b[3] + b[2]};
+      for (char ch = 'A'; ch <= 'Z'; ++ch)
+        if (ch != b[3]) candidates.push_back(b.substr(0, 3) + ch);
+      std::shuffle(candidates.begin(), candidates.end(), rng);
+      for (const std::string& cand : candidates) {
+        auto it = std::find(c.calls.begin(), c.calls.end(), cand);
+        int station = it == c.calls.end() ? -1 : static_cast<int>(it - c.calls.begin());
+        if (station == q.a || (station >= 0 && !judged(station))) continue;
+        if (station >= 0 && names_near(station, c.calls[q.a], minute)) continue;
+        if (names_near(q.a, cand, minute)) continue;
+        x = cand;
+        break;
+      }
+      if (x.empty()) continue;
+    }
+    used[q.a] = used[q.b] = true;
+    ++counts[kind];
+    chosen.push_back({kind, q});
+    busted_call.push_back(x);
+  }
+
+  // A station takes part in one fault at most, so that a line inserted or removed moves no other fault's
+  // line.
+  for (std::size_t i = 0; i < chosen.size(); ++i) {
+    auto [kind, q] = chosen[i];
+    Copy& a = out.copies[q.a];
+    Copy& b = out.copies[q.b];
+    logfile::Line& la = a.lines[q.line_a];
+    Expected& ea = a.expected[q.line_a];
+    Expected& eb = b.expected[q.line_b];
+    switch (kind) {
+      case miscopy: {
+        char& d = la.text[logfile::kFieldStart[3] + 3 + rng() % 3];
+        d = static_cast<char>('0' + (d - '0' + 1 + rng() % 9) % 10);
+        ea.verdict = Verdict::wrong_exchange;
+        ea.fault = "miscopied received number";
+        break;
+      }
+      case busted: {
+        const std::string& x = busted_call[i];
+        std::copy(x.begin(), x.end(), la.text.begin() + logfile::kFieldStart[2]);
+        ea.verdict = Verdict::busted;
+        ea.worked = q.b;
+        ea.fault = "busted call " + x;
+        eb.fault = "the other half of a busted call";
+        break;
+      }
+      case left_out:
+        b.lines.erase(b.lines.begin() + q.line_b);
+        b.expected.erase(b.expected.begin() + q.line_b);
+        ea.verdict = Verdict::nil;
+        ea.minutes_off = 0;
+        ea.fault = "left out of the partner's log";
+        break;
+      case time_off: {
+        const logfile::Line& lb = b.lines[q.line_b];
+        int ma = std::stoi(field(la, 1).substr(0, 2)) * 60 + std::stoi(field(la, 1).substr(2)) + 12;
+        int mb = std::stoi(field(lb, 1).substr(0, 2)) * 60 + std::stoi(field(lb, 1).substr(2));
+        std::string t = hhmm(ma);
+        std::copy(t.begin(), t.end(), la.text.begin() + logfile::kFieldStart[1]);
+        ea.verdict = eb.verdict = Verdict::nil;
+        ea.minutes_off = eb.minutes_off = std::abs(ma - mb);
+        ea.fault = "time 12 minutes off";
+        eb.fault = "the other half of a time 12 minutes off";
+        break;
+      }
+      case dupe: {
+        logfile::Line again = la;
+        int m = std::stoi(field(la, 1).substr(0, 2)) * 60 + std::stoi(field(la, 1).substr(2)) + 2;
+        std::string t = hhmm(m);
+        std::copy(t.begin(), t.end(), again.text.begin() + logfile::kFieldStart[1]);
+        Expected e;
+        e.verdict = Verdict::dupe;
+        e.fault = "dupe";
+        a.lines.insert(a.lines.begin() + q.line_a + 1, again);
+        a.expected.insert(a.expected.begin() + q.line_a + 1, e);
+        break;
+      }
+    }
+    ++out.injected;
+  }
+
+  if (f.empty_last_line) {
+    for (int s : order) {
+      if (!judged(s) || used[s] || out.copies[s].lines.empty() ||
+          out.copies[s].lines.size() >= logfile::kMaxLines)
+        continue;
+      Copy& copy = out.copies[s];
+      copy.lines.push_back(make_line(static_cast<int>(copy.lines.size()) + 1,
+                                     std::stoi(field(copy.lines.back(), 1).substr(0, 2)) * 60 +
+                                         std::stoi(field(copy.lines.back(), 1).substr(2)),
+                                     "R", "000000", next_sent(copy.lines)));
+      Expected e;
+      e.contact = false;
+      e.fault = "empty last line";
+      copy.expected.push_back(e);
+      ++out.injected;
+      break;
+    }
+  }
+
+  // A call that no judged station but one names is a unique.
+  std::vector<std::vector<int>> named(total);
+  for (int s = 0; s < total; ++s) {
+    if (!judged(s)) continue;
+    for (const logfile::Line& l : out.copies[s].lines) {
+      auto it = std::find(c.calls.begin(), c.calls.end(), field(l, 2));
+      if (it == c.calls.end()) continue;
+      auto& who = named[it - c.calls.begin()];
+      if (std::find(who.begin(), who.end(), s) == who.end()) who.push_back(s);
+    }
+  }
+  for (int s = 0; s < total; ++s) {
+    if (!judged(s)) continue;
+    Copy& copy = out.copies[s];
+    for (std::size_t i = 0; i < copy.lines.size(); ++i) {
+      if (copy.expected[i].verdict != Verdict::not_submitted) continue;
+      auto it = std::find(c.calls.begin(), c.calls.end(), field(copy.lines[i], 2));
+      copy.expected[i].unique = it != c.calls.end() && named[it - c.calls.begin()].size() == 1;
+      if (copy.expected[i].fault.empty())
+        copy.expected[i].fault =
+            copy.expected[i].unique ? "unique call that sent no report" : "call that sent no report";
+    }
+  }
+  return out;
+}
+
+// A station's report around its copy of the log: the entry in CP866 as the program keys it, and three
+// members with Cyrillic names.
+inline logfile::Report report_of(const std::string& call, const std::vector<logfile::Line>& lines,
+                                 int claimed, int position) {
+  logfile::Report r;
+  r.call = std::string(con::cp866("Позывной      - ").c_str()) + call + " ";
+  r.rezult = std::string(con::cp866("Заявлено очков - ").c_str()) + std::to_string(claimed) + " ";
+  r.position = std::string(con::cp866("Номер позиции   - ").c_str()) + std::to_string(position) + " ";
+  const std::string names[] = {con::cp866("Иванов Иван Иванович").c_str(),
+                               con::cp866("Петрова Анна Сергеевна").c_str(),
+                               con::cp866("Сидоров Пётр").c_str()};
+  for (int i = 0; i < 3; ++i) {
+    const std::string& n = names[i];
+    std::copy(n.begin(), n.end(), r.members[i].full_name);
+    std::string d = "12.05.80";
+    std::copy(d.begin(), d.end(), r.members[i].birth_date);
+  }
+  r.lines = lines;
+  return r;
+}
+
+}  // namespace contest_sim

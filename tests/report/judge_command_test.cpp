@@ -1,0 +1,237 @@
+// logbook-report judge end to end: the real binary on report files in a temporary directory, its exit
+// statuses, its messages and the files it writes.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+
+#include "logfile/codec.h"
+#include "logfile/key.h"
+#include "tests/report/contest_sim.h"
+#include "tests/report/judge_fixture.h"
+#include "tests/report/report_builder.h"
+#include "tests/report/run_report.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using report_test::TempDir;
+
+std::vector<logfile::Line> lines(const std::vector<std::string>& texts) {
+  std::vector<logfile::Line> out;
+  for (const auto& t : texts) out.push_back(judge_test::line(t));
+  return out;
+}
+
+std::string report_bytes(const std::string& call, const std::vector<std::string>& texts,
+                         const logfile::Key& key = report_test::builtin_key()) {
+  return report_test::file_bytes(
+      contest_sim::report_of(call, lines(texts), static_cast<int>(texts.size()), 1), key);
+}
+
+// Three teams that worked each other, and contacts with RA1D and RA1X, whose reports cannot be read.
+void good_reports(const std::string& dir) {
+  report_test::write_file(
+      dir + "/RA1A.log",
+      report_bytes("RA1A", {"001 1200 RA1B 000001 000001", "002 1210 RA1C 001002 001002",
+                            "003 1220 RA1D 002003 002003", "004 1230 RA1X 003004 003004"}));
+  report_test::write_file(dir + "/RA1B.log", report_bytes("RA1B", {"001 1200 RA1A 000001 000001"}));
+  report_test::write_file(dir + "/ra1c.LOG", report_bytes("RA1C", {"001 1211 RA1A 001002 001002"}));
+}
+
+report_test::Run judge(const std::vector<std::string>& args, const std::string& dir) {
+  std::vector<std::string> a = {"judge"};
+  a.insert(a.end(), args.begin(), args.end());
+  report_test::RunOptions o;
+  o.cwd = dir;
+  return report_test::run_report(a, o);
+}
+
+// The path of name in the test's directory.
+std::string in(const TempDir& tmp, const std::string& name) {
+  return (tmp.path() / name).string();
+}
+
+std::vector<std::string> split(const std::string& s, const std::string& sep) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  for (std::size_t end; (end = s.find(sep, start)) != std::string::npos; start = end + sep.size())
+    out.push_back(s.substr(start, end - start));
+  if (start < s.size()) out.push_back(s.substr(start));
+  return out;
+}
+
+TEST(JudgeCommand, DamagedWrongKeyAndEmptyFilesAreListedNotCheckedAndTheOthersRanked) {
+  TempDir tmp;
+  const std::string dir = in(tmp, "reports");
+  fs::create_directory(dir);
+  good_reports(dir);
+  report_test::write_file(dir + "/RA1D.log",
+                          report_bytes("RA1D", {"001 1220 RA1A 002003 002003"}, logfile::key_of("QwErTyUi")));
+  report_test::write_file(dir + "/RA1X.log",
+                          report_bytes("RA1X", {"001 1230 RA1A 003004 003004"}).substr(0, 300));
+  report_test::write_file(dir + "/RA1E.log", "");
+  // Cut after the call sign string: the team is the entry's, whatever the file is called.
+  std::string cut = report_bytes("RA1Y", {"001 1240 RA1A 004005 004005"});
+  report_test::write_file(dir + "/copy.log", cut.substr(0, cut.find("\r\n", logfile::kRecordsSize) + 2));
+  report_test::write_file(dir + "/notes.txt", "not a report");
+
+  report_test::Run r = judge({"--out", "out", "reports"}, tmp.path().string());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("7 reports"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("3 teams ranked, 4 reports not checked"), std::string::npos) << r.out;
+  for (const char* f : {"reports/RA1D.log: written with another key; not checked", "reports/RA1X.log: ",
+                        "reports/RA1E.log: ", "reports/copy.log: ends inside the entry strings"})
+    EXPECT_NE(r.err.find(f), std::string::npos) << f << "\n" << r.err;
+  EXPECT_EQ(split(r.err, "\n").size(), 4u) << r.err;
+
+  // The CSV: a header, the three ranked teams, then the four not checked with their reasons.
+  auto rows = split(report_test::read_file(in(tmp, "out/results.csv")), "\r\n");
+  ASSERT_EQ(rows.size(), 8u);
+  EXPECT_EQ(
+      rows[0],
+      "place,call,members,position,claimed,lines,confirmed,nil,busted,wrong_exchange,dupes,not_submitted,"
+      "uniques,unverified,score,file,not_checked");
+  std::vector<std::vector<std::string>> cells;
+  for (const auto& row : rows) cells.push_back(split(row, ","));
+  EXPECT_EQ(cells[1][1], "RA1A");
+  EXPECT_EQ(cells[1][2], "Иванов Иван Иванович; Петрова Анна Сергеевна; Сидоров Пётр");
+  EXPECT_EQ(cells[1][6], "2") << "confirmed";
+  EXPECT_EQ(cells[1][13], "2") << "unverified: RA1D and RA1X";
+  EXPECT_EQ(cells[1][14], "4") << "score";
+  EXPECT_EQ(cells[2][1], "RA1B");
+  EXPECT_EQ(cells[3][1], "RA1C");
+  EXPECT_EQ(cells[3][15], "reports/ra1c.LOG");
+  std::vector<std::string> not_checked;
+  for (int i = 4; i < 8; ++i) {
+    EXPECT_EQ(cells[i][0], "");
+    EXPECT_FALSE(cells[i][16].empty()) << rows[i];
+    not_checked.push_back(cells[i][1] + " " + cells[i][15]);
+  }
+  std::sort(not_checked.begin(), not_checked.end());
+  EXPECT_EQ(not_checked, (std::vector<std::string>{"RA1D reports/RA1D.log", "RA1E reports/RA1E.log",
+                                                   "RA1X reports/RA1X.log", "RA1Y reports/copy.log"}));
+
+  std::string text = report_test::read_file(in(tmp, "out/results.txt"));
+  std::size_t ranking = text.find("Place"), listed = text.find("Not checked");
+  ASSERT_NE(listed, std::string::npos);
+  EXPECT_LT(ranking, listed);
+  EXPECT_NE(text.find("RA1D  reports/RA1D.log: written with another key", listed), std::string::npos) << text;
+
+  EXPECT_NE(report_test::read_file(in(tmp, "out/ubn/RA1A.txt"))
+                .find("unverified: the report of RA1D was not checked (written with another key)"),
+            std::string::npos);
+  EXPECT_NE(report_test::read_file(in(tmp, "out/ubn/RA1D.txt")).find("Not checked: written with another key"),
+            std::string::npos);
+  EXPECT_TRUE(fs::exists(in(tmp, "out/results.html")));
+}
+
+TEST(JudgeCommand, ExitStatusesAndNothingWrittenWhenTheResultsCannotStand) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& dir)> setup;
+    std::vector<std::string> args;
+    int status;
+    std::vector<const char*> err;  // each found in standard error
+    bool written;
+  };
+  auto same_team_twice = [](const std::string& dir) {
+    good_reports(dir);
+    fs::create_directory(dir + "/late");
+    report_test::write_file(dir + "/late/copy.log", report_bytes("ra1b", {"001 1200 RA1A 000001 000001"}));
+  };
+  const std::vector<Case> cases = {
+      {"the reports", good_reports, {"."}, 0, {}, true},
+      {"a missing file among them is not checked",
+       good_reports,
+       {".", "RA9Z.log"},
+       0,
+       {"RA9Z.log: No such file or directory; not checked"},
+       true},
+      {"a pipe among them is not checked and keeps nothing waiting",
+       [](const std::string& dir) {
+         good_reports(dir);
+         ASSERT_EQ(::mkfifo((dir + "/RA1P.log").c_str(), 0600), 0);
+       },
+       {".", "RA1P.log"},
+       0,
+       {"RA1P.log: not a regular file; not checked"},
+       true},
+      {"two reports of one team",
+       same_team_twice,
+       {".", "late"},
+       2,
+       {"./RA1B.log and late/copy.log", "RA1B"},
+       false},
+      {"no readable report",
+       [](const std::string& dir) { report_test::write_file(dir + "/RA1E.log", ""); },
+       {"."},
+       2,
+       {"no readable report among 1 file"},
+       false},
+      {"a directory without reports",
+       [](const std::string& dir) { fs::create_directory(dir + "/empty"); },
+       {"empty"},
+       2,
+       {"empty: no .log file", "no report file to judge"},
+       false},
+      {"results that cannot be written",
+       [](const std::string& dir) {
+         good_reports(dir);
+         report_test::write_file(dir + "/out", "a file, not a directory");
+       },
+       {"--out", "out/sub", "."},
+       2,
+       {"cannot write the results: out/sub"},
+       false},
+      {"an unknown way with teams that sent no report",
+       good_reports,
+       {"--not-submitted", "drop", "."},
+       2,
+       {},
+       false},
+      {"a negative window", good_reports, {"--time-window", "-1", "."}, 2, {}, false},
+      {"no file at all", [](const std::string&) {}, {}, 2, {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir tmp;
+    c.setup(tmp.path().string());
+    std::vector<std::string> args = c.args;
+    if (std::find(args.begin(), args.end(), "--out") == args.end())
+      args.insert(args.begin(), {"--out", "out"});
+    report_test::Run r = judge(args, tmp.path().string());
+    EXPECT_EQ(r.status, c.status) << r.err;
+    for (const char* e : c.err) EXPECT_NE(r.err.find(e), std::string::npos) << e << "\n" << r.err;
+    EXPECT_EQ(fs::exists(in(tmp, "out/results.txt")), c.written);
+    EXPECT_EQ(r.out.empty(), !c.written) << r.out;
+  }
+}
+
+TEST(JudgeCommand, EachRunWritesUbnWholeAndLeavesNoTemporaryFile) {
+  TempDir tmp;
+  good_reports(tmp.path().string());
+  ASSERT_EQ(judge({"--out", "out", "."}, tmp.path().string()).status, 0);
+  report_test::write_file(in(tmp, "out/ubn/OLD1.txt"), "from an earlier contest");
+  fs::remove(in(tmp, "RA1B.log"));
+  report_test::Run r = judge({"--out", "out/", "."}, tmp.path().string());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("results in out/\n"), std::string::npos) << r.out;
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(in(tmp, "out/ubn")))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"RA1A.txt", "RA1C.txt"}));
+  std::vector<std::string> top;
+  for (const auto& e : fs::directory_iterator(in(tmp, "out"))) top.push_back(e.path().filename().string());
+  std::sort(top.begin(), top.end());
+  EXPECT_EQ(top, (std::vector<std::string>{"results.csv", "results.html", "results.txt", "ubn"}));
+  // RA1B sent no report this time: its contact with RA1A is not submitted, and a unique.
+  EXPECT_NE(
+      report_test::read_file(in(tmp, "out/ubn/RA1A.txt")).find("not submitted: RA1B sent no report; unique"),
+      std::string::npos);
+}
+
+}  // namespace

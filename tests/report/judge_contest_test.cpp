@@ -1,0 +1,90 @@
+// Simulated contests: stations work each other with the relay exchange, known faults are injected into
+// copies of their true logs, each copy is written as a report file with the codec and read back as the
+// command reads a directory, and the judge's class for every line is compared with the injected truth, over
+// several seeds.
+#include <gtest/gtest.h>
+
+#include "logfile/codec.h"
+#include "logfile/key.h"
+#include "report/judge_inputs.h"
+#include "report/judge_reasons.h"
+#include "report/judge_score.h"
+#include "tests/report/contest_sim.h"
+#include "tests/report/report_builder.h"
+
+namespace {
+
+using namespace report::judge;
+
+TEST(JudgeContest, EveryInjectedFaultIsFoundAsItsClassAndNoConfirmedContactIsMisjudged) {
+  const logfile::Key key = logfile::key_of(logfile::kBuiltinKey);
+  const logfile::Key other = logfile::key_of("QwErTyUi");
+  ASSERT_LT(logfile::key_fault(other), 0);
+  for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    contest_sim::Setup setup;
+    setup.ghosts = 2;
+    setup.seed = seed;
+    contest_sim::Contest contest = contest_sim::simulate(setup);
+    contest_sim::Faulted faulted = contest_sim::inject(contest, setup.stations, contest_sim::Faults{}, seed);
+    ASSERT_EQ(faulted.injected, 5 * 2 + 1) << "every fault found a contact to go on";
+
+    report_test::TempDir dir;
+    for (std::size_t s = 0; s < contest.calls.size(); ++s) {
+      if (!faulted.sends[s]) continue;
+      auto encoded =
+          logfile::encode(contest_sim::report_of(contest.calls[s], faulted.copies[s].lines, 100, 1),
+                          static_cast<int>(s) == faulted.other_key ? other : key);
+      ASSERT_LT(encoded.bad_line, 0);
+      report_test::write_file(dir.path() / (contest.calls[s] + ".log"), encoded.bytes);
+    }
+    std::vector<Team> teams = read_teams(report_paths({dir.path().string()}).files, key, nullptr);
+    ASSERT_EQ(teams.size(),
+              static_cast<std::size_t>(std::count(faulted.sends.begin(), faulted.sends.end(), true)));
+    std::vector<int> station_of;
+    for (const Team& t : teams)
+      station_of.push_back(static_cast<int>(std::find(contest.calls.begin(), contest.calls.end(), t.call) -
+                                            contest.calls.begin()));
+    Results r = judge(teams, Options{});
+
+    int faults_found = 0;
+    for (std::size_t t = 0; t < teams.size(); ++t) {
+      int s = station_of[t];
+      ASSERT_LT(s, static_cast<int>(contest.calls.size()));
+      if (s == faulted.other_key) {
+        EXPECT_EQ(teams[t].reason, "written with another key");
+        continue;
+      }
+      const auto& expected = faulted.copies[s].expected;
+      const auto& got = r.teams[t].lines;
+      std::size_t k = 0;
+      for (std::size_t i = 0; i < expected.size(); ++i) {
+        const contest_sim::Expected& e = expected[i];
+        if (!e.contact) {
+          EXPECT_TRUE(k == got.size() || got[k].line != static_cast<int>(i))
+              << "the empty line is no contact";
+          ++faults_found;
+          continue;
+        }
+        ASSERT_LT(k, got.size());
+        const LineVerdict& v = got[k++];
+        SCOPED_TRACE(contest.calls[s] + " line " + std::to_string(i + 1) + " (" + e.fault +
+                     "): " + verdict_reason(teams, static_cast<int>(t), v));
+        ASSERT_EQ(v.line, static_cast<int>(i));
+        EXPECT_EQ(v.verdict, e.verdict);
+        EXPECT_EQ(v.unique, e.unique);
+        if (e.worked >= 0) {
+          EXPECT_EQ(teams[v.other.team].call, contest.calls[e.worked]);
+        }
+        if (e.minutes_off >= 0) {
+          EXPECT_EQ(v.minutes_off, e.minutes_off);
+        }
+        if (!e.fault.empty() && v.verdict == e.verdict) ++faults_found;
+      }
+      EXPECT_EQ(k, got.size());
+    }
+    EXPECT_GE(faults_found, faulted.injected);
+  }
+}
+
+}  // namespace
