@@ -310,7 +310,9 @@ void check_file(const logfile::Decoded& decoded, std::vector<Finding>& out) {
 
 std::size_t count_contacts(const logfile::Report& report) {
   return static_cast<std::size_t>(
-      std::count_if(report.lines.begin(), report.lines.end(), logfile::is_contact));
+      // Through a lambda, so that the test is inlined rather than called through a pointer for each line.
+      std::count_if(report.lines.begin(), report.lines.end(),
+                    [](const logfile::Line& l) { return logfile::is_contact(l); }));
 }
 
 std::vector<Finding> check_report(const logfile::Decoded& decoded, const CheckOptions& options) {
