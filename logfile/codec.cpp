@@ -67,9 +67,9 @@ bool reads_as_own(const Line& line, unsigned number) {
   const char* t = line.text.data();
   const bool digits = (words::non_digits(words::load(t)) & words::load(kDigitPlaces)) == 0;
   auto d = [t](int i) { return static_cast<unsigned>(static_cast<unsigned char>(t[i])) - '0'; };
+  const unsigned own = d(0) * 100 + d(1) * 10 + d(2), hours = d(4) * 10 + d(5), minute_tens = d(6);
   // Evaluated whole, without a branch for each part: the parts are cheap, the branches would not be.
-  return digits & (t[3] == ' ') & (d(0) * 100 + d(1) * 10 + d(2) == number) & (d(4) * 10 + d(5) <= 23) &
-         (d(6) <= 5);
+  return digits & (t[3] == ' ') & (own == number) & (hours <= 23) & (minute_tens <= 5);
 }
 
 // The file was written with another key: it has scrambled lines and fewer than half of them read as

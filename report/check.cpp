@@ -174,7 +174,7 @@ class LineChecker {
   void check_call(const Line& line) {
     if (is_cut(line, kCall)) return;
     std::string_view call = field_text(line, kCall);
-    auto plain = [](char c) {
+    auto plain = [](char c) -> unsigned {  // 1 for a letter or digit: a number, to be combined with &
       auto b = static_cast<unsigned char>(c);
       return con::is_letter(b) || con::is_digit(b);
     };
