@@ -18,19 +18,28 @@ struct Bytes {
   std::string data;
   int error = 0;  // errno of the failed call
   bool too_large = false;
+  bool not_regular = false;  // a pipe, socket or device: no report file, and it may never end
 };
 
 Bytes read_all(const std::string& path) {
   Bytes b;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without waiting, so that a pipe without a writer cannot hold the command up; only a regular
+  // file is then read.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     b.error = errno;
     return b;
   }
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
+  if (::fstat(fd, &st) != 0) {
+    b.error = errno;
+  } else if (S_ISDIR(st.st_mode)) {
     b.error = EISDIR;
+  } else if (!S_ISREG(st.st_mode)) {
+    b.not_regular = true;
+  }
+  if (b.error != 0 || b.not_regular) {
+    ::close(fd);
     return b;
   }
   char buf[1 << 14];
@@ -77,12 +86,13 @@ ReportFile decode_report(const std::string& path, std::string_view bytes, const 
 
 ReportFile read_report(const std::string& path, const logfile::Key& key) {
   Bytes b = read_all(path);
-  if (b.error == 0 && !b.too_large) return decode_report(path, b.data, key);
+  if (b.error == 0 && !b.too_large && !b.not_regular) return decode_report(path, b.data, key);
   ReportFile r;
   r.path = path;
   r.fault = b.error == ENOENT ? ReadFault::missing : ReadFault::unreadable;
   r.reason = b.too_large ? "larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB, so no report file"
-                         : std::strerror(b.error);
+             : b.not_regular ? "not a regular file"
+                             : std::strerror(b.error);
   return r;
 }
 
