@@ -76,6 +76,7 @@ TEST_F(Cli, AUsageErrorPrintsCli11sMessageAndExits2) {
     const char* message;
   } cases[] = {
       {{}, "A subcommand is required"},
+      {{"shwo", "good.log"}, "shwo"},
       {{"show"}, "FILE is required"},
       {{"show", "--format", "xml", "good.log"}, "--format"},
       {{"check", "--bogus", "good.log"}, "--bogus"},
