@@ -4,8 +4,9 @@ BUILD ?= build
 SAN_BUILD ?= build-san
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+PREFIX ?= /usr/local
 
-.PHONY: run test build deps test-plain test-sanitized bench fuzz format clean
+.PHONY: run test build deps test-plain test-sanitized bench fuzz format clean install deb
 
 deps:
 	@bash scripts/install-deps.sh
@@ -41,6 +42,22 @@ test-fuzz:
 	build-fuzz/fuzz/fuzz_keys -max_total_time=$${FUZZ_SECONDS:-30} -timeout=20 -print_final_stats=1 -artifact_prefix=$(CURDIR)/fuzz/corpus-run/ $(CURDIR)/fuzz/corpus-run/keys $(CURDIR)/fuzz/corpus/keys
 	build-fuzz/fuzz/fuzz_report -max_total_time=$${FUZZ_SECONDS:-30} -timeout=20 -print_final_stats=1 -artifact_prefix=$(CURDIR)/fuzz/corpus-run/ $(CURDIR)/fuzz/corpus-run/report $(CURDIR)/fuzz/corpus/loadlog
 
+# Both programs, their manual pages and documents under PREFIX; DESTDIR, when given, goes in front of every
+# path (a staged install). Builds what is missing first, in the plain optimised build.
+install: $(BUILD)/CMakeCache.txt
+	@cmake --build $(BUILD) -j$(JOBS) --target install_files
+	@DESTDIR='$(DESTDIR)' cmake --install $(BUILD) --prefix '$(PREFIX)'
+
+# The Debian package $(BUILD)/logbook_VERSION_ARCH.deb, from the plain optimised build.
+deb: $(BUILD)/CMakeCache.txt
+	@bash scripts/install-deps.sh --package
+	@cmake --build $(BUILD) -j$(JOBS) --target install_files
+	@cd $(BUILD) && cpack -G DEB
+
+$(BUILD)/CMakeCache.txt:
+	@bash scripts/install-deps.sh
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+
 bench: build
 	@cmake --build $(BUILD) -j$(JOBS)
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
@@ -56,7 +73,7 @@ fuzz: test-fuzz
 
 .PHONY: test-fuzz help
 help:
-	@echo 'Targets (variables: BUILD, SAN_BUILD, JOBS, CMAKE_FLAGS, ARGS, FUZZ_SECONDS):'
+	@echo 'Targets (variables: BUILD, SAN_BUILD, JOBS, CMAKE_FLAGS, ARGS, FUZZ_SECONDS, PREFIX, DESTDIR):'
 	@echo '  run             build the program and start it in this terminal, with ARGS as its arguments'
 	@echo '  build           build the program in $(BUILD)/'
 	@echo '  deps            install the Debian packages the build needs'
@@ -65,6 +82,8 @@ help:
 	@echo '  test-sanitized  the same under AddressSanitizer and UBSan, in $(SAN_BUILD)/'
 	@echo '  test-fuzz, fuzz bounded libFuzzer runs of every fuzz target, FUZZ_SECONDS each (default 30)'
 	@echo '  bench           build and run the benchmarks'
+	@echo '  install         install both programs, man pages and docs under PREFIX (default /usr/local), below DESTDIR'
+	@echo '  deb             make the Debian package $(BUILD)/logbook_VERSION_ARCH.deb'
 	@echo '  format          format every C++ source with clang-format'
 	@echo '  clean           remove the plain, sanitized and fuzz builds'
 	@echo '  help            this list'

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "console/ascii.h"
+
 namespace logbook {
 
 namespace {
@@ -12,11 +14,11 @@ std::string g_loaded_name;    // the name built for the call sign of the last lo
 std::string g_loaded_actual;  // the file that load read
 
 bool plain_ascii_safe(unsigned char ch) {
-  return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == ' ';
+  return con::is_letter(ch) || con::is_digit(ch) || ch == ' ';
 }
 
 char lower(char ch) {
-  return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch;
+  return con::is_upper(ch) ? static_cast<char>(ch - 'A' + 'a') : ch;
 }
 
 bool same_but_case(const std::string& a, const char* b) {

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "console/ascii.h"
+
 namespace logfile {
 
 namespace {
@@ -25,7 +27,7 @@ std::int16_t entry_number(std::string_view value) {
   if (i < value.size() && (value[i] == '+' || value[i] == '-')) negative = value[i++] == '-';
   // Unsigned arithmetic wraps as the program's 16-bit integers do and cannot overflow.
   std::uint32_t v = 0;
-  for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i)
+  for (; i < value.size() && con::is_digit(value[i]); ++i)
     v = v * 10u + static_cast<std::uint32_t>(value[i] - '0');
   if (negative) v = 0u - v;
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(v & 0xFFFFu));

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/ascii.h"
+
 namespace logfile {
 
 inline constexpr std::size_t kMaxLines = 400;  // lines a log holds
@@ -63,7 +65,7 @@ inline bool is_contact(const Line& line) {
   std::string_view c = field_text(line, 2);
   if (trim_right(c) == "R" && field_text(line, 3) == "000000") return false;
   if (c == "ZEBU") return false;
-  if (c.substr(0, 3) == "DUP" && c[3] >= '0' && c[3] <= '9') return false;
+  if (c.substr(0, 3) == "DUP" && con::is_digit(c[3])) return false;
   return true;
 }
 

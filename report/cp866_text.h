@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/cp866.h"
+
 namespace report {
 
 // A NUL-padded record field of `size` bytes: its bytes up to the first NUL (all of them when it holds
@@ -20,7 +22,7 @@ std::string_view record_field(const char (&field)[N]) {
 // An entry string's value (from value_start on) up to its first NUL, blanks trimmed on both sides.
 std::string_view entry_field(const std::string& entry, std::size_t value_start);
 
-// CP866 bytes as UTF-8.
-std::string cp866_to_utf8(std::string_view cp866);
+// CP866 bytes as UTF-8: the code page's own conversion.
+using con::cp866_to_utf8;
 
 }  // namespace report

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need, and only those that are missing.
 set -euo pipefail
-need=(cmake g++ make pkg-config libncurses-dev libgtest-dev libvterm-dev libcli11-dev nlohmann-json3-dev scdoc)
+# scdoc and groff-base (its preconv) turn the manual pages' sources into roff.
+need=(cmake g++ make pkg-config libncurses-dev libgtest-dev libvterm-dev libcli11-dev nlohmann-json3-dev scdoc
+  groff-base)
 # Tests also need clang (fuzzing), Chromium (the judge's results page in a real browser), groff and man-db
 # (the man pages rendered), and dpkg-dev and lintian (the Debian package built and checked).
 if [ "${1:-}" = "--test" ]; then need+=(clang libclang-rt-dev chromium groff man-db dpkg-dev lintian file); fi
+# The Debian package needs dpkg-shlibdeps (dpkg-dev) and file for its Depends.
+if [ "${1:-}" = "--package" ]; then need+=(dpkg-dev file); fi
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# `make install` with PREFIX and DESTDIR puts exactly the programs, their manual pages and the documents
+# under DESTDIR/PREFIX; the installed programs run (--version, --help), and the installed manual pages
+# render without a warning on the terminal, ASCII and PostScript devices and through man -l.
+# usage: install_test.sh SOURCE_DIR BUILD_DIR VERSION PROGRAM...
+set -euo pipefail
+. "$(dirname "$0")/lib.sh"
+source_dir=$1 build_dir=$2 version=$3
+shift 3
+programs=("$@")
+make_scratch
+root=$scratch
+prefix=/opt/logbook-test
+
+make -C "$source_dir" --no-print-directory install BUILD="$build_dir" PREFIX="$prefix" DESTDIR="$root/dest" \
+  JOBS=2 >"$root/make.out" 2>&1 || { cat "$root/make.out" >&2; fail "make install failed"; }
+
+# Exactly these files, all of them under DESTDIR/PREFIX.
+expected=(share/doc/logbook/README.md share/doc/logbook/changelog.gz share/doc/logbook/copyright)
+for p in "${programs[@]}"; do expected+=("bin/$p" "share/man/man1/$p.1.gz"); done
+want=$(printf "$root/dest$prefix/%s\n" "${expected[@]}" | sort)
+got=$(find "$root/dest" ! -type d | sort)
+[ "$want" = "$got" ] || fail "installed files differ (< expected, > installed):
+$(diff <(echo "$want") <(echo "$got") | grep '^[<>]')"
+
+for p in "${programs[@]}"; do
+  bin="$root/dest$prefix/bin/$p"
+  [ -x "$bin" ] || fail "$bin is not executable"
+  out=$("$bin" --version) || fail "$p --version exits with status $?"
+  [ "$out" = "$p $version" ] || fail "$p --version prints '$out', not '$p $version'"
+  out=$("$bin" --help) || fail "$p --help exits with status $?"
+  grep -q "^Usage: .*$p" <<<"$out" || fail "$p --help has no usage line naming $p: $out"
+
+  page="$root/dest$prefix/share/man/man1/$p.1.gz"
+  for device in utf8 ascii ps; do
+    warnings=$(zcat "$page" | groff -man -ww -z -T"$device" 2>&1)
+    [ -z "$warnings" ] || fail "$p.1 on groff's $device device: $warnings"
+  done
+  for locale in C.UTF-8 C; do
+    out=$(LC_ALL=$locale MANWIDTH=80 man -l "$page" 2>"$root/man.err") || fail "man -l $p.1 fails ($locale)"
+    [ ! -s "$root/man.err" ] || fail "man -l $p.1 ($locale) warns: $(cat "$root/man.err")"
+    grep -qE "^ +$p - " <<<"$out" || fail "man -l $p.1 ($locale) shows no NAME line for $p"
+    grep -q "logbook $version" <<<"$out" || fail "man -l $p.1 ($locale) does not show the version $version"
+  done
+done
