@@ -97,17 +97,7 @@ std::vector<Team> read_teams(const std::vector<std::string>& files, const logfil
   std::vector<Team> teams;
   teams.reserve(files.size());
   for (const std::string& path : files) {
-    // A pipe or a device would keep the reader waiting for data that may never come.
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
-      ReportFile f;
-      f.path = path;
-      f.fault = ReadFault::unreadable;
-      f.reason = "not a regular file";
-      teams.push_back(team_of(f));
-    } else {
-      teams.push_back(team_of(read_report(path, key)));
-    }
+    teams.push_back(team_of(read_report(path, key)));  // a pipe or a device is refused there, unread
     if (progress) progress(teams.size());
   }
   return teams;

@@ -20,7 +20,9 @@ int main(int argc, char** argv) {
   CLI::App app("Shows, checks, exports and judges the report files (TEAM.log) of logbook.", "logbook-report");
   app.set_version_flag("--version", std::string("logbook-report ") + LOGBOOK_VERSION,
                        "Show the version and exit");
-  app.require_subcommand(1);
+  // At most one subcommand for CLI11, so that a mistyped one is named as an argument it did not expect;
+  // none at all is refused after parsing.
+  app.require_subcommand(0, 1);
   app.footer("Run logbook-report SUBCOMMAND --help for a subcommand's options.");
   std::vector<Command> commands;
   commands.push_back(add_show(app));
@@ -30,6 +32,7 @@ int main(int argc, char** argv) {
   try {
     try {
       app.parse(argc, argv);
+      if (app.get_subcommands().empty()) throw CLI::RequiredError::Subcommand(1);
     } catch (const CLI::ParseError& e) {
       return app.exit(e) == 0 ? kExitOk : kExitTrouble;
     }

@@ -1,6 +1,7 @@
 #include "report/report_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,17 +21,34 @@ struct Bytes {
   std::string_view data;  // in the caller's small buffer or in `large`
   int error = 0;          // errno of the failed call
   bool too_large = false;
+  bool not_regular = false;  // a pipe, socket or device: no report file, and it may never end
 };
 
-// Reads the file at path whole: into `small` while it fits, else on into `large`. No fstat: a directory
-// fails its read with EISDIR, and the read that finds the end is the one a size would have saved.
+// Reads the regular file at path whole: into `small` while it fits, else on into `large`. A read that
+// comes back short with the bytes fstat counted is taken as the end, which saves the read that would find
+// it (a file that grows meanwhile may or may not give its new bytes either way).
 Bytes read_all(const std::string& path, char (&small)[kSmallFile], std::string& large) {
   Bytes b;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without waiting, so that a pipe without a writer cannot hold the command up; only a regular
+  // file is then read.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     b.error = errno;
     return b;
   }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    b.error = errno;
+  } else if (S_ISDIR(st.st_mode)) {
+    b.error = EISDIR;
+  } else if (!S_ISREG(st.st_mode)) {
+    b.not_regular = true;
+  }
+  if (b.error != 0 || b.not_regular) {
+    ::close(fd);
+    return b;
+  }
+  const auto size = static_cast<std::size_t>(st.st_size);
   char* buf = small;
   std::size_t room = kSmallFile, got = 0;
   for (;;) {
@@ -47,11 +65,13 @@ Bytes read_all(const std::string& path, char (&small)[kSmallFile], std::string& 
       break;
     }
     if (n == 0) break;
+    const bool short_read = static_cast<std::size_t>(n) < room - got;
     got += static_cast<std::size_t>(n);
     if (got > kMaxFileBytes) {
       b.too_large = true;
       break;
     }
+    if (short_read && got == size) break;
   }
   ::close(fd);
   b.data = std::string_view(buf, got);
@@ -85,12 +105,13 @@ ReportFile read_report(const std::string& path, const logfile::Key& key) {
   char small[kSmallFile];
   std::string large;
   Bytes b = read_all(path, small, large);
-  if (b.error == 0 && !b.too_large) return decode_report(path, b.data, key);
+  if (b.error == 0 && !b.too_large && !b.not_regular) return decode_report(path, b.data, key);
   ReportFile r;
   r.path = path;
   r.fault = b.error == ENOENT ? ReadFault::missing : ReadFault::unreadable;
   r.reason = b.too_large ? "larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB, so no report file"
-                         : std::strerror(b.error);
+             : b.not_regular ? "not a regular file"
+                             : std::strerror(b.error);
   return r;
 }
 

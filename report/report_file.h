@@ -11,7 +11,7 @@ namespace report {
 enum class ReadFault {
   none,
   missing,         // no such file
-  unreadable,      // cannot be opened or read (permission, I/O error, a directory)
+  unreadable,      // cannot be opened or read (permission, I/O error, a directory, no regular file)
   cut_in_records,  // the data ends inside the members' records
   cut_in_entries,  // the data ends inside the entry strings
   other_key,       // written with another scramble key

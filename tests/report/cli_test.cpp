@@ -2,6 +2,7 @@
 // file that cannot be decoded while the others are still processed, the key taken as logbook takes it,
 // outputs that are whole or not there at all, and usage errors with CLI11's message and status 2.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -75,6 +76,7 @@ TEST_F(Cli, AUsageErrorPrintsCli11sMessageAndExits2) {
     const char* message;
   } cases[] = {
       {{}, "A subcommand is required"},
+      {{"shwo", "good.log"}, "shwo"},
       {{"show"}, "FILE is required"},
       {{"show", "--format", "xml", "good.log"}, "--format"},
       {{"check", "--bogus", "good.log"}, "--bogus"},
@@ -111,12 +113,15 @@ TEST_F(Cli, CheckGoesOnPastFilesItCannotDecodeAndTheWorstStatusWins) {
   put("other.log",
       report_test::file_bytes(team({"001 1200 RK3B 000001 000001"}), logfile::key_of("QwErTyUi")));
   fs::create_directory(dir_ / "dir.log");
+  ASSERT_EQ(::mkfifo((dir_ / "pipe.log").c_str(), 0600), 0);
   report_test::Run r = run_report(
-      {"check", "good.log", "missing.log", "faulty.log", "dir.log", "cut.log", "other.log"}, in_dir_);
+      {"check", "good.log", "missing.log", "faulty.log", "dir.log", "pipe.log", "cut.log", "other.log"},
+      in_dir_);
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(lines_of(r.err), (std::vector<std::string>{
                                  "logbook-report: missing.log: No such file or directory",
                                  "logbook-report: dir.log: Is a directory",
+                                 "logbook-report: pipe.log: not a regular file",
                                  "logbook-report: cut.log: ends inside the member records (200 of 498 bytes)",
                                  "logbook-report: other.log: written with another key",
                              }));

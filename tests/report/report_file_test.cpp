@@ -2,7 +2,13 @@
 // line that names the file.
 #include "report/report_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
 
 #include "tests/report/report_builder.h"
 
@@ -86,6 +92,27 @@ TEST_F(ReportFileTest, AFileEndingAfterThePositionIsAnEmptyLog) {
       report::read_report(put("RK3A.log", report_test::file_bytes(r)), report_test::builtin_key());
   EXPECT_EQ(f.fault, report::ReadFault::none);
   EXPECT_TRUE(f.decoded.report.lines.empty());
+}
+
+// A pipe, a device or a socket is no report file, and a pipe that nobody writes to would keep the reader
+// waiting for ever: each is refused at once without reading. (The test holds the pipe's other end open
+// while it waits, and lets go of it afterwards, so that a reader that does wait is not left hanging.)
+TEST_F(ReportFileTest, APipeOrADeviceIsRefusedWithoutWaitingForData) {
+  const std::string fifo = (dir_ / "RK3P.log").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  int holder = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(holder, 0);
+  auto reading =
+      std::async(std::launch::async, [&] { return report::read_report(fifo, report_test::builtin_key()); });
+  reading.wait_for(std::chrono::seconds(10));
+  ::close(holder);
+  report::ReportFile f = reading.get();
+  EXPECT_EQ(f.fault, report::ReadFault::unreadable);
+  EXPECT_EQ(report::fault_line(f), "logbook-report: " + fifo + ": not a regular file");
+
+  f = report::read_report("/dev/null", report_test::builtin_key());
+  EXPECT_EQ(f.fault, report::ReadFault::unreadable);
+  EXPECT_EQ(f.reason, "not a regular file");
 }
 
 }  // namespace
