@@ -1,6 +1,8 @@
 // The start of a run, the menu tree and the ways out of the program, driven through the headless console.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "console/alloc.h"
 #include "logbook/block.h"
 #include "logbook/dupe.h"
@@ -192,6 +194,14 @@ TEST_F(AppStartup, HelpAndVersionPrintAndTouchNothing) {
     EXPECT_EQ(end.kind, RunEnd::kReturned) << c.arg;
     EXPECT_EQ(end.status, 0) << c.arg;
     for (const std::string& w : c.wanted) EXPECT_NE(out.find(w), std::string::npos) << c.arg << ": " << w;
+    // Every line fits an 80-column terminal: characters counted, not UTF-8 bytes.
+    std::size_t start = 0;
+    for (std::size_t end = out.find('\n'); end != std::string::npos; end = out.find('\n', start)) {
+      std::string line = out.substr(start, end - start);
+      auto chars = std::count_if(line.begin(), line.end(), [](char ch) { return (ch & 0xC0) != 0x80; });
+      EXPECT_LE(chars, 80) << c.arg << ": " << line;
+      start = end + 1;
+    }
     EXPECT_EQ(driver.pending(), 1u) << c.arg;
     EXPECT_EQ(con::screen().at(1, 1), (con::Cell{' ', 0x07})) << c.arg;
   }
