@@ -22,21 +22,15 @@ struct CheckCommandOptions {
 int run_check(const CheckCommandOptions& o, std::ostream& out, std::ostream& err) {
   std::optional<logfile::Key> key = take_key(o.key, err);
   if (!key) return kExitTrouble;
-  int status = kExitOk;
-  for (const std::string& path : o.files) {
-    ReportFile file = read_report(path, *key);
-    if (file.fault != ReadFault::none) {
-      err << fault_line(file) << '\n';
-      status = worst(status, kExitTrouble);
-      continue;
-    }
+  int found = kExitOk;
+  int read = for_each_report(o.files, *key, err, [&](const ReportFile& file) {
     std::vector<Finding> findings = check_report(file.decoded, o.check);
     const logfile::Report& report = file.decoded.report;
-    out << format_findings(path, findings, report.lines.size(), count_contacts(report));
+    out << format_findings(file.path, findings, report.lines.size(), count_contacts(report));
     for (const Finding& f : findings)
-      if (f.severity == Severity::error) status = worst(status, kExitFindings);
-  }
-  return status;
+      if (f.severity == Severity::error) found = kExitFindings;
+  });
+  return worst(read, found);
 }
 
 }  // namespace

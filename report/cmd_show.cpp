@@ -25,15 +25,8 @@ struct ShowOptions {
 int run_show(const ShowOptions& o, std::ostream& out, std::ostream& err) {
   std::optional<logfile::Key> key = take_key(o.key, err);
   if (!key) return kExitTrouble;
-  int status = kExitOk;
   bool first = true;
-  for (const std::string& path : o.files) {
-    ReportFile file = read_report(path, *key);
-    if (file.fault != ReadFault::none) {
-      err << fault_line(file) << '\n';
-      status = worst(status, kExitTrouble);
-      continue;
-    }
+  return for_each_report(o.files, *key, err, [&](const ReportFile& file) {
     if (o.format == "json") {
       out << show_json(file);
     } else if (o.format == "csv") {
@@ -42,8 +35,7 @@ int run_show(const ShowOptions& o, std::ostream& out, std::ostream& err) {
       out << (first ? "" : "\n") << show_text(file);
     }
     first = false;
-  }
-  return status;
+  });
 }
 
 }  // namespace

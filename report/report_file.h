@@ -1,10 +1,13 @@
 // Reading one report file for logbook-report: the file's bytes decoded with the key, or the reason it
 // cannot be decoded, in words for a one-line message that names the file.
 #pragma once
+#include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "logfile/codec.h"
+#include "report/exit_status.h"
 
 namespace report {
 
@@ -33,5 +36,23 @@ ReportFile decode_report(const std::string& path, std::string_view bytes, const 
 // The one line for standard error that names a file which cannot be decoded and why:
 // "logbook-report: PATH: REASON".
 std::string fault_line(const ReportFile& file);
+
+// Reads every one of paths in turn and hands each report that decodes to use; each one that does not gets
+// its fault_line on err, and the others still go on. kExitTrouble when any file could not be decoded.
+template <class Use>
+int for_each_report(const std::vector<std::string>& paths, const logfile::Key& key, std::ostream& err,
+                    Use&& use) {
+  int status = kExitOk;
+  for (const std::string& path : paths) {
+    ReportFile file = read_report(path, key);
+    if (file.fault != ReadFault::none) {
+      err << fault_line(file) << '\n';
+      status = kExitTrouble;
+      continue;
+    }
+    use(file);
+  }
+  return status;
+}
 
 }  // namespace report
