@@ -47,8 +47,8 @@ void setup_log() {
   std::strcpy(q1->birth_date, "12.05.80");
   for (int i = 0; i < kMaxLines; ++i) {
     tlog[i] = static_cast<log_line*>(con::zalloc(sizeof(log_line)));
-    std::snprintf(tlog[i]->s, 28, "%03d %02d%02d UA%d%c 599%03d 599%03d", (i + 1) % 1000, (i / 60) % 24, i % 60,
-                  i % 10, 'A' + i % 26, (i * 7) % 1000, i % 1000);
+    std::snprintf(tlog[i]->s, 28, "%03d %02d%02d UA%d%c 599%03d 599%03d", (i + 1) % 1000, (i / 60) % 24,
+                  i % 60, i % 10, 'A' + i % 26, (i * 7) % 1000, i % 1000);
   }
   number = kMaxLines;
 }
