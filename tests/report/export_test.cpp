@@ -1,6 +1,6 @@
-// The exports against golden files written by hand from the Cabrillo 3.0 template and the ADIF 3.1.4
-// specification, and the pieces they rest on: the ICAO Doc 9303 transliteration, the option values, the
-// move of date and time to UTC.
+// The exports against golden files written by hand from the Cabrillo 3.0 template and from the
+// ADIF 3.1.4 specification, and the pieces they rest on: the ICAO Doc 9303 transliteration, the option
+// values, the move of date and time to UTC.
 #include <gtest/gtest.h>
 
 #include <regex>
