@@ -59,8 +59,12 @@ std::string results_html(const std::vector<Team>& teams, const Results& results,
   for (int t : results.ranking) {
     RankingRow row = ranking_row(teams[t], results.teams[t]);
     s += "<tr class=\"team\">";
-    for (std::size_t c = 0; c < kColumns; ++c)
-      s += cell("td", row[c], kColumnInfo[c].number, c == kCall ? "call" : c == kMembers ? "members" : nullptr);
+    for (std::size_t c = 0; c < kColumns; ++c) {
+      const char* cls = nullptr;
+      if (c == kCall) cls = "call";
+      if (c == kMembers) cls = "members";
+      s += cell("td", row[c], kColumnInfo[c].number, cls);
+    }
     s += "</tr>\n";
   }
   s += "</tbody>\n</table>\n";
