@@ -6,6 +6,7 @@
 
 #include "console/ascii.h"
 #include "logfile/byte_words.h"
+#include "logfile/line_fields.h"
 #include "logfile/text_mode.h"
 
 namespace logfile {
@@ -67,9 +68,10 @@ bool reads_as_own(const Line& line, unsigned number) {
   const char* t = line.text.data();
   const bool digits = (words::non_digits(words::load(t)) & words::load(kDigitPlaces)) == 0;
   auto d = [t](int i) { return static_cast<unsigned>(static_cast<unsigned char>(t[i])) - '0'; };
-  const unsigned own = d(0) * 100 + d(1) * 10 + d(2), hours = d(4) * 10 + d(5), minute_tens = d(6);
+  const unsigned own = d(0) * 100 + d(1) * 10 + d(2), hours = d(4) * 10 + d(5), minutes = d(6) * 10 + d(7);
   // Evaluated whole, without a branch for each part: the parts are cheap, the branches would not be.
-  return digits & (t[3] == ' ') & (own == number) & (hours <= 23) & (minute_tens <= 5);
+  const bool clock = valid_clock(hours, minutes);
+  return digits & (t[3] == ' ') & (own == number) & clock;
 }
 
 // The file was written with another key: it has scrambled lines and fewer than half of them read as

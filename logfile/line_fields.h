@@ -29,12 +29,24 @@ inline std::optional<int> digits_value(std::string_view s) {
   return v;
 }
 
-// Minutes after midnight of a Time field HHMM (HH 00-23, MM 00-59); nullopt for anything else.
+// A time of day in range: HH 00-23, MM 00-59. The one home of the rule, written without a branch, as the
+// codec and check run it for every line.
+constexpr bool valid_clock(unsigned hh, unsigned mm) {
+  return (hh <= 23) & (mm <= 59);
+}
+
+// Minutes after midnight of HH and MM, or nullopt when they are no time of day.
+constexpr std::optional<int> clock_minutes(int hh, int mm) {
+  if (hh < 0 || mm < 0 || !valid_clock(static_cast<unsigned>(hh), static_cast<unsigned>(mm)))
+    return std::nullopt;
+  return hh * 60 + mm;
+}
+
+// Minutes after midnight of a Time field HHMM; nullopt for anything else.
 inline std::optional<int> minutes_of_day(std::string_view hhmm) {
   if (hhmm.size() != 4) return std::nullopt;
   std::optional<int> v = digits_value(hhmm);
-  if (!v || *v / 100 > 23 || *v % 100 > 59) return std::nullopt;
-  return *v / 100 * 60 + *v % 100;
+  return v ? clock_minutes(*v / 100, *v % 100) : std::nullopt;
 }
 
 // Of the lines that are no contact (is_contact false), the empty line that Enter leaves (Call "R"); the

@@ -98,10 +98,6 @@ int three_digits_at(const char* p) {
   return (p[0] - '0') * 100 + two_digits_at(p + 1);
 }
 
-std::optional<int> minutes_of(int hh, int mm) {
-  return hh <= 23 && mm <= 59 ? std::optional<int>(hh * 60 + mm) : std::nullopt;
-}
-
 Facts facts_of(const Line& line) {
   if (usual_line(line)) {
     const char* t = line.text.data();
@@ -109,7 +105,7 @@ Facts facts_of(const Line& line) {
     const int mm = two_digits_at(t + logfile::kFieldStart[kTime] + 2);
     return {three_digits_at(t + logfile::kFieldStart[kNN]),
             hh * 100 + mm,
-            minutes_of(hh, mm),
+            logfile::clock_minutes(hh, mm),
             three_digits_at(t + logfile::kFieldStart[kReceived]),
             three_digits_at(t + logfile::kFieldStart[kReceived] + 3),
             three_digits_at(t + logfile::kFieldStart[kSent]),
@@ -122,7 +118,7 @@ Facts facts_of(const Line& line) {
           column_digits<kReceived, 3, 3>(line),
           column_digits<kSent, 0, 3>(line),
           column_digits<kSent, 3, 3>(line)};
-  if (f.time) f.minutes = minutes_of(*f.time / 100, *f.time % 100);
+  if (f.time) f.minutes = logfile::clock_minutes(*f.time / 100, *f.time % 100);
   return f;
 }
 
