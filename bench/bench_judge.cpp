@@ -16,11 +16,11 @@
 
 #include "logfile/codec.h"
 #include "logfile/key.h"
-#include "report/judge_csv.h"
-#include "report/judge_html.h"
-#include "report/judge_score.h"
-#include "report/judge_text.h"
-#include "report/judge_ubn.h"
+#include "report/judge/csv.h"
+#include "report/judge/html.h"
+#include "report/judge/score.h"
+#include "report/judge/text.h"
+#include "report/judge/ubn.h"
 #include "tests/report/contest_sim.h"
 
 namespace {

@@ -6,12 +6,12 @@
 #include <memory>
 #include <ostream>
 
-#include "report/adif.h"
-#include "report/cabrillo.h"
-#include "report/csv.h"
 #include "report/exit_status.h"
-#include "report/export_log.h"
-#include "report/export_options.h"
+#include "report/export/adif.h"
+#include "report/export/cabrillo.h"
+#include "report/export/contacts.h"
+#include "report/export/csv.h"
+#include "report/export/options.h"
 #include "report/key_option.h"
 #include "report/output_file.h"
 #include "report/report_file.h"

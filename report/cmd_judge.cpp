@@ -9,10 +9,10 @@
 #include <ostream>
 
 #include "report/exit_status.h"
-#include "report/judge_inputs.h"
-#include "report/judge_output.h"
-#include "report/judge_score.h"
-#include "report/judge_text.h"
+#include "report/judge/inputs.h"
+#include "report/judge/output.h"
+#include "report/judge/score.h"
+#include "report/judge/text.h"
 #include "report/key_option.h"
 
 namespace report {

@@ -5,8 +5,8 @@
 #include <ostream>
 #include <vector>
 
-#include "report/csv.h"
 #include "report/exit_status.h"
+#include "report/export/csv.h"
 #include "report/key_option.h"
 #include "report/report_file.h"
 #include "report/show_json.h"

@@ -12,7 +12,7 @@
 
 #include "console/cp866.h"
 #include "logfile/report.h"
-#include "report/judge_types.h"
+#include "report/judge/types.h"
 
 namespace contest_sim {
 

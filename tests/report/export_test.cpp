@@ -5,13 +5,13 @@
 
 #include <regex>
 
-#include "report/adif.h"
-#include "report/cabrillo.h"
-#include "report/csv.h"
-#include "report/export_log.h"
-#include "report/export_options.h"
-#include "report/qso_time.h"
-#include "report/translit.h"
+#include "report/export/adif.h"
+#include "report/export/cabrillo.h"
+#include "report/export/contacts.h"
+#include "report/export/csv.h"
+#include "report/export/options.h"
+#include "report/export/qso_time.h"
+#include "report/export/translit.h"
 #include "tests/report/report_builder.h"
 
 namespace {

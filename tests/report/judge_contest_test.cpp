@@ -6,9 +6,9 @@
 
 #include "logfile/codec.h"
 #include "logfile/key.h"
-#include "report/judge_inputs.h"
-#include "report/judge_reasons.h"
-#include "report/judge_score.h"
+#include "report/judge/inputs.h"
+#include "report/judge/reasons.h"
+#include "report/judge/score.h"
 #include "tests/report/contest_sim.h"
 #include "tests/report/report_builder.h"
 

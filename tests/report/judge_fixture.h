@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "logfile/report.h"
-#include "report/judge_types.h"
+#include "report/judge/types.h"
 
 namespace judge_test {
 

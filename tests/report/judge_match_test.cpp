@@ -1,9 +1,8 @@
 // The judge's classes on small contests built in memory: each class on its own copy, the pairing rules,
 // the busted-call rule, dupes, and the lines that are no contact.
-#include "report/judge_match.h"
-
 #include <gtest/gtest.h>
 
+#include "report/judge/match.h"
 #include "tests/report/judge_fixture.h"
 
 namespace {

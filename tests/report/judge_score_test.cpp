@@ -1,9 +1,8 @@
 // Scores, tallies and places: points per credited contact less the penalties, contacts with teams that sent
 // no report counted or removed, and equal scores sharing a place.
-#include "report/judge_score.h"
-
 #include <gtest/gtest.h>
 
+#include "report/judge/score.h"
 #include "tests/report/judge_fixture.h"
 
 namespace {

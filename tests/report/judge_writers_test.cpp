@@ -2,10 +2,10 @@
 // UBN file names, and a page that holds what the reports hold as text only and loads nothing from elsewhere.
 #include <gtest/gtest.h>
 
-#include "report/judge_html.h"
-#include "report/judge_score.h"
-#include "report/judge_text.h"
-#include "report/judge_ubn.h"
+#include "report/judge/html.h"
+#include "report/judge/score.h"
+#include "report/judge/text.h"
+#include "report/judge/ubn.h"
 #include "tests/report/judge_fixture.h"
 
 namespace {

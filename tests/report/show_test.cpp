@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "report/csv.h"
+#include "report/export/csv.h"
 #include "report/show_json.h"
 #include "report/show_text.h"
 #include "tests/report/report_builder.h"

@@ -1,0 +1,19 @@
+// A report as a Cabrillo 3.0 log: START-OF-LOG: 3.0, the header (CREATED-BY, CONTEST, CALLSIGN,
+// CATEGORY-OPERATOR: MULTI-OP, CLAIMED-SCORE, OPERATORS, NAME), one QSO: line per contact in the
+// template's columns (freq, mo, date, time, call sent, exchange sent, call received, exchange received),
+// END-OF-LOG:. ASCII, lines ending in CR LF.
+#pragma once
+#include <string>
+
+#include "logfile/report.h"
+#include "report/export/contacts.h"
+#include "report/export/options.h"
+
+namespace report {
+
+std::string cabrillo(const logfile::Report& report, const ExportLog& log, const ExportSettings& settings);
+
+// The ASCII call signs of the members that have one, in member order: Cabrillo's OPERATORS.
+std::string operators(const logfile::Report& report);
+
+}  // namespace report

@@ -1,0 +1,45 @@
+#include "report/export/csv.h"
+
+#include <string_view>
+
+#include "report/cp866_text.h"
+
+namespace report {
+
+void append_csv_field(std::string& out, std::string_view utf8) {
+  if (utf8.find_first_of(",\"\r\n") == std::string_view::npos) {
+    out.append(utf8);
+    return;
+  }
+  out.push_back('"');
+  for (char c : utf8) {
+    if (c == '"') out.push_back('"');
+    out.push_back(c);
+  }
+  out.push_back('"');
+}
+
+std::string csv_header() {
+  return "file,team,nn,time,call,received,sent\r\n";
+}
+
+std::string csv_rows(const ReportFile& file, bool contacts_only) {
+  const logfile::Report& report = file.decoded.report;
+  std::string team = cp866_to_utf8(logfile::team_call(report));
+  std::string out;
+  for (const logfile::Line& line : report.lines) {
+    if (contacts_only && !logfile::is_contact(line)) continue;
+    append_csv_field(out, file.path);
+    out.push_back(',');
+    append_csv_field(out, team);
+    for (std::size_t f = 0; f < 5; ++f) {
+      out.push_back(',');
+      std::string_view text = logfile::field_text(line, f);
+      append_csv_field(out, cp866_to_utf8(f == 2 ? logfile::trim_right(text) : text));
+    }
+    out += "\r\n";
+  }
+  return out;
+}
+
+}  // namespace report

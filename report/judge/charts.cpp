@@ -1,0 +1,154 @@
+#include "report/judge/charts.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "report/cp866_text.h"
+#include "report/judge/entry.h"
+#include "report/judge/match.h"
+
+namespace report::judge {
+
+namespace {
+
+std::string clock(int minute) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%02d:%02d", minute / 60 % 100, minute % 60);
+  return buf;
+}
+
+std::string num(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f", v);
+  std::string s = buf;
+  if (s.size() > 2 && s.compare(s.size() - 2, 2, ".0") == 0) s.resize(s.size() - 2);
+  return s;
+}
+
+// Per team, its contact lines with a valid time in each bucket of the scale.
+std::vector<int> bucket_counts(const Team& team, const TeamResult& result, int first_minute, int buckets) {
+  std::vector<int> counts(static_cast<std::size_t>(buckets), 0);
+  for (const LineVerdict& v : result.lines) {
+    int m = line_minute(team.report->lines[v.line]);
+    if (m >= first_minute && (m - first_minute) / 10 < buckets) ++counts[(m - first_minute) / 10];
+  }
+  return counts;
+}
+
+}  // namespace
+
+std::string xml_escape(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (char c : s) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+std::string points_chart(const std::vector<Team>& teams, const Results& results) {
+  constexpr int kRow = 16, kLabel = 56, kBars = 560, kTop = 24;
+  long long top = 1;
+  for (int t : results.ranking)
+    top = std::max(
+        {top, static_cast<long long>(claimed_points(*teams[t].report)), results.teams[t].tally.score});
+  const double scale = static_cast<double>(kBars) / static_cast<double>(top);
+  const int height = kTop + kRow * static_cast<int>(results.ranking.size()) + 4;
+  std::string s = "<svg class=\"points\" xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+                  std::to_string(kLabel + kBars + 60) + "\" height=\"" + std::to_string(height) +
+                  "\" role=\"img\" aria-label=\"Claimed and credited points per team\">\n"
+                  "<rect class=\"claimed\" x=\"" +
+                  std::to_string(kLabel) + "\" y=\"4\" width=\"10\" height=\"8\"/><text x=\"" +
+                  std::to_string(kLabel + 14) +
+                  "\" y=\"12\">claimed</text>"
+                  "<rect class=\"credited\" x=\"" +
+                  std::to_string(kLabel + 80) + "\" y=\"4\" width=\"10\" height=\"8\"/><text x=\"" +
+                  std::to_string(kLabel + 94) + "\" y=\"12\">credited</text><text x=\"" +
+                  std::to_string(kLabel + kBars) + "\" y=\"12\" text-anchor=\"end\">" + std::to_string(top) +
+                  "</text>\n";
+  int y = kTop;
+  for (int t : results.ranking) {
+    long long claimed = std::max(0L, claimed_points(*teams[t].report));
+    long long credited = std::max(0LL, results.teams[t].tally.score);
+    std::string call = xml_escape(cp866_to_utf8(teams[t].call));
+    s += "<g><title>" + call + ": claimed " + std::to_string(claimed_points(*teams[t].report)) +
+         ", credited " + std::to_string(results.teams[t].tally.score) + "</title><text x=\"0\" y=\"" +
+         std::to_string(y + 11) + "\">" + call + "</text><rect class=\"claimed\" x=\"" +
+         std::to_string(kLabel) + "\" y=\"" + std::to_string(y + 1) + "\" width=\"" +
+         num(static_cast<double>(claimed) * scale) + "\" height=\"6\"/><rect class=\"credited\" x=\"" +
+         std::to_string(kLabel) + "\" y=\"" + std::to_string(y + 7) + "\" width=\"" +
+         num(static_cast<double>(credited) * scale) + "\" height=\"6\"/></g>\n";
+    y += kRow;
+  }
+  return s + "</svg>";
+}
+
+RateScale rate_scale(const std::vector<Team>& teams, const Results& results) {
+  int lo = 24 * 60, hi = -1;
+  for (int t : results.ranking)
+    for (const LineVerdict& v : results.teams[t].lines) {
+      int m = line_minute(teams[t].report->lines[v.line]);
+      if (m < 0) continue;
+      lo = std::min(lo, m);
+      hi = std::max(hi, m);
+    }
+  RateScale scale;
+  if (hi < 0) return scale;
+  scale.first_minute = lo / 10 * 10;
+  scale.buckets = (hi - scale.first_minute) / 10 + 1;
+  for (int t : results.ranking) {
+    auto counts = bucket_counts(teams[t], results.teams[t], scale.first_minute, scale.buckets);
+    scale.peak = std::max(scale.peak, *std::max_element(counts.begin(), counts.end()));
+  }
+  return scale;
+}
+
+std::string rate_chart(const Team& team, const TeamResult& result, const RateScale& scale) {
+  constexpr int kBar = 4, kHeight = 36, kAxis = 12;
+  const int buckets = std::max(scale.buckets, 1);
+  const int width = std::max(buckets * kBar, 96);
+  const double step = static_cast<double>(width) / buckets;
+  auto counts =
+      scale.buckets ? bucket_counts(team, result, scale.first_minute, scale.buckets) : std::vector<int>{};
+  int peak = counts.empty() ? 0 : *std::max_element(counts.begin(), counts.end());
+  std::string path;
+  for (std::size_t i = 0; i < counts.size(); ++i) {
+    if (!counts[i]) continue;
+    double h = static_cast<double>(counts[i]) * kHeight / std::max(scale.peak, 1);
+    path += "M" + num(static_cast<double>(i) * step) + " " + num(kHeight - h) + "h" + num(step * 0.8) + "V" +
+            std::to_string(kHeight) + "h-" + num(step * 0.8) + "z";
+  }
+  std::string s = "<svg class=\"rate\" xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+                  std::to_string(width) + "\" height=\"" + std::to_string(kHeight + kAxis) +
+                  "\" role=\"img\"><title>" + xml_escape(cp866_to_utf8(team.call)) + ": at most " +
+                  std::to_string(peak) + " contacts in ten minutes</title><line x1=\"0\" y1=\"" +
+                  std::to_string(kHeight) + "\" x2=\"" + std::to_string(width) + "\" y2=\"" +
+                  std::to_string(kHeight) + "\"/>";
+  if (!path.empty()) s += "<path d=\"" + path + "\"/>";
+  if (scale.buckets) {
+    s += "<text x=\"0\" y=\"" + std::to_string(kHeight + kAxis - 2) + "\">" + clock(scale.first_minute) +
+         "</text><text x=\"" + std::to_string(width) + "\" y=\"" + std::to_string(kHeight + kAxis - 2) +
+         "\" text-anchor=\"end\">" + clock(scale.first_minute + scale.buckets * 10) + "</text>";
+  }
+  return s + "</svg>";
+}
+
+}  // namespace report::judge

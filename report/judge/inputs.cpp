@@ -1,0 +1,121 @@
+#include "report/judge/inputs.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <system_error>
+
+#include "console/ascii.h"
+#include "report/cp866_text.h"
+
+namespace report::judge {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool log_name(const std::string& name) {
+  if (name.size() < 5) return false;
+  std::string ext = name.substr(name.size() - 4);
+  for (char& c : ext)
+    if (con::is_upper(static_cast<unsigned char>(c))) c = static_cast<char>(c - 'A' + 'a');
+  return ext == ".log";
+}
+
+std::string upper(std::string s) {
+  for (char& c : s)
+    if (con::is_lower(static_cast<unsigned char>(c))) c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+std::string call_from_name(const std::string& path) {
+  std::string stem = fs::path(path).filename().string();
+  if (log_name(stem)) stem.resize(stem.size() - 4);
+  return upper(std::string(logfile::trim_right(std::string_view(stem).substr(0, 4))));
+}
+
+}  // namespace
+
+ReportPaths report_paths(const std::vector<std::string>& args) {
+  ReportPaths out;
+  std::set<std::pair<dev_t, ino_t>> seen_files;
+  std::set<std::string> seen_paths;
+  auto add = [&](const std::string& path) {
+    struct stat st {};
+    bool fresh = ::stat(path.c_str(), &st) == 0 ? seen_files.insert({st.st_dev, st.st_ino}).second
+                                                : seen_paths.insert(path).second;
+    if (fresh) out.files.push_back(path);
+  };
+  for (const std::string& arg : args) {
+    std::error_code ec;
+    if (!fs::is_directory(arg, ec)) {
+      add(arg);  // read_report says what is wrong with it
+      continue;
+    }
+    std::vector<std::string> names;
+    fs::directory_iterator it(arg, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+      std::error_code type_ec;
+      if (log_name(it->path().filename().string()) && it->is_regular_file(type_ec))
+        names.push_back(it->path().string());
+    }
+    if (ec) {
+      out.problems.push_back("logbook-report: " + arg + ": " + ec.message());
+      continue;
+    }
+    if (names.empty()) out.problems.push_back("logbook-report: " + arg + ": no .log file in this directory");
+    std::sort(names.begin(), names.end());
+    for (const std::string& n : names) add(n);
+  }
+  return out;
+}
+
+Team team_of(const ReportFile& file) {
+  Team t;
+  t.file = file.path;
+  // The call sign string is the first entry string: a file cut further on still holds it.
+  const bool has_entry = file.fault == ReadFault::none || file.fault == ReadFault::other_key ||
+                         (file.fault == ReadFault::cut_in_entries && file.decoded.entries >= 1);
+  if (has_entry) t.call = std::string(logfile::team_call(file.decoded.report));
+  if (file.fault != ReadFault::none) {
+    t.reason = file.reason;
+  } else if (t.call.empty()) {
+    t.reason = "the entry holds no call sign";
+  } else {
+    t.report = file.decoded.report;
+  }
+  if (t.call.empty()) t.call = call_from_name(file.path);
+  return t;
+}
+
+std::vector<Team> read_teams(const std::vector<std::string>& files, const logfile::Key& key,
+                             const std::function<void(std::size_t done)>& progress) {
+  std::vector<Team> teams;
+  teams.reserve(files.size());
+  for (const std::string& path : files) {
+    teams.push_back(team_of(read_report(path, key)));  // a pipe or a device is refused there, unread
+    if (progress) progress(teams.size());
+  }
+  return teams;
+}
+
+std::vector<std::string> same_team_reports(const std::vector<Team>& teams) {
+  std::map<std::string, std::vector<std::size_t>> by_call;
+  for (std::size_t t = 0; t < teams.size(); ++t)
+    if (!teams[t].call.empty()) by_call[upper(teams[t].call)].push_back(t);
+  std::vector<std::string> lines;
+  for (const auto& [call, which] : by_call) {
+    if (which.size() < 2) continue;
+    std::string files;
+    for (std::size_t i = 0; i < which.size(); ++i)
+      files += (i == 0 ? "" : i + 1 == which.size() ? " and " : ", ") + teams[which[i]].file;
+    lines.push_back("logbook-report: " + files + " are reports of the same team, " + cp866_to_utf8(call));
+  }
+  return lines;
+}
+
+}  // namespace report::judge

@@ -1,0 +1,20 @@
+// The judge's words: the name of each class and the reason a line was judged so, as the results and the
+// teams' UBN reports print them ("busted call: logged RK3B, was RK3A").
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "report/judge/types.h"
+
+namespace report::judge {
+
+std::string_view verdict_name(Verdict v);
+
+// Why line v of team `team` was judged as it was, in one line of UTF-8 text.
+std::string verdict_reason(const std::vector<Team>& teams, int team, const LineVerdict& v);
+
+// The line's text as the report holds it, in UTF-8.
+std::string line_text(const logfile::Line& line);
+
+}  // namespace report::judge

@@ -1,0 +1,94 @@
+#include "report/judge/text.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "report/cp866_text.h"
+#include "report/judge/columns.h"
+
+namespace report::judge {
+
+namespace {
+
+// Characters of UTF-8 text, as a fixed-width font sets them.
+std::size_t width(const std::string& s) {
+  return static_cast<std::size_t>(std::count_if(
+      s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+}  // namespace
+
+std::string count_of(long long n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::string padded(const std::string& s, std::size_t w, bool right) {
+  std::string blanks(w > width(s) ? w - width(s) : 0, ' ');
+  return right ? blanks + s : s + blanks;
+}
+
+std::string confirmed_share(const Tally& total) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f%%", total.lines ? 100.0 * total.confirmed / total.lines : 0.0);
+  return buf;
+}
+
+std::string summary_line(const std::vector<Team>& teams, const Results& results) {
+  auto ranked = static_cast<long long>(results.ranking.size());
+  std::string s = count_of(ranked, "team", "teams") + " ranked";
+  if (auto other = static_cast<long long>(teams.size()) - ranked; other > 0)
+    s += ", " + count_of(other, "report", "reports") + " not checked";
+  return s + "; " + count_of(results.total.lines, "contact line", "contact lines") + ", " +
+         confirmed_share(results.total) + " confirmed";
+}
+
+std::string rules_line(const Options& o) {
+  return count_of(o.points_per_qso, "point", "points") + " per credited contact, less " +
+         std::to_string(o.nil_penalty) + " per not-in-log and " + std::to_string(o.busted_penalty) +
+         " per busted call; time window " + std::to_string(o.time_window) + " min, dupe window " +
+         std::to_string(o.dupe_window) + " min; contacts with teams that sent no report " +
+         (o.count_not_submitted ? "counted" : "removed");
+}
+
+std::string results_text(const std::vector<Team>& teams, const Results& results, const Options& options) {
+  // The members' names, the widest cells, go last.
+  std::vector<std::size_t> order;
+  for (std::size_t c = 0; c < kColumns; ++c)
+    if (c != kMembers) order.push_back(c);
+  order.push_back(kMembers);
+
+  std::vector<RankingRow> rows;
+  for (int t : results.ranking) rows.push_back(ranking_row(teams[t], results.teams[t]));
+  std::array<std::size_t, kColumns> w{};
+  for (std::size_t c = 0; c < kColumns; ++c) {
+    w[c] = kColumnInfo[c].title.size();
+    for (const RankingRow& r : rows) w[c] = std::max(w[c], width(r[c]));
+  }
+
+  std::string out = "Contest results\n" + summary_line(teams, results) + "\n" + rules_line(options) + "\n\n";
+  auto emit = [&](const RankingRow& cells) {
+    std::string line;
+    for (std::size_t c : order) {
+      if (!line.empty()) line += "  ";
+      line += padded(cells[c], c == kMembers ? 0 : w[c], kColumnInfo[c].number);
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    out += line + "\n";
+  };
+  RankingRow head;
+  for (std::size_t c = 0; c < kColumns; ++c) head[c] = std::string(kColumnInfo[c].title);
+  emit(head);
+  for (const RankingRow& r : rows) emit(r);
+
+  bool first = true;
+  for (std::size_t t = 0; t < teams.size(); ++t) {
+    if (teams[t].checked()) continue;
+    if (first) out += "\nNot checked (each counts as a report sent; contacts with it are unverified)\n";
+    first = false;
+    out +=
+        "  " + padded(cp866_to_utf8(teams[t].call), 4) + "  " + teams[t].file + ": " + teams[t].reason + "\n";
+  }
+  return out;
+}
+
+}  // namespace report::judge
