@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "base/cp866.h"
 #include "bench/pty_meter.h"
 #include "bench/work_dir.h"
 #include "console/alloc.h"
-#include "console/cp866.h"
 #include "console/screen.h"
 #include "console/terminal_driver.h"
 #include "logbook/dupe.h"

@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/cp866.h"
+#include "base/cp866.h"
 #include "console/screen.h"
 #include "console/terminal_driver.h"
 #include "tests/e2e/harness/vt_screen.h"

@@ -1,7 +1,7 @@
 #include "console/headless.h"
 
+#include "base/cp866.h"
 #include "console/conio.h"
-#include "console/cp866.h"
 #include "console/keys.h"
 #include "console/screen.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <span>
 
-#include "console/cp866.h"
+#include "base/cp866.h"
 #include "console/keys.h"
 
 namespace con {

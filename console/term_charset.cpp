@@ -10,7 +10,7 @@
 #include <cwchar>
 #include <string>
 
-#include "console/cp866.h"
+#include "base/cp866.h"
 
 namespace con {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "console/ascii.h"
+#include "base/ascii.h"
 #include "logbook/digits.h"
 
 namespace logbook {

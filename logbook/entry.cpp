@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/cp866.h"
+#include "base/cp866.h"
 #include "console/keys.h"
 #include "logbook/log_file.h"
 #include "logbook/team.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "console/ascii.h"
+#include "base/ascii.h"
 #include "logbook/dir_names.h"
 
 namespace logbook {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "console/cp866.h"
+#include "base/cp866.h"
 #include "logbook/entry.h"
 #include "logbook/handlers.h"
 #include "logbook/log_file.h"

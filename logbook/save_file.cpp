@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <string_view>
 
-#include "console/ascii.h"
+#include "base/ascii.h"
 #include "logbook/file_io.h"
 
 namespace logbook {

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "base/cp866.h"
 #include "console/conio.h"
-#include "console/cp866.h"
 #include "console/saved_rect.h"
 #include "myio1/cells.h"
 #include "myio1/cursor_text.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "console/ascii.h"
+#include "base/ascii.h"
 #include "logfile/byte_words.h"
 #include "logfile/line_fields.h"
 #include "logfile/text_mode.h"

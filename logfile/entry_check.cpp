@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "console/ascii.h"
+#include "base/ascii.h"
 
 namespace logfile {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "console/ascii.h"
+#include "base/ascii.h"
 #include "logfile/text_mode.h"
 
 namespace logfile {

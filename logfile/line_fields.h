@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "console/ascii.h"
+#include "base/ascii.h"
 #include "logfile/report.h"
 
 namespace logfile {

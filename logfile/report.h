@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/ascii.h"
+#include "base/ascii.h"
 
 namespace logfile {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/ascii.h"
+#include "base/ascii.h"
 #include "logfile/byte_words.h"
 
 namespace logfile {

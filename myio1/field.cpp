@@ -5,8 +5,8 @@
 #include <cstring>
 #include <optional>
 
+#include "base/ascii.h"
 #include "console/alloc.h"
-#include "console/ascii.h"
 #include "console/conio.h"
 #include "console/keys.h"
 #include "console/saved_rect.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "console/ascii.h"
+#include "base/ascii.h"
 #include "logfile/byte_words.h"
 #include "logfile/entry_check.h"
 #include "logfile/line_fields.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/cp866.h"
+#include "base/cp866.h"
 
 namespace report {
 

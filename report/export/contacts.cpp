@@ -1,6 +1,6 @@
 #include "report/export/contacts.h"
 
-#include "console/ascii.h"
+#include "base/ascii.h"
 #include "logfile/line_fields.h"
 #include "report/counted.h"
 #include "report/export/translit.h"

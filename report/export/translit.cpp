@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "console/ascii.h"
+#include "base/ascii.h"
 
 namespace report {
 

@@ -9,7 +9,7 @@
 #include <set>
 #include <system_error>
 
-#include "console/ascii.h"
+#include "base/ascii.h"
 #include "report/cp866_text.h"
 
 namespace report::judge {

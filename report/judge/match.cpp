@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <unordered_map>
 
-#include "console/ascii.h"
+#include "base/ascii.h"
 #include "logfile/line_fields.h"
 
 namespace report::judge {

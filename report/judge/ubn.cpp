@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "console/ascii.h"
+#include "base/ascii.h"
 #include "report/cp866_text.h"
 #include "report/judge/reasons.h"
 #include "report/judge/score.h"

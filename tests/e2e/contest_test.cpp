@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "console/cp866.h"
+#include "base/cp866.h"
 #include "tests/e2e/harness/program_test.h"
 
 namespace e2e {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "console/cp866.h"
+#include "base/cp866.h"
 #include "logbook/scramble_key.h"
 #include "tests/e2e/harness/program_test.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "console/cp866.h"
+#include "base/cp866.h"
 #include "logbook/log.h"
 #include "logbook/scramble_key.h"
 #include "tests/e2e/robust_files.h"

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/cp866.h"
+#include "base/cp866.h"
 #include "console/headless.h"
 #include "console/keys.h"
 #include "console/screen.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "base/cp866.h"
 #include "console/alloc.h"
-#include "console/cp866.h"
 #include "console/headless.h"
 #include "fuzz/tempdir.h"
 #include "logbook/entry.h"

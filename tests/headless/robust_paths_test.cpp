@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "console/cp866.h"
+#include "base/cp866.h"
 #include "console/headless.h"
 #include "console/keys.h"
 #include "fuzz/tempdir.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "console/cp866.h"
+#include "base/cp866.h"
 #include "logfile/report.h"
 #include "report/judge/types.h"
 

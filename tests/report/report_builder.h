@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/cp866.h"
+#include "base/cp866.h"
 #include "logfile/codec.h"
 #include "logfile/key.h"
 #include "logfile/report.h"

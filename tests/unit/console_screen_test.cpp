@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "base/cp866.h"
 #include "console/conio.h"
-#include "console/cp866.h"
 #include "console/headless.h"
 #include "console/keys.h"
 #include "console/screen.h"

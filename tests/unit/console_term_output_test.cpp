@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "console/cp866.h"
+#include "base/cp866.h"
 #include "console/term_output.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "base/cp866.h"
 #include "console/alloc.h"
 #include "console/conio.h"
-#include "console/cp866.h"
 #include "console/headless.h"
 #include "console/screen.h"
 #include "logbook/entry.h"

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include "base/cp866.h"
 #include "console/alloc.h"
 #include "console/conio.h"
-#include "console/cp866.h"
 #include "console/headless.h"
 #include "console/keys.h"
 #include "console/screen.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "console/cp866.h"
+#include "base/cp866.h"
 
 namespace e2e {
 

@@ -5,7 +5,7 @@
 #include <climits>
 #include <cstdio>
 
-#include "console/cp866.h"
+#include "base/cp866.h"
 
 namespace e2e {
 

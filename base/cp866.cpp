@@ -1,4 +1,4 @@
-#include "console/cp866.h"
+#include "base/cp866.h"
 
 namespace con {
 
