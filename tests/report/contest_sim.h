@@ -40,8 +40,9 @@ struct Contest {
 
 // "RA1A", "RA1B", ...: index i as two letters of a prefix, a digit and a letter.
 inline std::string call_of(int i) {
-  static const char* const kPrefixes[] = {"RA", "RK", "UA", "RW", "RZ", "UB", "RN", "UC"};
-  std::string c = kPrefixes[(i / 260) % 8];
+  static const char* const kPrefixes[] = {"RA", "RK", "UA", "RW", "RZ", "UB", "RN", "UC",
+                                          "RU", "RV", "RX", "RY", "UD", "UE", "UF", "UG"};
+  std::string c = kPrefixes[(i / 260) % 16];
   c += static_cast<char>('0' + (i / 26) % 10);
   c += static_cast<char>('A' + i % 26);
   return c;
