@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "report/cp866_text.h"
+#include "report/judge/line_check.h"
 #include "report/judge/match.h"
 
 namespace report::judge {
@@ -39,8 +40,18 @@ std::string_view verdict_name(Verdict v) {
       return "unverified";
     case Verdict::not_submitted:
       return "not submitted";
+    case Verdict::invalid:
+      return "invalid line";
   }
   return "";
+}
+
+std::string clock_note(const TeamResult& result) {
+  if (!result.clock_offset) return {};
+  int off = *result.clock_offset;
+  std::string from = " (from " + std::to_string(result.clock_pairs) + " contacts)";
+  if (off == 0) return "clock right" + from;
+  return "clock " + std::to_string(off < 0 ? -off : off) + " min " + (off > 0 ? "slow" : "fast") + from;
 }
 
 std::string line_text(const logfile::Line& line) {
@@ -81,6 +92,9 @@ std::string verdict_reason(const std::vector<Team>& teams, int team, const LineV
     case Verdict::not_submitted:
       out += ": " + field(own, 2) + " sent no report";
       if (v.unique) out += "; unique: no other team logged it";
+      break;
+    case Verdict::invalid:
+      out += ": " + invalid_line_message(own);  // check's messages are UTF-8 already
       break;
   }
   return out;

@@ -32,8 +32,14 @@ void count(Tally& t, const LineVerdict& v, const Options& options) {
     case Verdict::not_submitted:
       ++t.not_submitted;
       break;
+    case Verdict::invalid:
+      ++t.invalid;
+      break;
   }
   if (v.unique) ++t.uniques;
+  if (v.verdict == Verdict::confirmed || v.verdict == Verdict::wrong_exchange ||
+      v.verdict == Verdict::busted || v.verdict == Verdict::nil)
+    ++t.cross_checked;
   if (credited(v, options)) ++t.credited;
 }
 
@@ -46,7 +52,9 @@ void add(Tally& sum, const Tally& t) {
   sum.dupes += t.dupes;
   sum.unverified += t.unverified;
   sum.not_submitted += t.not_submitted;
+  sum.invalid += t.invalid;
   sum.uniques += t.uniques;
+  sum.cross_checked += t.cross_checked;
   sum.credited += t.credited;
   sum.score += t.score;
 }
