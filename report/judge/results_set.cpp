@@ -161,8 +161,6 @@ std::string ResultsSet::begin(const std::string& out, ResultsSet& set, SwapOptio
   std::size_t slash = canonical.rfind('/');
   set.parent_ = slash == 0 ? "/" : canonical.substr(0, slash);
   set.name_ = canonical.substr(slash + 1);
-  if (std::string cwd = resolved("."); cwd == canonical || starts_with(cwd, canonical + "/"))
-    return shown + ": the current directory is in it, and the results directory is replaced whole";
 
   set.parent_fd_ = ::open(set.parent_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (set.parent_fd_ < 0) return set.failed(set.parent_, errno);
@@ -250,6 +248,10 @@ std::string ResultsSet::begin(const std::string& out, ResultsSet& set, SwapOptio
              "own (a new name, or the results of an earlier run)";
   }
 
+  if (std::string cwd = resolved("."); cwd == canonical || starts_with(cwd, canonical + "/"))
+    return shown +
+           ": the current directory is in it; the results directory is replaced whole, so give one that "
+           "holds no directory in use";
   set.staging_ = new_directory(set.parent_fd_, staging_prefix);
   if (set.staging_.empty()) return set.failed(set.parent_, errno);
   set.staging_fd_ =
