@@ -81,8 +81,9 @@ Figures judge_once(const std::vector<std::string>& files, const logfile::Key& ke
     bytes += results_text(teams, results, options).size();
     bytes += results_csv(teams, results).size();
     bytes += results_html(teams, results, options).size();
+    const UbnIndex index = ubn_index(teams, results);
     for (std::size_t t = 0; t < teams.size(); ++t)
-      bytes += ubn_text(teams, results, static_cast<int>(t), options).size();
+      bytes += ubn_text(teams, results, static_cast<int>(t), options, index).size();
   });
   if (bytes == 0) std::abort();
   f.contacts = results.total.lines;

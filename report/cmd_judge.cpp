@@ -7,9 +7,12 @@
 #include <cstdio>
 #include <memory>
 #include <ostream>
+#include <set>
 
+#include "base/shown_name.h"
 #include "report/exit_status.h"
 #include "report/judge/inputs.h"
+#include "report/judge/keys_file.h"
 #include "report/judge/output.h"
 #include "report/judge/score.h"
 #include "report/judge/text.h"
@@ -23,9 +26,14 @@ using Clock = std::chrono::steady_clock;
 
 struct JudgeCommandOptions {
   KeyOption key;
+  std::string keys_file;
   std::vector<std::string> inputs;
   std::string out = "results";
   std::string not_submitted = "count";
+  std::string uniques;  // empty: as not_submitted
+  std::string resubmitted = "fail";
+  std::string clock_correction = "on";
+  std::string title, date;
   judge::Options judging;
 };
 
@@ -76,8 +84,18 @@ int run_judge(const JudgeCommandOptions& o, std::ostream& out, std::ostream& err
   if (!key) return kExitTrouble;
   judge::Options options = o.judging;
   options.count_not_submitted = o.not_submitted == "count";
+  if (!o.uniques.empty()) options.count_uniques = o.uniques == "count";
+  options.clock_correction = o.clock_correction == "on";
   std::string dir = o.out;
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  judge::KeysFile keys;
+  if (!o.keys_file.empty()) {
+    keys = judge::read_keys_file(o.keys_file);
+    if (!keys.error.empty()) {
+      err << "logbook-report: " << keys.error << "; nothing written\n";
+      return kExitTrouble;
+    }
+  }
 
   judge::ReportPaths paths = judge::report_paths(o.inputs);
   for (const std::string& p : paths.problems) err << p << '\n';
@@ -85,24 +103,46 @@ int run_judge(const JudgeCommandOptions& o, std::ostream& out, std::ostream& err
     err << "logbook-report: no report file to judge; nothing written\n";
     return kExitTrouble;
   }
+  if (!keys.keys.empty()) {
+    std::set<std::string> given;
+    for (const std::string& f : paths.files) given.insert(judge::key_name(f));
+    for (const auto& [name, key] : keys.keys)
+      if (!given.count(name))
+        err << "logbook-report: " << base::shown_name(o.keys_file) << ": no report file named "
+            << base::shown_name(name) << " among those judged\n";
+  }
   ProgressLine progress(err, terminal);
-  std::vector<judge::Team> teams = judge::read_teams(paths.files, *key, [&](std::size_t done) {
+  judge::ReadTeams read = judge::read_teams(paths.files, *key, keys.keys, [&](std::size_t done) {
     progress.show("reading reports", done, paths.files.size());
   });
   progress.clear();
 
-  std::vector<std::string> same = judge::same_team_reports(teams);
-  if (!same.empty()) {
+  judge::Publication publication;
+  publication.title = o.title;
+  publication.date = o.date;
+  std::vector<std::string> same = judge::same_team_reports(read.teams);
+  if (!same.empty() && o.resubmitted == "fail") {
     for (const std::string& s : same) err << s << '\n';
-    err << "logbook-report: a team may send one report; nothing written\n";
+    err << "logbook-report: a team may send one report (--resubmitted newest takes the newest); nothing "
+           "written\n";
     return kExitTrouble;
   }
+  if (!same.empty()) {
+    publication.not_judged = judge::keep_newest(read);
+    for (const judge::NotJudged& n : publication.not_judged)
+      err << "logbook-report: " << base::shown_name(n.file) << ": " << n.reason << "; not judged\n";
+  }
+  const std::vector<judge::Team>& teams = read.teams;
+  publication.notes = read.notes;
   bool any = false;
-  for (const judge::Team& t : teams) {
-    if (t.checked())
+  for (std::size_t t = 0; t < teams.size(); ++t) {
+    if (teams[t].checked())
       any = true;
     else
-      err << "logbook-report: " << t.file << ": " << t.reason << "; not checked\n";
+      err << "logbook-report: " << base::shown_name(teams[t].file) << ": " << teams[t].reason
+          << "; not checked\n";
+    if (!read.notes[t].empty())
+      err << "logbook-report: " << base::shown_name(teams[t].file) << ": " << read.notes[t] << '\n';
   }
   if (!any) {
     err << "logbook-report: no readable report among " << teams.size()
@@ -111,7 +151,7 @@ int run_judge(const JudgeCommandOptions& o, std::ostream& out, std::ostream& err
   }
 
   judge::Results results = judge::judge(teams, options);
-  std::string why = judge::write_results(dir, teams, results, options, [&](std::size_t done) {
+  std::string why = judge::write_results(dir, teams, results, options, publication, [&](std::size_t done) {
     progress.show("writing UBN reports", done, teams.size());
   });
   progress.clear();
@@ -121,7 +161,8 @@ int run_judge(const JudgeCommandOptions& o, std::ostream& out, std::ostream& err
   }
   double took = std::chrono::duration<double>(Clock::now() - start).count();
   out << "judged " << teams.size() << (teams.size() == 1 ? " report" : " reports") << " in "
-      << seconds_text(took) << ": " << judge::summary_line(teams, results) << "; results in " << dir << "/\n";
+      << seconds_text(took) << ": " << judge::summary_line(teams, results) << "; results in "
+      << base::shown_name(dir) << "/\n";
   return kExitOk;
 }
 
@@ -180,6 +221,26 @@ Command add_judge(CLI::App& parent) {
                            "remove"))
       ->check(CLI::IsMember({"count", "remove"}))
       ->type_name("count|remove");
+  app.add_option("--uniques", o->uniques,
+                 wrap_help("Whether a contact with a team that sent no report and that no other team logged "
+                           "(a unique) is credited: count or remove (default: as --not-submitted)"))
+      ->check(CLI::IsMember({"count", "remove"}))
+      ->type_name("count|remove");
+  app.add_option("--exchange-window", o->judging.exchange_window,
+                 wrap_help("Minutes, inclusive, two lines whose exchanges agree both ways may lie apart and "
+                           "still be paired (default 30)"))
+      ->check(CLI::Range(0, 1440))
+      ->type_name("MIN");
+  app.add_option(
+         "--clock-min-pairs", o->judging.clock_min_pairs,
+         wrap_help("Contacts paired by their exchanges that a team's clock estimate needs (default 5)"))
+      ->check(CLI::Range(1, 100000))
+      ->type_name("N");
+  app.add_option("--clock-correction", o->clock_correction,
+                 wrap_help("Whether times are corrected by each team's clock before pairing by time: on "
+                           "(default) or off"))
+      ->check(CLI::IsMember({"on", "off"}))
+      ->type_name("on|off");
   app.add_option("--points-per-qso", o->judging.points_per_qso,
                  wrap_help("Points per credited contact (default 1)"))
       ->check(CLI::Range(0, 1000))
@@ -192,6 +253,23 @@ Command add_judge(CLI::App& parent) {
                  wrap_help("Points taken off per busted call (default 0)"))
       ->check(CLI::Range(0, 1000))
       ->type_name("N");
+  app.add_option(
+         "--keys", o->keys_file,
+         wrap_help("File of the teams' own keys: lines \"FILE-NAME KEY\" (a report's file name without "
+                   "its directory, a blank, the key), # comments; a report not named there is read "
+                   "with --key. No key is ever printed"))
+      ->type_name("FILE");
+  app.add_option("--resubmitted", o->resubmitted,
+                 wrap_help("Two reports of one team: fail (default; nothing written) or newest (the one "
+                           "modified last is judged, the others listed as replaced by it)"))
+      ->check(CLI::IsMember({"fail", "newest"}))
+      ->type_name("fail|newest");
+  app.add_option("--title", o->title,
+                 wrap_help("Title at the top of results.txt and the page (default "
+                           "\"Contest results\")"))
+      ->type_name("TEXT");
+  app.add_option("--date", o->date, wrap_help("Date of the contest, printed under the title"))
+      ->type_name("TEXT");
   app.add_option("FILE|DIR", o->inputs, wrap_help("Report files (TEAM.log), or directories of them"))
       ->required()
       ->type_name("");

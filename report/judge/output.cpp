@@ -9,8 +9,8 @@
 namespace report::judge {
 
 std::string write_results(const std::string& dir, const std::vector<Team>& teams, const Results& results,
-                          const Options& options, const std::function<void(std::size_t done)>& progress,
-                          SwapOptions swap) {
+                          const Options& options, const Publication& pub,
+                          const std::function<void(std::size_t done)>& progress, SwapOptions swap) {
   ResultsSet set;
   if (std::string why = ResultsSet::begin(dir, set, std::move(swap)); !why.empty()) return why;
   auto failed = [&](const std::string& name, const std::string& why) {
@@ -25,9 +25,9 @@ std::string write_results(const std::string& dir, const std::vector<Team>& teams
     if (progress) progress(t + 1);
   }
   const std::pair<const char*, std::string> files[] = {
-      {"results.txt", results_text(teams, results, options)},
-      {"results.csv", results_csv(teams, results)},
-      {"results.html", results_html(teams, results, options)},
+      {"results.txt", results_text(teams, results, options, pub)},
+      {"results.csv", results_csv(teams, results, pub)},
+      {"results.html", results_html(teams, results, options, pub)},
   };
   for (const auto& [name, bytes] : files)
     if (std::string why = set.write(name, bytes); !why.empty()) return failed(name, why);

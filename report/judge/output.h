@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "report/judge/publication.h"
 #include "report/judge/results_set.h"
 #include "report/judge/types.h"
 
@@ -14,7 +15,7 @@ namespace report::judge {
 // Writes the whole set into dir (made when missing). Returns "" when done, else a message naming the path
 // that could not be written and why; the results of an earlier run then stand as they were.
 std::string write_results(const std::string& dir, const std::vector<Team>& teams, const Results& results,
-                          const Options& options, const std::function<void(std::size_t done)>& progress,
-                          SwapOptions swap = {});
+                          const Options& options, const Publication& pub,
+                          const std::function<void(std::size_t done)>& progress, SwapOptions swap = {});
 
 }  // namespace report::judge

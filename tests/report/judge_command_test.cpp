@@ -90,25 +90,34 @@ TEST(JudgeCommand, DamagedWrongKeyAndEmptyFilesAreListedNotCheckedAndTheOthersRa
   // The CSV: a header, the three ranked teams, then the four not checked with their reasons.
   auto rows = split(report_test::read_file(in(tmp, "out/results.csv")), "\r\n");
   ASSERT_EQ(rows.size(), 8u);
-  EXPECT_EQ(
-      rows[0],
-      "place,call,members,position,claimed,lines,confirmed,nil,busted,wrong_exchange,dupes,not_submitted,"
-      "uniques,unverified,score,file,not_checked");
   std::vector<std::vector<std::string>> cells;
   for (const auto& row : rows) cells.push_back(split(row, ","));
-  EXPECT_EQ(cells[1][1], "RA1A");
-  EXPECT_EQ(cells[1][2], "Иванов Иван Иванович; Петрова Анна Сергеевна; Сидоров Пётр");
-  EXPECT_EQ(cells[1][6], "2") << "confirmed";
-  EXPECT_EQ(cells[1][13], "2") << "unverified: RA1D and RA1X";
-  EXPECT_EQ(cells[1][14], "4") << "score";
-  EXPECT_EQ(cells[2][1], "RA1B");
-  EXPECT_EQ(cells[3][1], "RA1C");
-  EXPECT_EQ(cells[3][15], "reports/ra1c.LOG");
+  auto column = [&](const std::string& name) {
+    return static_cast<std::size_t>(std::find(cells[0].begin(), cells[0].end(), name) - cells[0].begin());
+  };
+  for (const char* name : {"place", "call", "members", "position", "claimed", "lines", "confirmed", "nil",
+                           "busted", "wrong_exchange", "dupes", "invalid", "not_submitted", "uniques",
+                           "unverified", "cross_checked", "clock", "reduction", "score"})
+    EXPECT_LT(column(name), cells[0].size()) << name;
+  EXPECT_EQ(cells[0].back(), "not_checked");
+  EXPECT_EQ(cells[0][cells[0].size() - 2], "file");
+  EXPECT_EQ(cells[1][column("call")], "RA1A");
+  EXPECT_EQ(cells[1][column("members")], "Иванов Иван Иванович; Петрова Анна Сергеевна; Сидоров Пётр");
+  EXPECT_EQ(cells[1][column("confirmed")], "2");
+  EXPECT_EQ(cells[1][column("unverified")], "2") << "RA1D and RA1X";
+  EXPECT_EQ(cells[1][column("score")], "4");
+  EXPECT_EQ(cells[1][column("claimed")], "4");
+  EXPECT_EQ(cells[1][column("reduction")], "0.0%");
+  EXPECT_EQ(cells[1][column("cross_checked")], "50.0%")
+      << "two of four lines name a team whose report was checked";
+  EXPECT_EQ(cells[2][column("call")], "RA1B");
+  EXPECT_EQ(cells[3][column("call")], "RA1C");
+  EXPECT_EQ(cells[3][column("file")], "reports/ra1c.LOG");
   std::vector<std::string> not_checked;
   for (int i = 4; i < 8; ++i) {
-    EXPECT_EQ(cells[i][0], "");
-    EXPECT_FALSE(cells[i][16].empty()) << rows[i];
-    not_checked.push_back(cells[i][1] + " " + cells[i][15]);
+    EXPECT_EQ(cells[i][column("place")], "");
+    EXPECT_FALSE(cells[i][column("not_checked")].empty()) << rows[i];
+    not_checked.push_back(cells[i][column("call")] + " " + cells[i][column("file")]);
   }
   std::sort(not_checked.begin(), not_checked.end());
   EXPECT_EQ(not_checked, (std::vector<std::string>{"RA1D reports/RA1D.log", "RA1E reports/RA1E.log",

@@ -75,7 +75,7 @@ Contest small_contest(int points) {
 }
 
 std::string write(const fs::path& out, const Contest& c, SwapOptions swap = {}) {
-  return write_results(out.string(), c.teams, c.results, c.options, nullptr, std::move(swap));
+  return write_results(out.string(), c.teams, c.results, c.options, {}, nullptr, std::move(swap));
 }
 
 TEST(JudgeResultsSet, StoppedAtEachStepTheResultsAreTheOldSetOrTheNewOneWhole) {
