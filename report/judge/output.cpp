@@ -17,9 +17,10 @@ std::string write_results(const std::string& dir, const std::vector<Team>& teams
     return base::shown_name(set.path() + "/" + name) + ": " + why;
   };
   if (std::string why = set.make_directory("ubn"); !why.empty()) return why;
+  const UbnIndex index = ubn_index(teams, results);
   for (std::size_t t = 0; t < teams.size(); ++t) {
     std::string name = "ubn/" + ubn_file_name(teams[t].call);
-    if (std::string why = set.write(name, ubn_text(teams, results, static_cast<int>(t), options));
+    if (std::string why = set.write(name, ubn_text(teams, results, static_cast<int>(t), options, index, pub));
         !why.empty())
       return failed(name, why);
     if (progress) progress(t + 1);

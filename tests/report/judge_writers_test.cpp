@@ -2,6 +2,9 @@
 // UBN file names, and a page that holds what the reports hold as text only and loads nothing from elsewhere.
 #include <gtest/gtest.h>
 
+#include "report/judge/charts.h"
+#include "report/judge/columns.h"
+#include "report/judge/csv.h"
 #include "report/judge/html.h"
 #include "report/judge/score.h"
 #include "report/judge/text.h"
@@ -87,6 +90,136 @@ TEST(JudgePage, WhatTheReportsHoldIsEscapedAndNothingIsLoadedFromElsewhere) {
   for (std::size_t at = page.find("http"); at != std::string::npos; at = page.find("http", at + 1))
     EXPECT_EQ(page.compare(at, 26, "http://www.w3.org/2000/svg"), 0) << page.substr(at, 40);
   EXPECT_NE(page.find("<meta charset=\"utf-8\">"), std::string::npos);
+}
+
+TEST(JudgeUbn, TheHeaderNamesTheClaimTheReductionTheShareCrossCheckedAndTheClock) {
+  auto teams = judge_test::every_class();
+  teams[0].report->rezult = "Claimed points - 8 ";
+  Options o;
+  Results r = judge(teams, o);
+  const std::string ubn = ubn_text(teams, r, 0, o);
+  // Four of the eight contact lines name a team whose report was checked: the confirmed, the wrong
+  // exchange, the not-in-log and the busted one.
+  EXPECT_NE(ubn.find("Claimed 8, score " + std::to_string(r.teams[0].tally.score) + ", reduction " +
+                     percent(8 - r.teams[0].tally.score, 8) + "; 50.0% of the contact lines cross-checked"),
+            std::string::npos)
+      << ubn;
+  EXPECT_NE(ubn.find("clock not estimated ("), std::string::npos) << ubn;
+  r.teams[0].clock_offset = 12;
+  r.teams[0].clock_pairs = 18;
+  EXPECT_NE(ubn_text(teams, r, 0, o).find("\nclock 12 min slow (from 18 contacts)\n"), std::string::npos);
+  EXPECT_EQ(ranking_row(teams[0], r.teams[0])[kClock], "12 min slow");
+  r.teams[0].clock_offset = -3;
+  EXPECT_EQ(ranking_row(teams[0], r.teams[0])[kClock], "3 min fast");
+}
+
+TEST(JudgeUbn, WhatOthersLostWithYouShowsTheirLineAndYours) {
+  auto teams = judge_test::every_class();
+  Options o;
+  Results r = judge(teams, o);
+  // RA1A's not-in-log line names RA1C, whose own line lies 12 minutes off: RA1C's UBN shows both lines.
+  const std::string c = ubn_text(teams, r, 2, o);
+  std::size_t at = c.find("\nWhat others lost with you: 1 line\n");
+  ASSERT_NE(at, std::string::npos) << c;
+  EXPECT_NE(
+      c.find("RA1A    5  005 1240 RA1C 300001 200005     1  001 1252 RA1A 200005 300001  not in log", at),
+      std::string::npos)
+      << c;
+  // RA1A's busted call (RA1V for RA1B): RA1B's UBN shows RA1A's line and its own line 3 it was.
+  const std::string b = ubn_text(teams, r, 1, o);
+  at = b.find("\nWhat others lost with you: ");
+  ASSERT_NE(at, std::string::npos) << b;
+  EXPECT_NE(
+      b.find("RA1A    7  007 1300 RA1V 100003 200007     3  003 1301 RA1A 200007 100003  busted call", at),
+      std::string::npos)
+      << b;
+  EXPECT_EQ(b.find("wrong received exchange", at), std::string::npos)
+      << "a wrong exchange is the receiver's own";
+  // And the other way round: RA1C's own line, 12 minutes off RA1A's, is not in RA1A's log either.
+  const std::string a = ubn_text(teams, r, 0, o);
+  at = a.find("\nWhat others lost with you: 1 line\n");
+  ASSERT_NE(at, std::string::npos) << a;
+  EXPECT_NE(
+      a.find("RA1C    1  001 1252 RA1A 200005 300001     5  005 1240 RA1C 300001 200005  not in log", at),
+      std::string::npos)
+      << a;
+}
+
+TEST(JudgeWriters, TitleDateAndOneMinuteAsOneMinute) {
+  auto teams = judge_test::every_class();
+  Options o;
+  o.time_window = 1;
+  o.dupe_window = 1;
+  Results r = judge(teams, o);
+  Publication pub;
+  pub.title = "Кубок <Радио> 2026";
+  pub.date = "2026-12-20";
+  const std::string text = results_text(teams, r, o, pub);
+  EXPECT_EQ(text.substr(0, text.find('\n', text.find('\n') + 1)), "Кубок <Радио> 2026\n2026-12-20");
+  EXPECT_NE(text.find("time window 1 minute, "), std::string::npos) << text;
+  EXPECT_NE(text.find("dupe window 1 minute;"), std::string::npos) << text;
+  EXPECT_EQ(text.find("1 minutes"), std::string::npos) << text;
+  const std::string page = results_html(teams, r, o, pub);
+  EXPECT_NE(page.find("<html lang=\"en\">"), std::string::npos);
+  EXPECT_NE(page.find("<h1>Кубок &lt;Радио&gt; 2026</h1>\n<p class=\"date\">2026-12-20</p>"),
+            std::string::npos);
+  EXPECT_NE(page.find("<title>Кубок &lt;Радио&gt; 2026</title>"), std::string::npos);
+  EXPECT_NE(results_text(teams, r, o).rfind("Contest results\n", 0), std::string::npos)
+      << "the default title";
+}
+
+TEST(JudgeWriters, TheFilesNotJudgedAndTheNotesAreListedAndFileNamesShownEscaped) {
+  auto teams = judge_test::every_class();
+  teams[3].file = "reports/RA1D\x1b]0;owned\x07.log";
+  Options o;
+  Results r = judge(teams, o);
+  Publication pub;
+  pub.not_judged = {{"old/RA1B.log", "replaced by RA1B.log"}};
+  pub.notes = {"", "", "the entry holds no call sign: judged as RA1C, the call sign of its file name", ""};
+  const std::string text = results_text(teams, r, o, pub), csv = results_csv(teams, r, pub),
+                    page = results_html(teams, r, o, pub);
+  for (const std::string* out : {&text, &csv, &page}) {
+    EXPECT_EQ(out->find('\x1b'), std::string::npos);
+    EXPECT_NE(out->find("RA1D\\x1b]0;owned\\x07.log"), std::string::npos);
+    EXPECT_NE(out->find("old/RA1B.log"), std::string::npos);
+    EXPECT_NE(out->find("replaced by RA1B.log"), std::string::npos);
+  }
+  EXPECT_NE(text.find("\nNot judged\n  old/RA1B.log: replaced by RA1B.log\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nNotes\n  RA1C  RA1C.log: the entry holds no call sign: judged as RA1C"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(csv.find(",old/RA1B.log,not judged: replaced by RA1B.log\r\n"), std::string::npos) << csv;
+  EXPECT_NE(ubn_text(teams, r, 2, o, ubn_index(teams, r), pub).find("\nNote: the entry holds no call sign"),
+            std::string::npos);
+}
+
+// The x of an SVG attribute in the element that starts at `at`.
+double attribute(const std::string& svg, std::size_t at, const std::string& name) {
+  std::size_t p = svg.find(" " + name + "=\"", at);
+  return std::stod(svg.substr(p + name.size() + 3));
+}
+
+TEST(JudgePage, ThePointsChartShowsEachValueAndANegativeScoreLeftOfZero) {
+  auto teams = judge_test::every_class();
+  teams[0].report->rezult = "Claimed points - 8 ";
+  Options o;
+  o.nil_penalty = 20;  // RA1A's one not-in-log line takes its score below zero
+  Results r = judge(teams, o);
+  ASSERT_LT(r.teams[0].tally.score, 0);
+  const std::string svg = points_chart(teams, r);
+  const double zero = attribute(svg, svg.find("<line class=\"zero\""), "x1");
+  std::size_t group = svg.find("<g><title>RA1A:");
+  ASSERT_NE(group, std::string::npos) << svg;
+  const std::size_t credited = svg.find("<rect class=\"credited\"", group);
+  const double x = attribute(svg, credited, "x"), w = attribute(svg, credited, "width");
+  EXPECT_LT(x, zero);
+  EXPECT_NEAR(x + w, zero, 0.1) << "the bar ends at zero";
+  const std::string score = ">" + std::to_string(r.teams[0].tally.score) + "</text>";
+  EXPECT_NE(svg.find(score, group), std::string::npos) << "the value beside the bar";
+  EXPECT_NE(svg.find(">8</text>", group), std::string::npos) << "the claimed value";
+  // A positive score starts at zero.
+  group = svg.find("<g><title>RA1B:");
+  EXPECT_NEAR(attribute(svg, svg.find("<rect class=\"credited\"", group), "x"), zero, 0.1);
 }
 
 }  // namespace
