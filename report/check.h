@@ -7,9 +7,14 @@
 #include <vector>
 
 #include "logfile/codec.h"
-#include "report/dupe_window.h"
+#include "logfile/dupe_window.h"
 
 namespace report {
+
+using logfile::Dupe;
+using logfile::DupeWindow;
+using logfile::find_dupes;
+using logfile::kDefaultDupeWindow;
 
 enum class Severity { error, warning };
 

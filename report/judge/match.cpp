@@ -1,12 +1,18 @@
 #include "report/judge/match.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <unordered_map>
 
 #include "base/ascii.h"
+#include "logfile/dupe_window.h"
 #include "logfile/line_fields.h"
+#include "logfile/relay_chain.h"
+#include "report/judge/line_check.h"
+#include "report/judge/score.h"
 
 namespace report::judge {
 
@@ -26,11 +32,13 @@ CallKey call_key(std::string_view call) {
   return k;
 }
 
-// An exchange column's six characters as one number.
-std::uint64_t exchange_key(std::string_view six) {
-  std::uint64_t k = 0;
-  for (char c : six) k = (k << 8) | static_cast<unsigned char>(c);
-  return k;
+// An exchange column as its number, 0 to 999999, or kNoExchange when it is not six digits: that value
+// agrees with nothing, itself included.
+constexpr std::uint32_t kNoExchange = 0xFFFFFFFFu;
+
+std::uint32_t exchange_of(std::string_view six) {
+  if (six.size() != 6 || !logfile::all_digits(six)) return kNoExchange;
+  return static_cast<std::uint32_t>(*logfile::digits_value(six));
 }
 
 bool one_key_off(CallKey a, CallKey b) {
@@ -46,42 +54,77 @@ bool one_key_off(CallKey a, CallKey b) {
   return byte(a, first) == byte(b, first + 1) && byte(a, first + 1) == byte(b, first);
 }
 
+constexpr int kNoTime = std::numeric_limits<int>::min() / 4;  // a Time that is no valid HHMM
+
+// What the matching reads of one contact line, once.
 struct Contact {
+  std::uint32_t received;
+  std::uint32_t sent;
+  std::uint32_t
+      implied;  // the Sent the relay chain implies where the written one breaks it, else kNoExchange
+  int minute;   // as logged; kNoTime when the Time is no valid HHMM
   int team;
   int line;
-  int index;  // position among the team's contact lines
-  int minute;
   CallKey named;
-  int named_team;  // the team the Call names, -1 when none
-  std::uint64_t received;
-  std::uint64_t sent;
+  int named_team;  // the team the Call names; -1 when none, or when the Call is invalid
+  bool invalid;    // an error of check's line check
+  bool bad_call;   // the Call is what is invalid
 };
+
+// Whether received number r is what line x sent: its written Sent, or the one its relay chain implies.
+bool received_from(std::uint32_t r, const Contact& x) {
+  return r != kNoExchange && (r == x.sent || r == x.implied);
+}
+
+// Whether two lines' exchanges agree both ways.
+bool exchanges_agree(const Contact& a, const Contact& b) {
+  return received_from(a.received, b) && received_from(b.received, a);
+}
 
 struct BustedKey {
   CallKey named;
-  std::uint64_t sent;
+  std::uint32_t sent;
   bool operator==(const BustedKey&) const = default;
 };
 struct BustedKeyHash {
   std::size_t operator()(const BustedKey& k) const {
-    return std::hash<std::uint64_t>()(k.sent * 0x9E3779B97F4A7C15ULL ^ k.named);
+    return std::hash<std::uint64_t>()((static_cast<std::uint64_t>(k.sent) << 32 | k.named) *
+                                      0x9E3779B97F4A7C15ULL);
   }
 };
 
-bool within(int m1, int m2, int window) {
-  return m1 >= 0 && m2 >= 0 && std::abs(m1 - m2) <= window;
+// How a line came to its partner.
+enum class Link : std::uint8_t { none, exchange, time, busted, busted_partner };
+
+// The median of v (the mean of the two middle values for an even count); v is reordered.
+double median_of(std::vector<double>::iterator begin, std::vector<double>::iterator end) {
+  auto n = end - begin;
+  auto mid = begin + n / 2;
+  std::nth_element(begin, mid, end);
+  if (n % 2 == 1) return *mid;
+  return (*mid + *std::max_element(begin, mid)) / 2;
 }
 
 class Matcher {
  public:
   Matcher(const std::vector<Team>& teams, const Options& options) : teams_(teams), options_(options) {}
 
-  std::vector<std::vector<LineVerdict>> run() {
+  Matching run() {
     index_teams();
     collect_contacts();
-    mark_dupes();
     sort_by_pair();
-    pair_lines();
+    pair_runs(&Matcher::pair_by_exchange);
+    pair_invalid_calls();
+    estimate_clocks();
+    if (corrected_any_) {
+      // Once more on the field's clock, so that of two lines whose exchanges both agree (a line keyed
+      // twice) the nearer in true time is taken.
+      std::fill(partner_.begin(), partner_.end(), -1);
+      std::fill(link_.begin(), link_.end(), Link::none);
+      pair_runs(&Matcher::pair_by_exchange);
+      pair_invalid_calls();
+    }
+    pair_runs(&Matcher::pair_by_time);
     pair_busted_calls();
     find_nearest_lines();
     return classify();
@@ -95,6 +138,7 @@ class Matcher {
       team_keys_[t] = call_key(teams_[t].call);
       if (!teams_[t].call.empty()) team_of_.emplace(team_keys_[t], static_cast<int>(t));
     }
+    offset_.assign(teams_.size(), 0);
   }
 
   void collect_contacts() {
@@ -107,250 +151,413 @@ class Matcher {
       first_contact_[t] = static_cast<int>(contacts_.size());
       if (!teams_[t].checked()) continue;
       const auto& lines = teams_[t].report->lines;
-      int index = 0;
+      std::uint32_t before_received = kNoExchange, before_sent = kNoExchange;  // of the line before
       for (std::size_t i = 0; i < lines.size(); ++i) {
         const logfile::Line& line = lines[i];
+        const std::uint32_t received = exchange_of(logfile::field_text(line, 3));
+        const std::uint32_t sent = exchange_of(logfile::field_text(line, 4));
+        std::uint32_t implied = kNoExchange;
+        if (before_received != kNoExchange && before_sent != kNoExchange && sent != kNoExchange) {
+          const auto chain = static_cast<std::uint32_t>(
+              logfile::relay_sent_after(static_cast<int>(before_received), static_cast<int>(before_sent)));
+          if (chain != sent) implied = chain;
+        }
+        before_received = received;
+        before_sent = sent;
         if (!logfile::is_contact(line)) continue;
-        CallKey named = call_key(logfile::trim_right(logfile::field_text(line, 2)));
-        auto found = team_of_.find(named);
-        contacts_.push_back({static_cast<int>(t), static_cast<int>(i), index++, line_minute(line), named,
-                             found == team_of_.end() ? -1 : found->second,
-                             exchange_key(logfile::field_text(line, 3)),
-                             exchange_key(logfile::field_text(line, 4))});
+        bool invalid = may_be_invalid(line) && !invalid_line_message(line).empty();
+        const int minute = line_minute(line);
+        std::string_view call = logfile::trim_right(logfile::field_text(line, 2));
+        bool bad_call = invalid && !plain_call(call);
+        CallKey named = call_key(call);
+        auto found = bad_call ? team_of_.end() : team_of_.find(named);
+        contacts_.push_back({received, sent, implied, minute < 0 ? kNoTime : minute, static_cast<int>(t),
+                             static_cast<int>(i), named, found == team_of_.end() ? -1 : found->second,
+                             invalid, bad_call});
       }
     }
     first_contact_[teams_.size()] = static_cast<int>(contacts_.size());
     partner_.assign(contacts_.size(), -1);
-    dupe_of_.assign(contacts_.size(), -1);
-    busted_with_.assign(contacts_.size(), -1);
-    other_.assign(contacts_.size(), LineRef{});
-    agrees_.assign(contacts_.size(), 0);
-    minutes_off_.assign(contacts_.size(), 0);
+    link_.assign(contacts_.size(), Link::none);
+    out_.resize(teams_.size());
+    for (std::size_t t = 0; t < teams_.size(); ++t)
+      out_[t].lines.resize(static_cast<std::size_t>(first_contact_[t + 1] - first_contact_[t]));
   }
 
-  void mark_dupes() {
-    std::unordered_map<CallKey, int> latest;  // per call sign, the latest line with it that is no dupe
-    for (std::size_t t = 0; t < teams_.size(); ++t) {
-      latest.clear();
-      for (int c = first_contact_[t]; c < first_contact_[t + 1]; ++c) {
-        auto [it, fresh] = latest.try_emplace(contacts_[c].named, c);
-        if (fresh) continue;
-        if (within(contacts_[c].minute, contacts_[it->second].minute, options_.dupe_window))
-          dupe_of_[c] = it->second;
-        else
-          it->second = c;
-      }
+  static bool plain_call(std::string_view call) {
+    if (call.empty()) return false;
+    for (char c : call) {
+      auto b = static_cast<unsigned char>(c);
+      if (!con::is_letter(b) && !con::is_digit(b)) return false;
     }
+    return true;
   }
 
   bool checked_team(int t) const { return t >= 0 && teams_[t].checked(); }
 
-  // What pairing reads of a line, carried through the sort so that the pairs are read in order.
-  struct PairLine {
-    std::uint64_t received, sent;
-    int contact, team, other, line, minute;
-  };
+  LineVerdict& verdict_of(int c) {
+    return out_[contacts_[c].team].lines[c - first_contact_[contacts_[c].team]];
+  }
 
-  // The lines that can pair (no dupe, naming another checked team), sorted by the two teams they join: two
-  // passes of a counting sort, stable, so that each run holds the first team's lines and then the other's,
-  // each side in log order.
+  // A line's minute on the field's clock: as logged, corrected by its team's offset.
+  int corrected(int c) const {
+    const Contact& l = contacts_[c];
+    return l.minute == kNoTime ? kNoTime : l.minute + offset_[l.team];
+  }
+
+  // The lines that can pair (naming another checked team), as indexes into contacts_, sorted by the two
+  // teams they join: two passes of a counting sort, stable, so that each run holds the first team's lines
+  // and then the other's, each side in log order.
   void sort_by_pair() {
-    std::vector<PairLine> lines;
+    std::vector<int> lines;
     for (std::size_t c = 0; c < contacts_.size(); ++c) {
       const Contact& l = contacts_[c];
-      if (dupe_of_[c] < 0 && checked_team(l.named_team) && l.named_team != l.team)
-        lines.push_back({l.received, l.sent, static_cast<int>(c), l.team, l.named_team, l.line, l.minute});
+      if (checked_team(l.named_team) && l.named_team != l.team) lines.push_back(static_cast<int>(c));
     }
-    auto low = [](const PairLine& l) { return std::min(l.team, l.other); };
-    auto high = [](const PairLine& l) { return std::max(l.team, l.other); };
-    std::vector<PairLine> sorted(lines.size());
+    auto low = [&](int c) { return std::min(contacts_[c].team, contacts_[c].named_team); };
+    auto high = [&](int c) { return std::max(contacts_[c].team, contacts_[c].named_team); };
+    std::vector<int> sorted(lines.size());
     std::vector<int> start(teams_.size() + 1);
-    auto counting_sort = [&](const std::vector<PairLine>& in, std::vector<PairLine>& out, auto key) {
+    auto counting_sort = [&](const std::vector<int>& in, std::vector<int>& out, auto key) {
       std::fill(start.begin(), start.end(), 0);
-      for (const PairLine& l : in) ++start[key(l) + 1];
+      for (int c : in) ++start[key(c) + 1];
       for (std::size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
-      for (const PairLine& l : in) out[start[key(l)]++] = l;
+      for (int c : in) out[start[key(c)]++] = c;
     };
     counting_sort(lines, sorted, high);
     counting_sort(sorted, lines, low);
-    pairs_ = std::move(lines);
-    for (std::size_t i = 0; i < pairs_.size();) {
+    order_ = std::move(lines);
+    for (std::size_t i = 0; i < order_.size();) {
       std::size_t j = i, split = i;
-      while (j < pairs_.size() && low(pairs_[j]) == low(pairs_[i]) && high(pairs_[j]) == high(pairs_[i])) {
-        if (pairs_[j].team == pairs_[i].team) split = j + 1;
+      const int lo = low(order_[i]), hi = high(order_[i]), first = contacts_[order_[i]].team;
+      while (j < order_.size() && low(order_[j]) == lo && high(order_[j]) == hi) {
+        if (contacts_[order_[j]].team == first) split = j + 1;
         ++j;
       }
-      runs_.push_back({static_cast<int>(i), static_cast<int>(split), static_cast<int>(j), false});
+      runs_.push_back({static_cast<int>(i), static_cast<int>(split), static_cast<int>(j)});
       i = j;
     }
-    paired_.assign(pairs_.size(), 0);
   }
 
   // True when a line at minute b lies nearer in time to minute a than one at minute best (or is as near and
-  // earlier).
+  // earlier). A minute that is no time lies farthest.
   static bool nearer(int a, int b, int best) {
-    int db = std::abs(a - b), dbest = std::abs(a - best);
+    auto gap = [a](int m) {
+      return a == kNoTime || m == kNoTime ? std::numeric_limits<int>::max() : std::abs(a - m);
+    };
+    int db = gap(b), dbest = gap(best);
     return db != dbest ? db < dbest : b < best;
   }
 
-  void pair_lines() {
-    for (Run& run : runs_) {
-      // The team with the smaller call sign takes its lines in log order.
-      bool first_leads =
-          run.split == run.end || team_keys_[pairs_[run.begin].team] < team_keys_[pairs_[run.split].team];
+  static bool within(int m1, int m2, int window) {
+    return m1 != kNoTime && m2 != kNoTime && std::abs(m1 - m2) <= window;
+  }
+
+  // Each run of two teams' lines, the team with the smaller call sign taking its lines in log order.
+  void pair_runs(void (Matcher::*pair_one)(int, int, int)) {
+    for (const Run& run : runs_) {
+      bool first_leads = run.split == run.end || team_keys_[contacts_[order_[run.begin]].team] <
+                                                     team_keys_[contacts_[order_[run.split]].team];
       if (first_leads) {
-        for (int i = run.begin; i < run.split; ++i) pair_one(i, run.split, run.end);
+        for (int i = run.begin; i < run.split; ++i) (this->*pair_one)(order_[i], run.split, run.end);
       } else {
-        for (int i = run.split; i < run.end; ++i) pair_one(i, run.begin, run.split);
+        for (int i = run.split; i < run.end; ++i) (this->*pair_one)(order_[i], run.begin, run.split);
       }
-      for (int i = run.begin; i < run.end && !run.unpaired; ++i) run.unpaired = !paired_[i];
     }
   }
 
-  void pair_one(int i, int begin, int end) {
-    const PairLine& a = pairs_[i];
+  // Line a takes the nearest unpaired line of order_[begin, end) whose exchanges agree both ways with it,
+  // within the exchange window where both times are valid.
+  void pair_by_exchange(int a, int begin, int end) {
+    if (partner_[a] >= 0) return;
     int best = -1;
     for (int j = begin; j < end; ++j) {
-      if (paired_[j] || !within(a.minute, pairs_[j].minute, options_.time_window)) continue;
-      if (best < 0 || nearer(a.minute, pairs_[j].minute, pairs_[best].minute)) best = j;
+      int b = order_[j];
+      if (partner_[b] >= 0 || !exchanges_agree(contacts_[a], contacts_[b])) continue;
+      if (contacts_[a].minute != kNoTime && contacts_[b].minute != kNoTime &&
+          !within(corrected(a), corrected(b), options_.exchange_window))
+        continue;
+      if (best < 0 || nearer(corrected(a), corrected(b), corrected(best))) best = b;
     }
-    if (best < 0) return;
-    const PairLine& b = pairs_[best];
-    paired_[i] = paired_[best] = 1;
-    link(a.contact, b.contact, {b.team, b.line}, a.received == b.sent);
-    link(b.contact, a.contact, {a.team, a.line}, b.received == a.sent);
+    if (best >= 0) link(a, best, Link::exchange);
   }
 
-  void link(int c, int partner, LineRef other, bool agrees) {
-    partner_[c] = partner;
-    other_[c] = other;
-    agrees_[c] = agrees;
+  // Line a takes the nearest unpaired line of order_[begin, end) within the time window, on the field's
+  // clock.
+  void pair_by_time(int a, int begin, int end) {
+    if (partner_[a] >= 0 || contacts_[a].minute == kNoTime) return;
+    const int ma = corrected(a);
+    int best = -1, best_minute = kNoTime;
+    for (int j = begin; j < end; ++j) {
+      int b = order_[j];
+      if (partner_[b] >= 0) continue;
+      int mb = corrected(b);
+      if (!within(ma, mb, options_.time_window)) continue;
+      if (best < 0 || nearer(ma, mb, best_minute)) {
+        best = b;
+        best_minute = mb;
+      }
+    }
+    if (best >= 0) link(a, best, Link::time);
   }
 
-  bool open(int c) const { return partner_[c] < 0 && busted_with_[c] < 0 && dupe_of_[c] < 0; }
+  void link(int a, int b, Link how) {
+    partner_[a] = b;
+    partner_[b] = a;
+    link_[a] = link_[b] = how;
+  }
+
+  // A line naming a checked team pairs with a line of that team whose Call is invalid when the exchanges
+  // agree both ways, within the exchange window.
+  void pair_invalid_calls() {
+    std::unordered_map<int, std::vector<int>> of_team;  // per team, its lines whose Call is invalid
+    for (std::size_t c = 0; c < contacts_.size(); ++c)
+      if (contacts_[c].bad_call) of_team[contacts_[c].team].push_back(static_cast<int>(c));
+    if (of_team.empty()) return;
+    for (int a : order_) {
+      if (partner_[a] >= 0) continue;
+      auto it = of_team.find(contacts_[a].named_team);
+      if (it == of_team.end()) continue;
+      int best = -1;
+      for (int b : it->second) {
+        if (partner_[b] >= 0 || !exchanges_agree(contacts_[a], contacts_[b])) continue;
+        if (contacts_[a].minute != kNoTime && contacts_[b].minute != kNoTime &&
+            !within(corrected(a), corrected(b), options_.exchange_window))
+          continue;
+        if (best < 0 || nearer(corrected(a), corrected(b), corrected(best))) best = b;
+      }
+      if (best >= 0) link(a, best, Link::exchange);
+    }
+  }
+
+  // Each team's clock against the field, from its exchange-matched pairs with valid times: a pair of lines
+  // at minutes ta and tb says that offset(a) - offset(b) = tb - ta. Solved for all teams together by
+  // rounds of medians (each team's offset the median over its pairs of the partner's offset plus the
+  // difference), then centred on the field (the median of the offsets found is 0).
+  void estimate_clocks() {
+    std::vector<int> count(teams_.size() + 1, 0);
+    for (std::size_t c = 0; c < contacts_.size(); ++c)
+      if (clock_pair(static_cast<int>(c))) ++count[contacts_[c].team + 1];
+    for (std::size_t t = 0; t < teams_.size(); ++t) out_[t].clock_pairs = count[t + 1];
+    for (std::size_t t = 1; t < count.size(); ++t) count[t] += count[t - 1];
+    const std::vector<int> start = count;
+    std::vector<int> partner_of(static_cast<std::size_t>(start.back()));  // per pair and side, the partner
+    for (std::size_t c = 0; c < contacts_.size(); ++c)
+      if (clock_pair(static_cast<int>(c))) partner_of[count[contacts_[c].team]++] = static_cast<int>(c);
+    std::vector<bool> estimated(teams_.size(), false);
+    std::vector<double> offset(teams_.size(), 0.0), next(teams_.size(), 0.0);
+    for (std::size_t t = 0; t < teams_.size(); ++t)
+      estimated[t] = start[t + 1] - start[t] >= std::max(1, options_.clock_min_pairs);
+    std::vector<double> values(partner_of.size());
+    for (int round = 0; round < 6; ++round) {
+      for (std::size_t t = 0; t < teams_.size(); ++t) {
+        if (!estimated[t]) continue;
+        for (int k = start[t]; k < start[t + 1]; ++k) {
+          const Contact& own = contacts_[partner_of[k]];
+          const Contact& other = contacts_[partner_[partner_of[k]]];
+          values[k] = offset[other.team] + other.minute - own.minute;
+        }
+        next[t] = median_of(values.begin() + start[t], values.begin() + start[t + 1]);
+      }
+      std::vector<double> found;
+      for (std::size_t t = 0; t < teams_.size(); ++t)
+        if (estimated[t]) found.push_back(next[t]);
+      if (found.empty()) return;
+      const double centre = median_of(found.begin(), found.end());
+      bool moved = false;
+      for (std::size_t t = 0; t < teams_.size(); ++t) {
+        if (!estimated[t]) continue;
+        double v = next[t] - centre;
+        moved |= std::lround(v) != std::lround(offset[t]);
+        offset[t] = v;
+      }
+      if (!moved && round > 0) break;
+    }
+    for (std::size_t t = 0; t < teams_.size(); ++t) {
+      if (!estimated[t]) continue;
+      out_[t].clock_offset = static_cast<int>(std::lround(offset[t]));
+      if (options_.clock_correction && *out_[t].clock_offset != 0) {
+        offset_[t] = *out_[t].clock_offset;
+        corrected_any_ = true;
+      }
+    }
+  }
+
+  bool clock_pair(int c) const {
+    int p = partner_[c];
+    return p >= 0 && link_[c] == Link::exchange && contacts_[c].minute != kNoTime &&
+           contacts_[p].minute != kNoTime;
+  }
 
   void pair_busted_calls() {
     // Lines still unpaired that name a checked team, by (the team they name, the exchange they sent).
     std::unordered_map<BustedKey, int, BustedKeyHash> heads;
     std::vector<int> next;
-    for (int c = static_cast<int>(contacts_.size()) - 1; c >= 0; --c) {
-      if (!open(c) || !checked_team(contacts_[c].named_team)) continue;
-      if (next.empty()) next.assign(contacts_.size(), -1);
-      auto [it, fresh] = heads.try_emplace(BustedKey{contacts_[c].named, contacts_[c].sent}, c);
+    auto add = [&](int c, std::uint32_t sent) {
+      if (sent == kNoExchange) return;
+      if (next.empty()) next.assign(2 * contacts_.size(), -1);
+      auto [it, fresh] =
+          heads.try_emplace(BustedKey{contacts_[c].named, sent}, 2 * c + (sent != contacts_[c].sent));
       if (!fresh) {
-        next[c] = it->second;
-        it->second = c;
+        next[2 * c + (sent != contacts_[c].sent)] = it->second;
+        it->second = 2 * c + (sent != contacts_[c].sent);
       }
+    };
+    for (int c = static_cast<int>(contacts_.size()) - 1; c >= 0; --c) {
+      if (partner_[c] >= 0 || !checked_team(contacts_[c].named_team)) continue;
+      add(c, contacts_[c].sent);
+      add(c, contacts_[c].implied);
     }
     if (heads.empty()) return;
-    for (std::size_t a = 0; a < contacts_.size(); ++a) {
-      if (!open(static_cast<int>(a))) continue;
+    for (std::size_t i = 0; i < contacts_.size(); ++i) {
+      const int a = static_cast<int>(i);
       const Contact& line = contacts_[a];
+      if (partner_[a] >= 0 || line.bad_call || line.received == kNoExchange) continue;
       auto it = heads.find(BustedKey{team_keys_[line.team], line.received});
       if (it == heads.end()) continue;
-      int best = -1;
-      for (int c = it->second; c >= 0; c = next[c]) {
+      const int ma = corrected(a);
+      int best = -1, best_minute = kNoTime;
+      for (int e = it->second; e >= 0; e = next[e]) {
+        const int c = e / 2;
         const Contact& cand = contacts_[c];
         CallKey worked = team_keys_[cand.team];
-        if (cand.team == line.team || !open(c) || cand.received != line.sent || worked == line.named ||
-            !one_key_off(worked, line.named) || !within(line.minute, cand.minute, options_.time_window))
+        const int mc = corrected(c);
+        if (cand.team == line.team || partner_[c] >= 0 || !received_from(cand.received, line) ||
+            worked == line.named || !one_key_off(worked, line.named) || !within(ma, mc, options_.time_window))
           continue;
-        if (best < 0 || nearer(line.minute, cand.minute, contacts_[best].minute)) best = c;
+        if (best < 0 || nearer(ma, mc, best_minute)) {
+          best = c;
+          best_minute = mc;
+        }
       }
       if (best < 0) continue;
-      busted_with_[a] = best;
-      other_[a] = {contacts_[best].team, contacts_[best].line};
-      link(best, static_cast<int>(a), {line.team, line.line}, true);
+      link(a, best, Link::busted_partner);
+      link_[a] = Link::busted;
     }
   }
 
   // For each line left unpaired, the other team's unpaired line naming its team that lies nearest in time.
   void find_nearest_lines() {
-    auto unpaired = [&](int j) {
-      int c = pairs_[j].contact;
-      return partner_[c] < 0 && busted_with_[c] < 0 && pairs_[j].minute >= 0;
-    };
-    auto nearest = [&](int i, int begin, int end) {
-      int best = -1;
-      for (int j = begin; j < end; ++j)
-        if (unpaired(j) && (best < 0 || nearer(pairs_[i].minute, pairs_[j].minute, pairs_[best].minute)))
-          best = j;
+    auto unpaired = [&](int c) { return partner_[c] < 0 && contacts_[c].minute != kNoTime; };
+    auto nearest = [&](int c, int begin, int end) {
+      const int mc = corrected(c);
+      int best = -1, best_minute = kNoTime;
+      for (int j = begin; j < end; ++j) {
+        int b = order_[j];
+        if (!unpaired(b)) continue;
+        int mb = corrected(b);
+        if (best < 0 || nearer(mc, mb, best_minute)) {
+          best = b;
+          best_minute = mb;
+        }
+      }
       if (best < 0) return;
-      int c = pairs_[i].contact;
-      other_[c] = {pairs_[best].team, pairs_[best].line};
-      minutes_off_[c] = std::abs(pairs_[i].minute - pairs_[best].minute);
+      nearest_.emplace(c, best);
     };
     for (const Run& run : runs_) {
-      if (!run.unpaired) continue;
       for (int i = run.begin; i < run.split; ++i)
-        if (unpaired(i)) nearest(i, run.split, run.end);
+        if (unpaired(order_[i])) nearest(order_[i], run.split, run.end);
       for (int i = run.split; i < run.end; ++i)
-        if (unpaired(i)) nearest(i, run.begin, run.split);
+        if (unpaired(order_[i])) nearest(order_[i], run.begin, run.split);
     }
   }
 
   LineRef ref(int c) const { return c < 0 ? LineRef{} : LineRef{contacts_[c].team, contacts_[c].line}; }
 
-  std::vector<std::vector<LineVerdict>> classify() const {
+  // What pairing alone makes of a line, before dupes are looked at.
+  void judge_pairing(int c, LineVerdict& v) {
+    const Contact& line = contacts_[c];
+    const int p = partner_[c];
+    switch (link_[c]) {
+      case Link::busted:
+        v.verdict = Verdict::busted;
+        v.other = ref(p);
+        return;
+      case Link::exchange:
+      case Link::time:
+      case Link::busted_partner:
+        v.verdict = received_from(line.received, contacts_[p]) ? Verdict::confirmed : Verdict::wrong_exchange;
+        v.other = ref(p);
+        // This line's written Sent is not what the partner received, but the Sent its chain implies is.
+        v.sent_implied = line.implied != kNoExchange && contacts_[p].received == line.implied &&
+                         contacts_[p].received != line.sent;
+        return;
+      case Link::none:
+        break;
+    }
+    if (checked_team(line.named_team)) {
+      v.verdict = Verdict::nil;
+      auto it = nearest_.find(c);
+      if (it != nearest_.end()) {
+        v.other = ref(it->second);
+        int off = std::abs(corrected(c) - corrected(it->second));
+        v.minutes_off = static_cast<std::int16_t>(std::min(off, 32767));
+      } else {
+        v.other = {line.named_team, -1};
+      }
+    } else if (line.named_team >= 0) {
+      v.verdict = Verdict::unverified;
+      v.other = {line.named_team, -1};
+    } else {
+      v.verdict = Verdict::not_submitted;
+    }
+  }
+
+  Matching classify() {
     // Per call sign that names no team, how many teams name it, for the uniques.
     std::unordered_map<CallKey, std::pair<int, int>> naming;  // call: the last team naming it, teams
     for (const Contact& l : contacts_) {
-      if (l.named_team >= 0) continue;
+      if (l.named_team >= 0 || l.bad_call) continue;
       auto [it, fresh] = naming.try_emplace(l.named, l.team, 1);
       if (!fresh && it->second.first != l.team) it->second = {l.team, it->second.second + 1};
     }
-    std::vector<std::vector<LineVerdict>> out(teams_.size());
-    for (std::size_t t = 0; t < teams_.size(); ++t)
-      out[t].resize(static_cast<std::size_t>(first_contact_[t + 1] - first_contact_[t]));
-    for (std::size_t c = 0; c < contacts_.size(); ++c) {
-      const Contact& line = contacts_[c];
-      LineVerdict& v = out[line.team][line.index];
-      v.line = line.line;
-      if (dupe_of_[c] >= 0) {
-        v.verdict = Verdict::dupe;
-        v.other = ref(dupe_of_[c]);
-      } else if (busted_with_[c] >= 0) {
-        v.verdict = Verdict::busted;
-        v.other = other_[c];
-      } else if (partner_[c] >= 0) {
-        v.verdict = agrees_[c] ? Verdict::confirmed : Verdict::wrong_exchange;
-        v.other = other_[c];
-      } else if (checked_team(line.named_team)) {
-        v.verdict = Verdict::nil;
-        v.other = other_[c].valid() ? other_[c] : LineRef{line.named_team, -1};
-        v.minutes_off = minutes_off_[c];
-      } else if (line.named_team >= 0) {
-        v.verdict = Verdict::unverified;
-        v.other = {line.named_team, -1};
-      } else {
-        v.verdict = Verdict::not_submitted;
-        v.unique = naming.at(line.named).second == 1;
+    std::unordered_map<CallKey, int> anchor;  // per call sign, the latest credited line with it
+    for (std::size_t t = 0; t < teams_.size(); ++t) {
+      anchor.clear();
+      for (int c = first_contact_[t]; c < first_contact_[t + 1]; ++c) {
+        const Contact& line = contacts_[c];
+        LineVerdict& v = verdict_of(c);
+        v.line = line.line;
+        if (line.invalid) {
+          v.verdict = Verdict::invalid;
+          continue;
+        }
+        judge_pairing(c, v);
+        auto it = anchor.find(line.named);
+        if (it != anchor.end() && line.minute != kNoTime && contacts_[it->second].minute != kNoTime &&
+            logfile::in_dupe_window(contacts_[it->second].minute, line.minute, options_.dupe_window)) {
+          v = LineVerdict{};
+          v.line = line.line;
+          v.verdict = Verdict::dupe;
+          v.other = ref(it->second);
+          continue;
+        }
+        if (v.verdict == Verdict::not_submitted) v.unique = naming.at(line.named).second == 1;
+        if (credited(v, options_)) anchor[line.named] = c;
       }
     }
-    return out;
+    return std::move(out_);
   }
 
-  // A run of pairs_: the lines of two teams that name each other, the first team's in [begin, split).
+  // A run of order_: the lines of two teams that name each other, the first team's in [begin, split).
   struct Run {
     int begin, split, end;
-    bool unpaired;  // some line of the run is left unpaired
   };
 
   const std::vector<Team>& teams_;
   const Options& options_;
   std::vector<CallKey> team_keys_;
   std::unordered_map<CallKey, int> team_of_;
+  bool corrected_any_ = false;
+  std::vector<int> offset_;  // per team, the minutes added to its times: its clock offset when corrected
   std::vector<Contact> contacts_;
   std::vector<int> first_contact_;  // per team, its first contact's index; one more entry for the end
-  std::vector<int> partner_;        // the paired line, or the busting line a busted line was judged against
-  std::vector<int> dupe_of_;        // the own earlier line a dupe repeats
-  std::vector<int> busted_with_;    // for a busted line: the line of the team really worked
-  std::vector<LineRef> other_;    // the line judged against: the partner's, or the nearest one off the window
-  std::vector<char> agrees_;      // the received exchange is what the partner's line sent
-  std::vector<int> minutes_off_;  // for an unpaired line: how far off the nearest partner's line is
-  std::vector<PairLine> pairs_;
-  std::vector<char> paired_;  // parallel to pairs_
+  std::vector<int> partner_;        // the line paired with: the partner's, or the busting or busted one
+  std::vector<Link> link_;
+  std::unordered_map<int, int> nearest_;  // for a line left unpaired, the partner's nearest unpaired line
+  std::vector<int> order_;
   std::vector<Run> runs_;
+  Matching out_;
 };
 
 }  // namespace
@@ -363,7 +570,7 @@ bool one_call_off(std::string_view a, std::string_view b) {
   return one_key_off(call_key(a), call_key(b));
 }
 
-std::vector<std::vector<LineVerdict>> match_contacts(const std::vector<Team>& teams, const Options& options) {
+Matching match_contacts(const std::vector<Team>& teams, const Options& options) {
   return Matcher(teams, options).run();
 }
 

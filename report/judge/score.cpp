@@ -70,11 +70,9 @@ bool credited(const LineVerdict& v, const Options& options) {
 
 Results judge(const std::vector<Team>& teams, const Options& options) {
   Results r;
-  auto verdicts = match_contacts(teams, options);
-  r.teams.resize(teams.size());
+  r.teams = match_contacts(teams, options);
   for (std::size_t t = 0; t < teams.size(); ++t) {
     TeamResult& team = r.teams[t];
-    team.lines = std::move(verdicts[t]);
     if (!teams[t].checked()) continue;
     for (const LineVerdict& v : team.lines) count(team.tally, v, options);
     team.tally.score = static_cast<long long>(options.points_per_qso) * team.tally.credited -

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "report/dupe_window.h"
+#include "logfile/dupe_window.h"
 #include "tests/report/report_builder.h"
 
 namespace {
