@@ -6,6 +6,7 @@
 #include "report/judge/columns.h"
 #include "report/judge/csv.h"
 #include "report/judge/html.h"
+#include "report/judge/reasons.h"
 #include "report/judge/score.h"
 #include "report/judge/text.h"
 #include "report/judge/ubn.h"
@@ -117,21 +118,20 @@ TEST(JudgeUbn, WhatOthersLostWithYouShowsTheirLineAndYours) {
   auto teams = judge_test::every_class();
   Options o;
   Results r = judge(teams, o);
+  auto text = [&](int team, int line) { return line_text(teams[team].report->lines[line]); };
   // RA1A's not-in-log line names RA1C, whose own line lies 12 minutes off: RA1C's UBN shows both lines.
   const std::string c = ubn_text(teams, r, 2, o);
   std::size_t at = c.find("\nWhat others lost with you: 1 line\n");
   ASSERT_NE(at, std::string::npos) << c;
-  EXPECT_NE(
-      c.find("RA1A    5  005 1240 RA1C 300001 200005     1  001 1252 RA1A 200005 300001  not in log", at),
-      std::string::npos)
+  EXPECT_NE(c.find("RA1A    5  " + text(0, 4) + "     1  " + text(2, 0) + "  not in log", at),
+            std::string::npos)
       << c;
   // RA1A's busted call (RA1V for RA1B): RA1B's UBN shows RA1A's line and its own line 3 it was.
   const std::string b = ubn_text(teams, r, 1, o);
   at = b.find("\nWhat others lost with you: ");
   ASSERT_NE(at, std::string::npos) << b;
-  EXPECT_NE(
-      b.find("RA1A    7  007 1300 RA1V 100003 200007     3  003 1301 RA1A 200007 100003  busted call", at),
-      std::string::npos)
+  EXPECT_NE(b.find("RA1A    7  " + text(0, 6) + "     3  " + text(1, 2) + "  busted call", at),
+            std::string::npos)
       << b;
   EXPECT_EQ(b.find("wrong received exchange", at), std::string::npos)
       << "a wrong exchange is the receiver's own";
@@ -139,9 +139,8 @@ TEST(JudgeUbn, WhatOthersLostWithYouShowsTheirLineAndYours) {
   const std::string a = ubn_text(teams, r, 0, o);
   at = a.find("\nWhat others lost with you: 1 line\n");
   ASSERT_NE(at, std::string::npos) << a;
-  EXPECT_NE(
-      a.find("RA1C    1  001 1252 RA1A 200005 300001     5  005 1240 RA1C 300001 200005  not in log", at),
-      std::string::npos)
+  EXPECT_NE(a.find("RA1C    1  " + text(2, 0) + "     5  " + text(0, 4) + "  not in log", at),
+            std::string::npos)
       << a;
 }
 
