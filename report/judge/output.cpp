@@ -3,6 +3,7 @@
 #include "base/shown_name.h"
 #include "report/judge/csv.h"
 #include "report/judge/html.h"
+#include "report/judge/reverse_log.h"
 #include "report/judge/text.h"
 #include "report/judge/ubn.h"
 
@@ -25,7 +26,8 @@ std::string write_results(const std::string& dir, const std::vector<Team>& teams
       return failed(name, why);
     if (progress) progress(t + 1);
   }
-  const std::pair<const char*, std::string> files[] = {
+  const std::pair<std::string, std::string> files[] = {
+      {std::string("ubn/") + kReverseLogFile, reverse_logs_text(teams, results)},
       {"results.txt", results_text(teams, results, options, pub)},
       {"results.csv", results_csv(teams, results, pub)},
       {"results.html", results_html(teams, results, options, pub)},

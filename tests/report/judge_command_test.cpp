@@ -234,7 +234,7 @@ TEST(JudgeCommand, EachRunWritesUbnWholeAndLeavesNoTemporaryFile) {
   for (const auto& e : fs::directory_iterator(in(tmp, "out/ubn")))
     names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"RA1A.txt", "RA1C.txt"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"NOT-SUBMITTED.txt", "RA1A.txt", "RA1C.txt"}));
   std::vector<std::string> top;
   for (const auto& e : fs::directory_iterator(in(tmp, "out"))) top.push_back(e.path().filename().string());
   std::sort(top.begin(), top.end());

@@ -7,6 +7,7 @@
 #include "report/judge/csv.h"
 #include "report/judge/html.h"
 #include "report/judge/reasons.h"
+#include "report/judge/reverse_log.h"
 #include "report/judge/score.h"
 #include "report/judge/text.h"
 #include "report/judge/ubn.h"
@@ -190,6 +191,49 @@ TEST(JudgeWriters, TheFilesNotJudgedAndTheNotesAreListedAndFileNamesShownEscaped
   EXPECT_NE(csv.find(",old/RA1B.log,not judged: replaced by RA1B.log\r\n"), std::string::npos) << csv;
   EXPECT_NE(ubn_text(teams, r, 2, o, ubn_index(teams, r), pub).find("\nNote: the entry holds no call sign"),
             std::string::npos);
+}
+
+TEST(JudgeReverseLogs, EachCallWithoutAReportInTimeOrderWithItsSerialsAndTheLinksThatDoNotHold) {
+  // UA9X sent no report. In time order it sent 001, 002 (following from what RA1A sent it), 003 (not
+  // following from what RA1B sent it: a relay link that does not hold), then 002 again (out of order).
+  // RA1C's clock is 10 minutes slow: its line at 1205 lies at 1215.
+  std::vector<Team> teams = {
+      judge_test::team("RA1A", {"001 1200 UA9X 000001 555111"}),
+      judge_test::team("RA1B", {"001 1210 UA9X 111002 000777"}),
+      judge_test::team("RA1C", {"001 1205 UA9X 999003 000042", "002 1230 UA9Y 000001 042002"}),
+      judge_test::team("RA1D", {"001 1240 UA9X 003002 000001"}),
+  };
+  Options o;
+  Results r = judge(teams, o);
+  r.teams[2].clock_offset = 10;
+  const std::string text = reverse_logs_text(teams, r);
+  const std::size_t x = text.find("\nUA9X: 4 contacts\n"), y = text.find("\nUA9Y: 1 contact\n");
+  ASSERT_NE(x, std::string::npos) << text;
+  ASSERT_NE(y, std::string::npos) << text;
+  EXPECT_LT(x, y);
+  const std::vector<std::string> rows = {
+      "1200     001  RA1A          1  001 1200 UA9X 000001 555111",
+      "1210     002  RA1B          1  001 1210 UA9X 111002 000777",
+      "1215     003  RA1C          1  001 1205 UA9X 999003 000042",
+      "1240     002  RA1D          1  001 1240 UA9X 003002 000001",
+  };
+  std::size_t at = x;
+  for (const std::string& row : rows) {
+    std::size_t next = text.find("\n" + row + "\n", at);
+    EXPECT_NE(next, std::string::npos) << row << "\n" << text;
+    at = next == std::string::npos ? at : next;
+  }
+  EXPECT_NE(
+      text.find("relay link from serial 002 to 003 does not hold: RA1C line 1 received 999003, RA1B line 1 "
+                "sent 000777, so the call should have sent 777003"),
+      std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("relay link from serial 001 to 002"), std::string::npos) << "555 was passed on" << text;
+  EXPECT_NE(
+      text.find(
+          "serial 002 at 1240 (RA1D line 1) comes after serial 003 at 1215 (RA1C line 1): out of order"),
+      std::string::npos)
+      << text;
 }
 
 // The x of an SVG attribute in the element that starts at `at`.
