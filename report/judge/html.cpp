@@ -20,7 +20,10 @@ th, td { padding: 2px 5px; border-bottom: 1px solid #ddd; text-align: left; vert
 th { background: #eef2f7; border-bottom: 2px solid #888; }
 td.n, th.n { text-align: right; font-variant-numeric: tabular-nums; }
 tr.team td.call { font-weight: bold; }
-td.members { white-space: nowrap; font-size: 12px; }
+table.ranking { font-size: 12px; }
+table.ranking th, table.ranking td { padding: 2px 4px; }
+td.members { font-size: 11px; min-width: 12em; }
+td.clock { white-space: nowrap; }
 p.date { font-size: 1.1em; margin: 0 0 .6em; }
 svg.points { max-width: 100%; height: auto; }
 svg.points text.value { font-size: 9px; fill: #444; }
@@ -42,7 +45,8 @@ figure.rate figcaption { font-size: 11px; font-weight: bold; }
   table.ranking { width: 100%; font-size: 7.5px; }
   table.ranking th, table.ranking td { padding: 1px 2px; }
   table.ranking th { white-space: normal; }
-  td.members { white-space: normal; font-size: 7px; min-width: 9em; }
+  td.members { font-size: 7px; min-width: 9em; }
+  td.clock { white-space: normal; }
   thead { display: table-header-group; }
 }
 )";
@@ -77,6 +81,7 @@ std::string results_html(const std::vector<Team>& teams, const Results& results,
       const char* cls = nullptr;
       if (c == kCall) cls = "call";
       if (c == kMembers) cls = "members";
+      if (c == kClock) cls = "clock";
       s += cell("td", row[c], kColumnInfo[c].number, cls);
     }
     s += "</tr>\n";
