@@ -79,8 +79,11 @@ std::string reverse_logs_text(const std::vector<Team>& teams, const Results& res
       "order.\nFor the judges only; no score depends on them.\n";
   if (by_call.empty()) return out + "\nNo call without a report was logged.\n";
   for (auto& [call, heard] : by_call) {
-    std::stable_sort(heard.begin(), heard.end(),
-                     [](const Heard& a, const Heard& b) { return a.minute < b.minute; });
+    // In time order; within a minute, which the logs cannot order, by serial.
+    std::stable_sort(heard.begin(), heard.end(), [](const Heard& a, const Heard& b) {
+      if (a.minute != b.minute) return a.minute < b.minute;
+      return a.received.value_or(-1) % 1000 < b.received.value_or(-1) % 1000;
+    });
     out += "\n" + cp866_to_utf8(call) + ": " +
            count_of(static_cast<long long>(heard.size()), "contact", "contacts") +
            "\nTime  Serial  Logged by  Line  Their line\n";
