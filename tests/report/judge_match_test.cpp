@@ -2,8 +2,11 @@
 // the busted-call rule, dupes, and the lines that are no contact.
 #include <gtest/gtest.h>
 
+#include "logfile/dupe_window.h"
+#include "report/check.h"
 #include "report/judge/match.h"
 #include "report/judge/reasons.h"
+#include "tests/report/contest_sim.h"
 #include "tests/report/judge_fixture.h"
 
 namespace {
@@ -196,6 +199,86 @@ TEST(JudgeClasses, AnInvalidLineIsNamedWithCheckMessageAndTheImpliedSentIsMarked
   EXPECT_FALSE(v[0].lines[0].sent_implied);
   EXPECT_TRUE(v[0].lines[1].sent_implied);
   EXPECT_FALSE(v[2].lines[0].sent_implied);
+}
+
+TEST(JudgeClocks, ATeamsClockIsFoundFromItsExchangePairsAndCorrectedBeforePairingByTime) {
+  contest_sim::Setup setup;
+  setup.stations = 8;
+  setup.lines = 60;
+  contest_sim::Contest c = contest_sim::simulate(setup);
+  std::vector<Team> teams;
+  for (int s = 0; s < setup.stations; ++s) {
+    Team t = team(c.calls[s], {});
+    t.report->lines = c.logs[s];
+    teams.push_back(std::move(t));
+  }
+  // Station 0's clock 12 minutes slow; one of its partners miscopied the received number of a contact
+  // with it, so that only time can pair that contact.
+  for (logfile::Line& l : teams[0].report->lines)
+    contest_sim::set_field(l, 1, contest_sim::hhmm(contest_sim::minute_of(l) - 12));
+  const contest_sim::Qso& q = *std::find_if(c.qsos.begin(), c.qsos.end(),
+                                            [](const contest_sim::Qso& x) { return x.a == 0 || x.b == 0; });
+  const int partner = q.a == 0 ? q.b : q.a, partner_line = q.a == 0 ? q.line_b : q.line_a;
+  logfile::Line& miscopied = teams[partner].report->lines[partner_line];
+  miscopied.text[logfile::kFieldStart[3] + 5] =
+      miscopied.text[logfile::kFieldStart[3] + 5] == '9' ? '0' : '9';
+
+  auto v = match_contacts(teams, Options{});
+  ASSERT_TRUE(v[0].clock_offset.has_value());
+  EXPECT_NEAR(*v[0].clock_offset, 12 - c.clock[0], 1);
+  EXPECT_EQ(v[0].clock_pairs, static_cast<int>(teams[0].report->lines.size()) - 1);
+  EXPECT_EQ(clock_note(v[0]), "clock " + std::to_string(*v[0].clock_offset) + " min slow (from " +
+                                  std::to_string(v[0].clock_pairs) + " contacts)");
+  for (int s = 1; s < setup.stations; ++s) EXPECT_NEAR(v[s].clock_offset.value_or(99), -c.clock[s], 1) << s;
+  EXPECT_EQ(v[partner].lines[partner_line].verdict, Verdict::wrong_exchange);
+  const int own_line = q.a == 0 ? q.line_a : q.line_b;
+  EXPECT_EQ(v[0].lines[own_line].verdict, Verdict::confirmed);
+  for (int s = 0; s < setup.stations; ++s) {
+    for (const LineVerdict& l : v[s].lines) {
+      if (!(s == partner && l.line == partner_line)) {
+        EXPECT_EQ(l.verdict, Verdict::confirmed) << s;
+      }
+    }
+  }
+
+  Options off;
+  off.clock_correction = false;
+  v = match_contacts(teams, off);
+  EXPECT_TRUE(v[0].clock_offset.has_value()) << "reported still";
+  EXPECT_EQ(v[partner].lines[partner_line].verdict, Verdict::nil);
+  EXPECT_EQ(v[0].lines[own_line].verdict, Verdict::nil);
+
+  Options few;
+  few.clock_min_pairs = static_cast<int>(teams[0].report->lines.size());
+  v = match_contacts(teams, few);
+  EXPECT_FALSE(v[0].clock_offset.has_value());
+  EXPECT_EQ(clock_note(v[0]), "");
+  EXPECT_EQ(v[partner].lines[partner_line].verdict, Verdict::nil);
+}
+
+TEST(JudgeClasses, CheckAndTheJudgeAgreeOnDupesAroundTheWindow) {
+  for (int window : {1, 5, 10}) {
+    for (int gap : {window - 1, window, window + 1}) {
+      SCOPED_TRACE("window " + std::to_string(window) + ", gap " + std::to_string(gap));
+      const std::string again = "002 " + contest_sim::hhmm(10 * 60 + gap) + " RA1B 200002 001002";
+      std::vector<Team> teams = {
+          team("RA1A", {"001 1000 RA1B 200001 000001", again}),
+          team("RA1B", {"001 1000 RA1A 000001 200001",
+                        "002 " + contest_sim::hhmm(10 * 60 + gap) + " RA1A 001002 200002"})};
+      Options o;
+      o.dupe_window = window;
+      auto v = match_contacts(teams, o);
+      logfile::Decoded decoded;
+      decoded.report = *teams[0].report;
+      bool check_dupe = false;
+      for (const report::Finding& f : report::check_report(decoded, report::CheckOptions{window}))
+        check_dupe |= f.line == 2 && f.message.starts_with("dupe:");
+      EXPECT_EQ(check_dupe, gap < window);
+      EXPECT_EQ(v[0].lines[1].verdict == Verdict::dupe, check_dupe);
+      EXPECT_EQ(v[1].lines[1].verdict == Verdict::dupe, check_dupe) << "each side by its own log";
+      EXPECT_EQ(logfile::in_dupe_window(600, 600 + gap, window), check_dupe);
+    }
+  }
 }
 
 TEST(JudgeClasses, ABustedCallNeedsAnUnpairedLineOfATeamOneOffWithBothExchangesAgreeingWithinTheWindow) {
