@@ -197,21 +197,29 @@ Command add_judge(CLI::App& parent) {
       "  not-sent    not submitted: the Call is no team that sent a report; credited or not by "
       "--not-submitted, and a unique as well when no other team logged that call\n"
       "Score: --points-per-qso per credited contact, less the penalties; equal scores share a place.\n\n"
-      "Writes into --out DIR: results.txt and results.csv (the ranking, then the reports not checked with "
-      "their reasons), results.html (one self-contained page with the ranking and charts), and ubn/CALL.txt "
-      "per team (every contact not credited, with the reason and the partner's line), each through a "
-      "temporary file and a rename; ubn/ is replaced whole. A summary line goes to standard output.\n\n"
-      "A file that cannot be read, is cut short, was written with another key or has no call sign in its "
-      "entry is not checked: it gets a line on standard error, is listed in the results with its reason, "
-      "and its team still counts as having sent a report.\n\n"
-      "Exit status: 0 when the results are written, whatever the reports held; 2 for a usage error, two "
-      "reports of one team call sign (both named, nothing written), no readable report, or results that "
-      "cannot be written.",
+      "Writes the results set, built whole beside --out DIR and then swapped in at once (a run stopped or "
+      "failing leaves the old set or the new one, never a mix): results.txt and results.csv (per team: "
+      "place, "
+      "members, claimed points, each class, the share of its lines cross-checked, its clock, the reduction "
+      "and the score; then the reports not checked, the files not judged and notes), results.html (one "
+      "self-contained page with the ranking and charts, printable on A4), ubn/CALL.txt per team (its "
+      "claim, score and clock, every contact not credited with the reason and the partner's line, and what "
+      "others lost with it) and ubn/NOT-SUBMITTED.txt (the reverse logs of the calls that sent no report). "
+      "DIR is the judge's own: when it exists it must hold nothing but such results, else nothing is "
+      "written. A summary line goes to standard output.\n\n"
+      "A file that cannot be read, is cut short or was written with another key is not checked: it gets a "
+      "line on standard error, is listed in the results with its reason, and its team still counts as having "
+      "sent a report. A report whose entry holds no call sign is judged under its file name when that is a "
+      "call sign (RA1A.log), with a note; else it is not checked.\n\n"
+      "Exit status: 0 when the results are written, whatever the reports held; 2 for a usage error, a keys "
+      "file that cannot be taken, two reports of one team call sign under --resubmitted fail (all named, "
+      "nothing written), no readable report, an --out that holds other files, or results that cannot be "
+      "written (the old results then stand as they were).",
       false);
   add_key_option(app, o->key);
   app.add_option("--out", o->out,
-                 wrap_help("Directory the results are written into (default results); made "
-                           "when missing"))
+                 wrap_help("Directory of the results (default results), made when missing and replaced "
+                           "whole by each run; it must hold nothing but the judge's results"))
       ->type_name("DIR");
   app.add_option(
          "--dupe-window", o->judging.dupe_window,
