@@ -120,29 +120,26 @@ TEST(JudgeUbn, WhatOthersLostWithYouShowsTheirLineAndYours) {
   Options o;
   Results r = judge(teams, o);
   auto text = [&](int team, int line) { return line_text(teams[team].report->lines[line]); };
-  // RA1A's not-in-log line names RA1C, whose own line lies 12 minutes off: RA1C's UBN shows both lines.
-  const std::string c = ubn_text(teams, r, 2, o);
-  std::size_t at = c.find("\nWhat others lost with you: 1 line\n");
-  ASSERT_NE(at, std::string::npos) << c;
-  EXPECT_NE(c.find("RA1A    5  " + text(0, 4) + "     1  " + text(2, 0) + "  not in log", at),
-            std::string::npos)
-      << c;
-  // RA1A's busted call (RA1V for RA1B): RA1B's UBN shows RA1A's line and its own line 3 it was.
-  const std::string b = ubn_text(teams, r, 1, o);
-  at = b.find("\nWhat others lost with you: ");
-  ASSERT_NE(at, std::string::npos) << b;
-  EXPECT_NE(b.find("RA1A    7  " + text(0, 6) + "     3  " + text(1, 2) + "  busted call", at),
-            std::string::npos)
-      << b;
-  EXPECT_EQ(b.find("wrong received exchange", at), std::string::npos)
-      << "a wrong exchange is the receiver's own";
-  // And the other way round: RA1C's own line, 12 minutes off RA1A's, is not in RA1A's log either.
-  const std::string a = ubn_text(teams, r, 0, o);
-  at = a.find("\nWhat others lost with you: 1 line\n");
-  ASSERT_NE(at, std::string::npos) << a;
-  EXPECT_NE(a.find("RA1C    1  " + text(2, 0) + "     5  " + text(0, 4) + "  not in log", at),
-            std::string::npos)
-      << a;
+  struct Case {
+    int team;           // whose UBN report
+    std::string entry;  // the other team's line and this team's, as the section shows them
+  };
+  const std::vector<Case> cases = {
+      // RA1A's not-in-log line names RA1C, whose own line lies 12 minutes off: RA1C's UBN shows both lines.
+      {2, "RA1A    5  " + text(0, 4) + "     1  " + text(2, 0) + "  not in log"},
+      // RA1A's busted call (RA1V for RA1B): RA1B's UBN shows RA1A's line and its own line 3 it was.
+      {1, "RA1A    7  " + text(0, 6) + "     3  " + text(1, 2) + "  busted call"},
+      // And the other way round: RA1C's own line, 12 minutes off RA1A's, is not in RA1A's log either.
+      {0, "RA1C    1  " + text(2, 0) + "     5  " + text(0, 4) + "  not in log"},
+  };
+  for (const Case& c : cases) {
+    const std::string ubn = ubn_text(teams, r, c.team, o);
+    const std::size_t at = ubn.find("\nWhat others lost with you: 1 line\n");
+    ASSERT_NE(at, std::string::npos) << ubn;
+    EXPECT_NE(ubn.find("\n" + c.entry, at), std::string::npos) << ubn;
+    EXPECT_EQ(ubn.find("wrong received exchange", at), std::string::npos)
+        << "a wrong exchange is the receiver's own";
+  }
 }
 
 TEST(JudgeWriters, TitleDateAndOneMinuteAsOneMinute) {
