@@ -173,7 +173,10 @@ std::string ResultsSet::begin(const std::string& out, ResultsSet& set, SwapOptio
     if (DIR* dir = ::fdopendir(fd)) {
       while (dirent* e = ::readdir(dir)) {
         std::string_view n = e->d_name;
-        if (starts_with(n, staging_prefix) || starts_with(n, old_prefix)) leftovers.emplace_back(n);
+        // The prefix and the six characters new_directory gives, nothing more: never another directory's.
+        if ((starts_with(n, staging_prefix) && n.size() == staging_prefix.size() + 6) ||
+            (starts_with(n, old_prefix) && n.size() == old_prefix.size() + 6))
+          leftovers.emplace_back(n);
       }
       ::closedir(dir);
     } else {
@@ -217,7 +220,8 @@ std::string ResultsSet::begin(const std::string& out, ResultsSet& set, SwapOptio
     while (dirent* e = ::readdir(dir)) {
       std::string_view n = e->d_name;
       if (n == "." || n == "..") continue;
-      if (!is_result_name(n)) {
+      const bool file = e->d_type == DT_REG || e->d_type == DT_UNKNOWN;
+      if (!is_result_name(n) || (starts_with(n, "results.") && !file)) {
         foreign = n;
         break;
       }

@@ -262,6 +262,8 @@ TEST(JudgeResultsSet, AnOutHoldingTheUsersFilesIsRefusedAndLeftAsItWas) {
          report_test::write_file(out / "results.txt", "old");
        },
        "holds RA1A.log"},
+      {"a directory of the user's named as a result",
+       [](const fs::path& out) { fs::create_directories(out / "results.txt"); }, "holds results.txt"},
       {"a file", [](const fs::path& out) { report_test::write_file(out, "a file"); }, "not a directory"},
   };
   for (const Case& k : cases) {
@@ -301,6 +303,8 @@ TEST(JudgeResultsSet, TheNewSetKeepsTheOldOnesModesAndOthersLeftoversStay) {
   age(tmp.path() / ".out.judge-new-stale1", 120);
   fs::create_directory(tmp.path() / ".other.judge-new-stale2");
   age(tmp.path() / ".other.judge-new-stale2", 120);
+  fs::create_directory(tmp.path() / ".out.judge-new-stale3.more");  // not a name this run makes
+  age(tmp.path() / ".out.judge-new-stale3.more", 120);
 
   ASSERT_EQ(write(out, small_contest(2)), "");
   struct stat st {};
@@ -311,7 +315,8 @@ TEST(JudgeResultsSet, TheNewSetKeepsTheOldOnesModesAndOthersLeftoversStay) {
     EXPECT_EQ(st.st_mode & 07777, 0600u) << f;
   }
   EXPECT_EQ(names_in(tmp.path()),
-            (std::vector<std::string>{".other.judge-new-stale2", ".out.judge-new-fresh1", "out"}));
+            (std::vector<std::string>{".other.judge-new-stale2", ".out.judge-new-fresh1",
+                                      ".out.judge-new-stale3.more", "out"}));
 }
 
 }  // namespace
