@@ -375,4 +375,25 @@ TEST(JudgeCommand, AReportWithoutACallSignIsJudgedUnderItsFileNameWhenThatIsACal
       << report_test::read_file(dir + "/out/ubn/RA1Q.txt");
 }
 
+TEST(JudgeCommand, FileNamesWithControlBytesAreShownEscapedOnTheTerminalAndInTheResults) {
+  TempDir tmp;
+  const std::string dir = tmp.path().string();
+  good_reports(dir);
+  const std::string name = "RA1E\x1b]0;owned\x07\xff.log";
+  report_test::write_file(dir + "/" + name, "cut short");
+  report_test::Run r = judge({"--out", "out", "."}, dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string shown = "RA1E\\x1b]0;owned\\x07\\xff.log";
+  EXPECT_NE(r.err.find("./" + shown + ": "), std::string::npos) << r.err;
+  for (const std::string* text : {&r.err, &r.out}) {
+    EXPECT_EQ(text->find('\x1b'), std::string::npos);
+    EXPECT_EQ(text->find('\x07'), std::string::npos);
+  }
+  for (const char* f : {"results.txt", "results.csv", "results.html"}) {
+    const std::string bytes = report_test::read_file(dir + "/out/" + f);
+    EXPECT_NE(bytes.find(shown), std::string::npos) << f;
+    EXPECT_EQ(bytes.find('\x1b'), std::string::npos) << f;
+  }
+}
+
 }  // namespace
