@@ -16,6 +16,7 @@
 #include <system_error>
 
 #include "base/shown_name.h"
+#include "report/output_file.h"
 
 namespace report::judge {
 
@@ -331,13 +332,12 @@ std::string ResultsSet::write(const std::string& name, std::string_view bytes) {
 std::string ResultsSet::commit() {
   for (auto& [name, fd] : subdirs_) ::close(fd);
   subdirs_.clear();
-  // The new set reaches the disk before it takes the old one's place.
-  int flushed = ::syncfs(staging_fd_) == 0 ? 0 : errno;
   ::close(staging_fd_);
   staging_fd_ = -1;
-  if (flushed != 0) {
+  // The new set reaches the disk before it takes the old one's place.
+  if (std::string why = flush_file_system(parent_); !why.empty()) {
     discard();
-    return failed(target_, flushed);
+    return base::shown_name(target_) + ": " + why;
   }
   auto step = [&](std::string_view what) {
     if (options_.before_step) options_.before_step(what);
