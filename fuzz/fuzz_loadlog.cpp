@@ -43,7 +43,7 @@ Snapshot take() {
   s.call = logbook::call;
   s.rezult = rezult;
   s.position = position;
-  for (int i = 0; i < number; ++i) s.lines.emplace_back(tlog[i]->s, kLineLen + 1);
+  for (int i = 0; i < g_log.count; ++i) s.lines.emplace_back(g_log.lines[i]->s, kLineLen + 1);
   return s;
 }
 
@@ -71,8 +71,8 @@ void compare(const Snapshot& a, const Snapshot& b) {
 // The state of a fresh start: no lines, zero records, the initial entry strings.
 void reset_state() {
   allfree(kMaxLines);
-  number = point = field = 0;
-  cur = saved = 0;
+  g_log.count = g_log.line = g_log.column = 0;
+  g_log.cursor = g_log.unsaved = 0;
   std::memset(q1, 0, sizeof(member_rec));
   std::memset(q2, 0, sizeof(member_rec));
   std::memset(q3, 0, sizeof(member_rec));
@@ -86,10 +86,10 @@ void reset_state() {
 
 // Every line of a loaded log keeps its 27 characters and its terminator.
 void check_lines() {
-  if (number < 0 || number > kMaxLines) fail("number outside 0..400 after a load");
-  for (int i = 0; i < number; ++i) {
-    if (tlog[i] == nullptr) fail("a counted line is missing");
-    if (std::strlen(tlog[i]->s) != kLineLen) fail("a loaded line is not 27 characters long");
+  if (g_log.count < 0 || g_log.count > kMaxLines) fail("number outside 0..400 after a load");
+  for (int i = 0; i < g_log.count; ++i) {
+    if (g_log.lines[i] == nullptr) fail("a counted line is missing");
+    if (std::strlen(g_log.lines[i]->s) != kLineLen) fail("a loaded line is not 27 characters long");
   }
 }
 
@@ -149,13 +149,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Snapshot first = take();
 
   // Drawn as the editor draws it, on its last line.
-  if (number > 0) {
+  if (g_log.count > 0) {
     with_keys(0, [] {
-      point = static_cast<i16>(number - 1);
-      field = 1;
-      cur = 3;
-      printlog(static_cast<i16>(point - 1));
-      printcur(point);
+      g_log.line = static_cast<i16>(g_log.count - 1);
+      g_log.column = 1;
+      g_log.cursor = 3;
+      printlog(static_cast<i16>(g_log.line - 1));
+      printcur(g_log.line);
     });
   }
 
@@ -163,13 +163,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   unlink(input.c_str());
   with_keys(4, [] { g_result = savelog(); });
   std::vector<std::string> files = keyfuzz::list_dir();
-  if (g_result == -1 && number < 1) return 0;
+  if (g_result == -1 && g_log.count < 1) return 0;
   if (g_result != 0) {  // refused: the directory must hold nothing, no temporary file left behind
     if (!files.empty()) fail("a refused save left a file behind");
     return 0;
   }
   if (files.size() != 1) fail("a save left other than exactly one file");
-  if (saved != 0) fail("a successful save left the log marked unsaved");
+  if (g_log.unsaved != 0) fail("a successful save left the log marked unsaved");
 
   // Loaded again from a fresh start, under the first name.
   if (rename(files[0].c_str(), input.c_str()) != 0) fail("cannot rename the saved file");
@@ -191,6 +191,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int k = 0; k < 3; ++k)
     if (std::memcmp(&loaded.q[k], &looked.q[k], sizeof(member_rec)) != 0)
       fail("looking through the form changed a record");
-  if (saved != 0) fail("looking through the form marked the log unsaved");
+  if (g_log.unsaved != 0) fail("looking through the form marked the log unsaved");
   return 0;
 }

@@ -16,12 +16,13 @@ u8& cell(int line, int col) {
 
 // Copies column j of line `from` over the same column of line `to`.
 void copy_col(int from, int to, int j) {
-  std::memcpy(tlog[to]->s + txt[j], tlog[from]->s + txt[j], static_cast<std::size_t>(wid[j] + 1));
+  std::memcpy(g_log.lines[to]->s + txt[j], g_log.lines[from]->s + txt[j],
+              static_cast<std::size_t>(wid[j] + 1));
 }
 
 // The number of lines the moves work on, never more than the mask has rows.
 int lines() {
-  return number < kMaxLines ? number : kMaxLines;
+  return g_log.count < kMaxLines ? g_log.count : kMaxLines;
 }
 }  // namespace
 
@@ -48,7 +49,7 @@ void moveup() {
     }
   if (n > 0)
     for (int j = 0; j < 5; ++j) cell(n - 1, j) = 0;
-  saved = 1;
+  g_log.unsaved = 1;
 }
 
 void movedown() {
@@ -61,7 +62,7 @@ void movedown() {
       cell(i + 1, j) = cell(i, j);
     }
   for (int j = 0; j < 5; ++j) cell(0, j) = 0;
-  saved = 1;
+  g_log.unsaved = 1;
 }
 
 }  // namespace logbook

@@ -40,7 +40,7 @@ void put_cells(int x, int y, const char* s, int len, u8 attr) {
 
 // Line n on a screen row, its columns outside the block in `outside`.
 void put_line(i16 n, int row, u8 outside) {
-  const log_line* l = tlog[n];
+  const log_line* l = g_log.lines[n];
   if (l == nullptr) return;
   for (int j = 0; j < 5; ++j) {
     u8 attr = mask[static_cast<std::size_t>(n) * 5 + j] ? kBlock : outside;

@@ -103,7 +103,7 @@ i16 get_call(myio1::field_rec* f) {
   myio1::edit1(f);
   if (same_value(old_value, call + kCallValue)) return 0;
 
-  if (saved == 1) {
+  if (g_log.unsaved == 1) {
     // The old log goes to the old call sign's file, with the old call sign string in it.
     char new_value[kValueBuf];
     copy_value(new_value, call + kCallValue);
@@ -115,10 +115,10 @@ i16 get_call(myio1::field_rec* f) {
     put_call_value(new_value);
   }
 
-  if (number > 0) {
-    allfree(number);
-    number = 0;
-    saved = 0;
+  if (g_log.count > 0) {
+    allfree(g_log.count);
+    g_log.count = 0;
+    g_log.unsaved = 0;
   }
 
   if (loadlog() == 1) {

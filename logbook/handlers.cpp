@@ -30,12 +30,12 @@ i16 quit(void*) {
   u16 key = myio1::mybioskey();
   // Left and Right walk the bar on; Alt+keypad 45 ends the bar; other keys leave the highlight here.
   if (key != con::kEnter) return static_cast<i16>(key);
-  if (number > 0 && saved == 1 && myio1::message(25, 5, " Log is not saved. Save it now ? ") == 1 &&
-      savelog() == -3) {
+  if (g_log.count > 0 && g_log.unsaved == 1 &&
+      myio1::message(25, 5, " Log is not saved. Save it now ? ") == 1 && savelog() == -3) {
     return 0;  // the save failed: stay, so that the log can still be saved
   }
-  allfree(number);
-  number = 0;
+  allfree(g_log.count);
+  g_log.count = 0;
   con::clrscr();
   con::textcolor(7);
   con::textbackground(0);

@@ -92,8 +92,9 @@ logfile::Report report_of_log() {
   r.call.assign(call, strnlen(call, kCallSize));
   r.rezult.assign(rezult, strnlen(rezult, kRezultSize));
   r.position.assign(position, strnlen(position, kPositionSize));
-  r.lines.resize(static_cast<std::size_t>(std::max<i16>(number, 0)));
-  for (std::size_t i = 0; i < r.lines.size(); ++i) std::memcpy(r.lines[i].text.data(), tlog[i]->s, kLineLen);
+  r.lines.resize(static_cast<std::size_t>(std::max<i16>(g_log.count, 0)));
+  for (std::size_t i = 0; i < r.lines.size(); ++i)
+    std::memcpy(r.lines[i].text.data(), g_log.lines[i]->s, kLineLen);
   return r;
 }
 
@@ -112,7 +113,7 @@ i16 writelog_to(const char* path) {
 }
 
 i16 savelog() {
-  if (number < 1) return -1;
+  if (g_log.count < 1) return -1;
   logfile::Encoded file = logfile::encode(report_of_log(), run_key());
   if (file.bad_line >= 0) {
     notice(" log line " + std::to_string(file.bad_line + 1) + " holds a bad character!!");
@@ -121,7 +122,7 @@ i16 savelog() {
   const std::string target = save_name(log_name(call));
   switch (save_file(target, file.bytes)) {
     case SaveResult::saved:
-      saved = 0;
+      g_log.unsaved = 0;
       return 0;
     case SaveResult::untouched:
       notice(" file creation error!!");
@@ -193,13 +194,14 @@ i16 loadlog() {
   // Every block is in its slot before any line is filled in; a block a slot already holds is used again.
   const std::size_t count = rep.lines.size();
   for (std::size_t i = 0; i < count; ++i) {
-    if (tlog[i] == nullptr) tlog[i] = static_cast<log_line*>(con::zalloc(sizeof(log_line)));
-    if (tlog[i] == nullptr) return -1;
+    if (g_log.lines[i] == nullptr) g_log.lines[i] = static_cast<log_line*>(con::zalloc(sizeof(log_line)));
+    if (g_log.lines[i] == nullptr) return -1;
   }
-  number = static_cast<i16>(count);
+  g_log.count = static_cast<i16>(count);
   for (std::size_t i = 0; i < count; ++i) {
-    std::memcpy(tlog[i]->s, rep.lines[i].text.data(), kLineLen);
-    std::memset(tlog[i]->s + kLineLen, 0, sizeof(log_line) - kLineLen);  // the terminator and the spare bytes
+    std::memcpy(g_log.lines[i]->s, rep.lines[i].text.data(), kLineLen);
+    std::memset(g_log.lines[i]->s + kLineLen, 0,
+                sizeof(log_line) - kLineLen);  // the terminator and the spare bytes
   }
   return 1;
 }

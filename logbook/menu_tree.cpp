@@ -48,8 +48,8 @@ i16 value_entry(void* a) {
   i16 result = myio1::edit1(field);
   if (myio1::same_text(before, sizeof before, field->buf, sizeof before)) {
     std::memcpy(field->buf, before, written);
-  } else if (number > 0) {
-    saved = 1;
+  } else if (g_log.count > 0) {
+    g_log.unsaved = 1;
   }
   return result;
 }

@@ -57,7 +57,7 @@ i16 write_recovery(const std::string& base, std::string* path) {
 }
 
 i16 keep_unsaved(std::time_t when, std::string* path) {
-  if (number < 1 || saved != 1 || tlog == nullptr || call == nullptr) return 0;
+  if (g_log.count < 1 || g_log.unsaved != 1 || g_log.lines == nullptr || call == nullptr) return 0;
   return write_recovery(recovery_name(save_name(log_name(call)), when), path);
 }
 

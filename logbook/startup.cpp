@@ -139,15 +139,15 @@ void release(T*& p) {
 
 // Everything the run allocates, released; safe to call when nothing (or only part) was allocated.
 void free_run_data() {
-  if (tlog != nullptr) allfree(kMaxLines);  // every slot, also lines a failed load left past `number`
-  release(tlog);
+  if (g_log.lines != nullptr) allfree(kMaxLines);  // every slot, also lines a failed load left past `number`
+  release(g_log.lines);
   release(q1);
   release(q2);
   release(q3);
   release(position);
   release(call);
   release(rezult);
-  number = 0;
+  g_log.count = 0;
   c = r = pos = myio1::field_rec{};
   clear_menu_tree();
 }
@@ -156,8 +156,8 @@ void free_run_data() {
 void reset_run_state() {
   myio1::reset_toolkit();
   free_run_data();
-  number = point = field = 0;
-  cur = saved = 0;
+  g_log.count = g_log.line = g_log.column = 0;
+  g_log.cursor = g_log.unsaved = 0;
   mask.fill(0);
   flag = kNoBlock;
   x1 = x2 = 0;
@@ -172,8 +172,8 @@ void reset_run_state() {
 
 // The log table, the three records and the entry strings, in this order; all or nothing.
 bool allocate_run_data() {
-  tlog = static_cast<log_line**>(con::zalloc(kMaxLines * sizeof(log_line*)));
-  if (tlog != nullptr) q1 = static_cast<member_rec*>(con::zalloc(sizeof(member_rec)));
+  g_log.lines = static_cast<log_line**>(con::zalloc(kMaxLines * sizeof(log_line*)));
+  if (g_log.lines != nullptr) q1 = static_cast<member_rec*>(con::zalloc(sizeof(member_rec)));
   if (q1 != nullptr) q2 = static_cast<member_rec*>(con::zalloc(sizeof(member_rec)));
   if (q2 != nullptr) q3 = static_cast<member_rec*>(con::zalloc(sizeof(member_rec)));
   if (q3 != nullptr) position = static_cast<char*>(con::zalloc(kPositionSize));

@@ -61,9 +61,9 @@ void status_reset() {
 
 std::string status_text() {
   std::string row(kWidth, ' ');
-  put(row, kCountAt, "QSO " + std::to_string(number) + "/" + std::to_string(kMaxLines));
+  put(row, kCountAt, "QSO " + std::to_string(g_log.count) + "/" + std::to_string(kMaxLines));
   put(row, kMiddleAt, note.empty() ? dupe_check_text() : note, kMiddleRoom);
-  if (saved == 1) put(row, kUnsavedAt, "Unsaved");
+  if (g_log.unsaved == 1) put(row, kUnsavedAt, "Unsaved");
   put(row, kHelpAt, "F1 Help");
   return row;
 }

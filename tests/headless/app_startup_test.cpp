@@ -111,7 +111,7 @@ TEST_F(AppStartup, AltKeypad45EndsTheBarAtOnceOnABlackScreen) {
         ASSERT_EQ(con::screen().at(x, y), (con::Cell{' ', 0x0F})) << x << "," << y;
     EXPECT_FALSE(con::screen().cursor_visible());
     EXPECT_EQ(logbook::q1, nullptr);  // the run's data is released
-    EXPECT_EQ(logbook::tlog, nullptr);
+    EXPECT_EQ(logbook::g_log.lines, nullptr);
   }
 }
 
@@ -152,10 +152,10 @@ TEST_F(AppStartup, EveryRunStartsFromTheSameState) {
   logbook::mask[7] = 1;
   logbook::x1 = logbook::x2 = 2;
   logbook::y1 = logbook::y2 = 1;
-  logbook::point = 5;
-  logbook::field = 3;
-  logbook::cur = 2;
-  logbook::saved = 1;
+  logbook::g_log.line = 5;
+  logbook::g_log.column = 3;
+  logbook::g_log.cursor = 2;
+  logbook::g_log.unsaved = 1;
 
   con::HeadlessDriver again;
   Shots second;
@@ -167,13 +167,13 @@ TEST_F(AppStartup, EveryRunStartsFromTheSameState) {
   EXPECT_TRUE(shows(second.at[1], menus(2, kTeam, 1)));
   EXPECT_EQ(logbook::q2->full_name[0], '\0');
   EXPECT_EQ(std::string(logbook::call), kNoneCall);
-  EXPECT_EQ(logbook::number, 0);
+  EXPECT_EQ(logbook::g_log.count, 0);
   EXPECT_EQ(logbook::check_f, 0);
   EXPECT_EQ(logbook::dupetime, 5);
   EXPECT_EQ(logbook::flag, logbook::kNoBlock);
   EXPECT_EQ(logbook::mask[7], 0);
   EXPECT_EQ(logbook::x1 + logbook::x2 + logbook::y1 + logbook::y2, 0);
-  EXPECT_EQ(logbook::point + logbook::field + logbook::cur + logbook::saved, 0);
+  EXPECT_EQ(logbook::g_log.line + logbook::g_log.column + logbook::g_log.cursor + logbook::g_log.unsaved, 0);
 }
 
 TEST_F(AppStartup, HelpAndVersionPrintAndTouchNothing) {
@@ -239,7 +239,7 @@ TEST_F(AppStartup, FailedStartAllocationEndsWithStatus1AndDrawsNothing) {
     EXPECT_EQ(driver.pending(), 1u) << n;
     EXPECT_EQ(con::screen().at(40, 12), (con::Cell{' ', 0x07})) << n;
     EXPECT_EQ(logbook::q1, nullptr) << n;  // what was allocated before the failure is released
-    EXPECT_EQ(logbook::tlog, nullptr) << n;
+    EXPECT_EQ(logbook::g_log.lines, nullptr) << n;
   }
   // The next run starts normally.
   con::HeadlessDriver driver;

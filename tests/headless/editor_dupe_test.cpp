@@ -65,8 +65,8 @@ TEST_F(EditorDupe, DupSetsTheWindowFromTheCallField) {
   kb.text("UA1A");  // 12:02 against 12:00 is two minutes: no duplicate with a window of 2
   run();
   EXPECT_EQ(dupetime, 2);
-  EXPECT_EQ(field, 3);
-  EXPECT_EQ(cur, 0);
+  EXPECT_EQ(g_log.column, 3);
+  EXPECT_EQ(g_log.cursor, 0);
   EXPECT_EQ(check_f, 1);  // the ZEBU of the earlier line switched nothing
   EXPECT_EQ(kb.bells(), 0);
 }

@@ -111,9 +111,9 @@ TEST_F(EditorOpen, OpensTheCallSignsFileOnItsLastLine) {
   write_log({line_of("001", "1200", "UA1A", "599001", "001001"),
              line_of("002", "1201", "UA3B", "599002", "001002")});
   run();
-  EXPECT_EQ(number, 2);
-  EXPECT_EQ(point, 1);
-  EXPECT_EQ(saved, 0);  // nothing changed yet
+  EXPECT_EQ(g_log.count, 2);
+  EXPECT_EQ(g_log.line, 1);
+  EXPECT_EQ(g_log.unsaved, 0);  // nothing changed yet
   EXPECT_EQ(row_text(22, 22, 3), "001");
   EXPECT_EQ(row_text(22, 23, 3), "002");
 }
@@ -124,11 +124,11 @@ TEST_F(EditorOpen, AFileWithoutLogLinesIsTreatedAsNoFile) {
   run({static_cast<u16>('n')});
   EXPECT_TRUE(asked_);
   EXPECT_EQ(result_, static_cast<con::i16>(con::kLeft));
-  EXPECT_EQ(number, 0);
+  EXPECT_EQ(g_log.count, 0);
   watch_for_create(0);
   run({static_cast<u16>('y')});
   EXPECT_TRUE(asked_);
-  EXPECT_EQ(number, 1);
+  EXPECT_EQ(g_log.count, 1);
   EXPECT_EQ(text(0), "001 0000 R    000001 000001");
 }
 
@@ -144,7 +144,7 @@ TEST_F(EditorOpen, AFileTooBigToLoadIsNeverOfferedToBeReplaced) {
   EXPECT_EQ(box, " log file holds over 400 lines!!");
   EXPECT_EQ(result_, static_cast<con::i16>(con::kLeft));
   EXPECT_EQ(kb.delivered(), 1);  // no question followed
-  EXPECT_EQ(number, 0);
+  EXPECT_EQ(g_log.count, 0);
   EXPECT_EQ(file_bytes(), before);
 }
 
@@ -162,12 +162,12 @@ TEST_F(EditorOpen, AFileWhoseLinesDoNotFitInMemoryIsNotReplacedEither) {
   EXPECT_EQ(box, "OUT OF MEMORY!!!");
   EXPECT_EQ(result_, static_cast<con::i16>(con::kLeft));
   EXPECT_EQ(kb.delivered(), 1);
-  EXPECT_EQ(number, 0);
+  EXPECT_EQ(g_log.count, 0);
   EXPECT_EQ(file_bytes(), before);
   // With memory again the same file opens.
   kb.on_read = nullptr;
   run();
-  EXPECT_EQ(number, 2);
+  EXPECT_EQ(g_log.count, 2);
   EXPECT_EQ(text(1), line_of("002", "1201", "UA3B", "599002", "001002"));
 }
 

@@ -168,8 +168,8 @@ TEST_F(EditorScreen, TheHelpWindowAndTheScreenUnderIt) {
   con::screen() = was;
   // Closed: the screen is back and the Right went with the window.
   EXPECT_TRUE(before.cells == con::screen().cells);
-  EXPECT_EQ(field, 1);
-  EXPECT_EQ(cur, 3);
+  EXPECT_EQ(g_log.column, 1);
+  EXPECT_EQ(g_log.cursor, 3);
   EXPECT_TRUE(con::screen().cursor_visible());
   EXPECT_EQ(con::screen().win_left, 1);
   EXPECT_EQ(con::screen().win_bottom, 25);

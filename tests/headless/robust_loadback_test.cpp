@@ -56,8 +56,8 @@ class RobustLoadBack : public ::testing::Test {
   // A fresh start: no lines, zero records, the initial entry strings (call sign NONE).
   void fresh() {
     allfree(kMaxLines);
-    number = 0;
-    saved = 0;
+    g_log.count = 0;
+    g_log.unsaved = 0;
     std::memset(q1, 0, sizeof(member_rec));
     std::memset(q2, 0, sizeof(member_rec));
     std::memset(q3, 0, sizeof(member_rec));
@@ -74,7 +74,7 @@ class RobustLoadBack : public ::testing::Test {
     l.call = call;
     l.rezult = rezult;
     l.position = position;
-    for (int i = 0; i < number; ++i) l.lines.emplace_back(tlog[i]->s, kLineLen + 1);
+    for (int i = 0; i < g_log.count; ++i) l.lines.emplace_back(g_log.lines[i]->s, kLineLen + 1);
     return l;
   }
   // Saves what is loaded and reads the saved file back from a fresh start.

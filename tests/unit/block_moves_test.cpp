@@ -62,7 +62,7 @@ TEST_F(Block, MovingUpCopiesTheColumnsAndTheMarksOneLineUp) {
   EXPECT_EQ(text(2), "222 2222 3333 333333 222222");
   EXPECT_EQ(text(3), "333 3333 3333 333333 333333");  // keeps its characters, unmarked
   EXPECT_EQ(marks(6), (std::vector<std::string>{".....", ".....", "..##.", ".....", ".....", "....."}));
-  EXPECT_EQ(saved, 1);
+  EXPECT_EQ(g_log.unsaved, 1);
 }
 
 TEST_F(Block, MovingDownCopiesTheColumnsAndTheMarksOneLineDown) {
@@ -105,11 +105,11 @@ TEST_F(Block, OnlyAFixedBlockMovesAndTheNumberColumnNever) {
   for (u8 state : {kNoBlock, kMarking}) {
     fix(2, 1, 3, 4);
     flag = state;
-    saved = 0;
+    g_log.unsaved = 0;
     moveup();
     movedown();
     EXPECT_EQ(text(2), "222 2222 2222 222222 222222") << int(state);
-    EXPECT_EQ(saved, 0) << int(state);
+    EXPECT_EQ(g_log.unsaved, 0) << int(state);
   }
   // A block as wide as the editor makes one (Time to Sent): the numbers and the blanks between the
   // columns stay where they are.
@@ -123,9 +123,9 @@ TEST_F(Block, OnlyAFixedBlockMovesAndTheNumberColumnNever) {
   }
   // A fixed block with no cell left still counts as a change.
   init();
-  saved = 0;
+  g_log.unsaved = 0;
   moveup();
-  EXPECT_EQ(saved, 1);
+  EXPECT_EQ(g_log.unsaved, 1);
 }
 
 }  // namespace

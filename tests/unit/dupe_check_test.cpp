@@ -43,14 +43,14 @@ TEST_P(DupeCheck, Case) {
   add(line_of("002", c.time, c.call, "000000", "000000"));
   logbook::check_f = static_cast<con::u8>(c.check_on);
   logbook::dupetime = static_cast<con::i16>(c.window);
-  logbook::field = 2;
-  std::string before = edtest::text(logbook::number - 1);
+  logbook::g_log.column = 2;
+  std::string before = edtest::text(logbook::g_log.count - 1);
 
-  EXPECT_EQ(logbook::check(static_cast<con::i16>(logbook::number - 1)), c.result);
-  EXPECT_EQ(logbook::field, c.field_after);
+  EXPECT_EQ(logbook::check(static_cast<con::i16>(logbook::g_log.count - 1)), c.result);
+  EXPECT_EQ(logbook::g_log.column, c.field_after);
   EXPECT_EQ(logbook::check_f, c.check_after);
   EXPECT_EQ(logbook::dupetime, c.window_after);
-  EXPECT_EQ(edtest::text(logbook::number - 1), before);  // the keyword stays in the line as typed
+  EXPECT_EQ(edtest::text(logbook::g_log.count - 1), before);  // the keyword stays in the line as typed
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -108,9 +108,9 @@ TEST_F(DupeLines, NoLineAfterTheCurrentOneIsLookedAt) {
   add(line_of("001", "1200", "UA1A", "000001", "000001"));
   add(line_of("002", "1201", "UA1A", "000001", "000001"));
   check_f = 1;
-  field = 2;
+  g_log.column = 2;
   EXPECT_EQ(check(0), 0);
-  EXPECT_EQ(field, 2);
+  EXPECT_EQ(g_log.column, 2);
 }
 
 TEST_F(DupeLines, TheExchangesAreSearchedTooAndTimesReadAsNumbers) {
@@ -120,9 +120,9 @@ TEST_F(DupeLines, TheExchangesAreSearchedTooAndTimesReadAsNumbers) {
   add(line_of("001", "0010", "RK3A", "591234", "000001"));
   add(line_of("002", "12X5", "1234", "000000", "000000"));
   check_f = 1;
-  field = 2;
+  g_log.column = 2;
   EXPECT_EQ(check(1), 3);
-  EXPECT_EQ(field, 0);
+  EXPECT_EQ(g_log.column, 0);
 }
 
 }  // namespace

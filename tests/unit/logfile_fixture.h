@@ -47,7 +47,7 @@ inline void write_bytes(const std::string& path, const std::string& bytes) {
 }
 
 // A line's first eight bytes XOR the key, the rest as it is: how the line stands in the file.
-inline std::string scrambled(const std::string& line, const char* key = pwd) {
+inline std::string scrambled(const std::string& line, const char* key = g_key.pwd) {
   std::string s = line;
   for (std::size_t k = 0; k < 8 && k < s.size(); ++k) s[k] = static_cast<char>(s[k] ^ key[k]);
   return s;
@@ -92,10 +92,10 @@ class LogFileTest : public ::testing::Test {
     std::strcpy(call, kCallText);
     std::strcpy(rezult, kRezultText);
     std::strcpy(position, kPositionText);
-    std::memset(pwd, 0, sizeof pwd);
-    std::memcpy(pwd, kBuiltinKey, 8);
-    number = point = field = 0;
-    cur = saved = 0;
+    std::memset(g_key.pwd, 0, sizeof g_key.pwd);
+    std::memcpy(g_key.pwd, kBuiltinKey, 8);
+    g_log.count = g_log.line = g_log.column = 0;
+    g_log.cursor = g_log.unsaved = 0;
     remember_loaded("", "");
     // A patterned screen, so that a notice left behind or drawn in the wrong place shows.
     for (int y = 1; y <= 25; ++y)
@@ -120,14 +120,14 @@ class LogFileTest : public ::testing::Test {
   // Puts lines into the log as the editor would hold them.
   static void set_log(const std::vector<std::string>& lines) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
-      if (tlog[i] == nullptr) tlog[i] = static_cast<log_line*>(con::zalloc(sizeof(log_line)));
-      std::memset(tlog[i], 0, sizeof(log_line));
-      std::memcpy(tlog[i]->s, lines[i].data(), std::min<std::size_t>(lines[i].size(), 27));
+      if (g_log.lines[i] == nullptr) g_log.lines[i] = static_cast<log_line*>(con::zalloc(sizeof(log_line)));
+      std::memset(g_log.lines[i], 0, sizeof(log_line));
+      std::memcpy(g_log.lines[i]->s, lines[i].data(), std::min<std::size_t>(lines[i].size(), 27));
     }
-    number = static_cast<i16>(lines.size());
+    g_log.count = static_cast<i16>(lines.size());
   }
 
-  static std::string line(int i) { return std::string(tlog[i]->s, 27); }
+  static std::string line(int i) { return std::string(g_log.lines[i]->s, 27); }
 
   // The file as this program writes it: records, the three strings, and the lines as given (already in
   // their file form), each string and line followed by CR LF.

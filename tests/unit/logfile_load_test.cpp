@@ -17,8 +17,8 @@ class LogLoad : public LogFileTest {
     // What memory held before the load, so that whatever the file does not supply can be seen kept.
     *q1 = *q2 = *q3 = member("old", "old", "old", "old", "old");
     old_q_ = *q1;
-    point = 5;
-    field = 2;
+    g_log.line = 5;
+    g_log.column = 2;
   }
 
   // Records as the file holds them: member 2's QTH has a LF, which the file stores as CR LF.
@@ -44,8 +44,8 @@ class LogLoad : public LogFileTest {
     EXPECT_STREQ(call, kCallText);
     EXPECT_STREQ(rezult, kRezultText);
     EXPECT_STREQ(position, kPositionText);
-    EXPECT_EQ(number, 0);
-    EXPECT_EQ(tlog[0], nullptr);
+    EXPECT_EQ(g_log.count, 0);
+    EXPECT_EQ(g_log.lines[0], nullptr);
   }
 
   member_rec m1_ = member("Sidorov Petr", "03.04.85", "Omsk", "MS", "UA9AAA");
@@ -63,13 +63,13 @@ TEST_F(LogLoad, ReadsScrambledAndPlainLinesWithCrLfEnds) {
   set_call("UA9X");
   EXPECT_EQ(loadlog(), 1);
   expect_header_from_file();
-  ASSERT_EQ(number, 3);
+  ASSERT_EQ(g_log.count, 3);
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(line(i), lines_[i]);
-    for (int b = 27; b < 34; ++b) EXPECT_EQ(tlog[i]->s[b], 0);
+    for (int b = 27; b < 34; ++b) EXPECT_EQ(g_log.lines[i]->s[b], 0);
   }
-  EXPECT_EQ(point, 5);  // the editing position and the flag are the caller's
-  EXPECT_EQ(saved, 0);
+  EXPECT_EQ(g_log.line, 5);  // the editing position and the flag are the caller's
+  EXPECT_EQ(g_log.unsaved, 0);
 }
 
 TEST_F(LogLoad, AFileThatEndsEarlyKeepsWhatItDoesNotSupply) {
@@ -90,7 +90,7 @@ TEST_F(LogLoad, AFileThatEndsEarlyKeepsWhatItDoesNotSupply) {
     SetUp();
     write_bytes("NONE.log", whole.substr(0, c.cut));
     EXPECT_EQ(loadlog(), 1);
-    EXPECT_EQ(number, c.lines);
+    EXPECT_EQ(g_log.count, c.lines);
     if (c.cut == 100) {
       member_rec expect = old_q_;
       std::memcpy(&expect, &m1_, 100);  // a short block is filled as far as the file goes
@@ -117,10 +117,10 @@ TEST_F(LogLoad, CtrlZEndsTheData) {
   bytes.insert(line2 + 11, "\x1A");  // after "002 1203 UA" (the first 8 scrambled)
   write_bytes("NONE.log", bytes);
   EXPECT_EQ(loadlog(), 1);
-  ASSERT_EQ(number, 2);
+  ASSERT_EQ(g_log.count, 2);
   EXPECT_EQ(line(0), lines_[0]);
   EXPECT_EQ(line(1), "002 1203 UA                ");
-  EXPECT_EQ(tlog[2], nullptr);
+  EXPECT_EQ(g_log.lines[2], nullptr);
 }
 
 TEST_F(LogLoad, OneLineOfTheFileIsOneLogLineWhateverItsLength) {
@@ -129,11 +129,11 @@ TEST_F(LogLoad, OneLineOfTheFileIsOneLogLineWhateverItsLength) {
   std::vector<std::string> in_file = {scrambled(l26), scrambled(lines_[1]), scrambled(l40), "", lines_[2]};
   write_bytes("NONE.log", file(in_file));
   EXPECT_EQ(loadlog(), 1);
-  ASSERT_EQ(number, 5);
+  ASSERT_EQ(g_log.count, 5);
   const std::string expect[] = {l26 + " ", lines_[1], l40.substr(0, 27), std::string(27, ' '), lines_[2]};
   for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(line(i), expect[i]) << "line " << i;
-    EXPECT_EQ(tlog[i]->s[27], '\0');
+    EXPECT_EQ(g_log.lines[i]->s[27], '\0');
   }
 }
 
@@ -152,7 +152,7 @@ TEST_F(LogLoad, FourHundredLinesLoadAndFourHundredOneAreRefused) {
     write_bytes("NONE.log", bytes);
     if (count == 400) {
       EXPECT_EQ(loadlog(), 1);
-      EXPECT_EQ(number, 400);
+      EXPECT_EQ(g_log.count, 400);
       EXPECT_EQ(line(399), "400 1203 UA3A 599017 599002");
     } else {
       bool seen = false;
@@ -181,7 +181,7 @@ TEST_F(LogLoad, ADamagedHeaderStaysInsideItsBuffers) {
   EXPECT_EQ(std::strlen(call), 38u);
   EXPECT_LE(std::strlen(rezult), 33u);
   EXPECT_LE(std::strlen(position), 24u);
-  EXPECT_EQ(line(number - 1), lines_[0]);
+  EXPECT_EQ(line(g_log.count - 1), lines_[0]);
 }
 
 TEST_F(LogLoad, ACallSignFromTheFileCannotMoveTheFileOutOfTheDirectory) {
@@ -204,8 +204,8 @@ TEST_F(LogLoad, AnUpperCaseDosNameIsLoadedAndSavedBackUnderItsOwnName) {
   write_bytes("RK3A.LOG", file_of(records(), scrambled_all(lines_), cs.c_str()));
   set_call("RK3A");
   ASSERT_EQ(loadlog(), 1);
-  EXPECT_EQ(number, 3);
-  std::strcpy(tlog[1]->s, "002 1204 UA3A 599017 599002");
+  EXPECT_EQ(g_log.count, 3);
+  std::strcpy(g_log.lines[1]->s, "002 1204 UA3A 599017 599002");
   EXPECT_EQ(savelog(), 0);
   EXPECT_EQ(files(), std::vector<std::string>{"RK3A.LOG"});
   EXPECT_NE(read_bytes("RK3A.LOG").find(scrambled("002 1204 UA3A")), std::string::npos);
@@ -243,7 +243,7 @@ TEST_F(LogLoad, AFileThatCannotBeReadOrHasAnotherKeyIsRefusedWithABoxAndChangesN
     EXPECT_TRUE(seen) << "no box \"" << c.box << "\" at (26, 2)";
     EXPECT_EQ(screen().cells, before_);
     expect_nothing_changed();
-    EXPECT_EQ(point, 5);
+    EXPECT_EQ(g_log.line, 5);
     if (c.box.find("key") != std::string::npos) {
       EXPECT_EQ(read_bytes("NONE.log"), other_key);
     }
@@ -259,15 +259,15 @@ TEST_F(LogLoad, AShortCallSignNamesItsFileWithoutBlanksAndStillFindsTheOldName) 
   set_call("R3A ");
   ASSERT_EQ(loadlog(), 1);
   EXPECT_EQ(line(2), lines_[2]);
-  std::memcpy(tlog[1]->s + 4, "1204", 4);
+  std::memcpy(g_log.lines[1]->s + 4, "1204", 4);
   ASSERT_EQ(savelog(), 0);
   // The next save writes the new name; the old file stays until the user removes it.
   EXPECT_EQ(files(), (std::vector<std::string>{"R3A .log", "R3A.log"}));
   EXPECT_EQ(read_bytes("R3A .log"), old_file);
   EXPECT_NE(read_bytes("R3A.log").find(scrambled("002 1204 UA3A")), std::string::npos);
   // From now on the new name is the one loaded.
-  allfree(number);
-  number = 0;
+  allfree(g_log.count);
+  g_log.count = 0;
   ASSERT_EQ(loadlog(), 1);
   EXPECT_EQ(line(1), "002 1204 UA3A 599017 599002");
 }
@@ -280,15 +280,15 @@ TEST_F(LogLoad, LinesThatCannotBeAllocatedStayReachable) {
   EXPECT_EQ(loadlog(), -1);
   con::fail_allocations_after(-1);
   expect_header_from_file();  // already replaced when the lines are allocated
-  EXPECT_EQ(number, 0);
-  ASSERT_NE(tlog[0], nullptr);
-  ASSERT_NE(tlog[1], nullptr);
-  EXPECT_EQ(tlog[2], nullptr);
-  log_line* first = tlog[0];
+  EXPECT_EQ(g_log.count, 0);
+  ASSERT_NE(g_log.lines[0], nullptr);
+  ASSERT_NE(g_log.lines[1], nullptr);
+  EXPECT_EQ(g_log.lines[2], nullptr);
+  log_line* first = g_log.lines[0];
   // A second load uses the blocks already in their slots; the teardown's allfree then finds every block.
   EXPECT_EQ(loadlog(), 1);
-  EXPECT_EQ(number, 5);
-  EXPECT_EQ(tlog[0], first);
+  EXPECT_EQ(g_log.count, 5);
+  EXPECT_EQ(g_log.lines[0], first);
   EXPECT_EQ(line(4), lines_[1]);
 }
 

@@ -19,7 +19,7 @@ class LogSave : public LogFileTest {
     *q2 = member("Petrov", "01.01.90", "Tula", "1", "RA3BBB");
     set_call("RK3A");
     set_log(lines_);
-    saved = 1;
+    g_log.unsaved = 1;
   }
 
   // The file this log must give, written out by hand: the LF inside member 1's QTH stored as CR LF.
@@ -54,19 +54,19 @@ class LogSave : public LogFileTest {
 
 TEST_F(LogSave, WritesTheFileByteForByteAndReadsItBack) {
   EXPECT_EQ(savelog(), 0);
-  EXPECT_EQ(saved, 0);
+  EXPECT_EQ(g_log.unsaved, 0);
   std::string bytes = read_bytes("RK3A.log");
   EXPECT_EQ(bytes, expected());
   EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
   EXPECT_EQ(files(), std::vector<std::string>{"RK3A.log"});  // no temporary left behind
 
   member_rec m1 = *q1, m2 = *q2, m3 = *q3;
-  allfree(number);
-  number = 0;
+  allfree(g_log.count);
+  g_log.count = 0;
   *q1 = *q2 = member("", "", "", "", "");
   std::strcpy(rezult, "x");
   EXPECT_EQ(loadlog(), 1);
-  EXPECT_EQ(number, 3);
+  EXPECT_EQ(g_log.count, 3);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(line(i), lines_[i]);
   EXPECT_EQ(std::memcmp(q1, &m1, 166), 0);
   EXPECT_EQ(std::memcmp(q2, &m2, 166), 0);
@@ -77,7 +77,7 @@ TEST_F(LogSave, WritesTheFileByteForByteAndReadsItBack) {
 TEST_F(LogSave, WritelogToGivesTheSameBytesAtAnyPathAndFailsCleanly) {
   EXPECT_EQ(writelog_to("copy.bin"), 1);
   EXPECT_EQ(read_bytes("copy.bin"), expected());
-  EXPECT_EQ(saved, 1);  // only savelog marks the log saved
+  EXPECT_EQ(g_log.unsaved, 1);  // only savelog marks the log saved
   EXPECT_EQ(writelog_to("missing-dir/copy.bin"), -3);
   fail_writes_after(100);
   EXPECT_EQ(writelog_to("short.bin"), -3);
@@ -99,24 +99,24 @@ TEST_F(LogSave, KeysOfTheRunScrambleTheColumns) {
     if (c.arg) {
       ASSERT_TRUE(choose_key(c.arg, &error)) << error;
     } else {
-      std::memset(pwd, 0, sizeof pwd);
+      std::memset(g_key.pwd, 0, sizeof g_key.pwd);
     }
-    ASSERT_EQ(std::memcmp(pwd, c.key, 8), 0);
+    ASSERT_EQ(std::memcmp(g_key.pwd, c.key, 8), 0);
     set_log(lines_);
     ASSERT_EQ(savelog(), 0);
     std::string bytes = read_bytes("RK3A.log");
     std::size_t first = bytes.size() - 3 * 29;
     for (int i = 0; i < 3; ++i) EXPECT_EQ(bytes.substr(first + 29 * i, 27), scrambled(lines_[i], c.key));
-    allfree(number);
-    number = 0;
+    allfree(g_log.count);
+    g_log.count = 0;
     ASSERT_EQ(loadlog(), 1);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(line(i), lines_[i]);
   }
 }
 
 TEST_F(LogSave, AnEmptyLogWritesNothing) {
-  allfree(number);
-  number = 0;
+  allfree(g_log.count);
+  g_log.count = 0;
   EXPECT_EQ(savelog(), -1);
   EXPECT_TRUE(files().empty());
   write_bytes("RK3A.log", "old");
@@ -135,8 +135,8 @@ TEST_F(LogSave, AFailedWriteLeavesTheOldFileTheLogAndTheFlag) {
     fail_writes_after(-1);
     EXPECT_EQ(read_bytes("RK3A.log"), old);
     EXPECT_EQ(files(), std::vector<std::string>{"RK3A.log"});
-    EXPECT_EQ(saved, 1);
-    EXPECT_EQ(number, 3);
+    EXPECT_EQ(g_log.unsaved, 1);
+    EXPECT_EQ(g_log.count, 3);
     EXPECT_EQ(line(1), lines_[1]);
   }
 }
@@ -147,7 +147,7 @@ TEST_F(LogSave, ADirectoryThatCannotTakeTheFile) {
   std::filesystem::current_path("gone");
   std::filesystem::remove("../gone");
   EXPECT_EQ(save_expecting_notice(" file creation error!!"), -3);
-  EXPECT_EQ(saved, 1);
+  EXPECT_EQ(g_log.unsaved, 1);
   std::filesystem::current_path(dir_);
 
   // A target that is a directory: the rename fails, the directory stays, the temporary goes.
@@ -192,9 +192,9 @@ TEST_F(LogSave, ALineTheKeyCannotScrambleIsStoredPlainOrRefused) {
     l[at] = ch;
     return l;
   };
-  const std::string plain[] = {with(5, static_cast<char>(pwd[5] ^ '\n')),
-                               with(3, static_cast<char>(pwd[3] ^ '\r')),
-                               with(7, static_cast<char>(pwd[7] ^ 0x1A)), with(1, pwd[1])};
+  const std::string plain[] = {with(5, static_cast<char>(g_key.pwd[5] ^ '\n')),
+                               with(3, static_cast<char>(g_key.pwd[3] ^ '\r')),
+                               with(7, static_cast<char>(g_key.pwd[7] ^ 0x1A)), with(1, g_key.pwd[1])};
   for (const std::string& l : plain) {
     SCOPED_TRACE(testing::PrintToString(l));
     set_log({lines_[0], l, lines_[2]});
@@ -202,21 +202,22 @@ TEST_F(LogSave, ALineTheKeyCannotScrambleIsStoredPlainOrRefused) {
     std::string bytes = read_bytes("RK3A.log");
     EXPECT_EQ(bytes.substr(bytes.size() - 2 * 29, 29), l + "\r\n");
     EXPECT_EQ(bytes.substr(bytes.size() - 29, 27), scrambled(lines_[2]));  // the others as always
-    allfree(number);
-    number = 0;
+    allfree(g_log.count);
+    g_log.count = 0;
     ASSERT_EQ(loadlog(), 1);
     EXPECT_EQ(line(1), l);
   }
 
-  const std::string bad[] = {with(0, pwd[0]), with(0, static_cast<char>(pwd[0] ^ '7')), with(12, '\0')};
+  const std::string bad[] = {with(0, g_key.pwd[0]), with(0, static_cast<char>(g_key.pwd[0] ^ '7')),
+                             with(12, '\0')};
   write_bytes("RK3A.log", "old");
   for (const std::string& l : bad) {
     SCOPED_TRACE(testing::PrintToString(l));
     set_log({lines_[0], l, lines_[2]});
-    saved = 1;
+    g_log.unsaved = 1;
     EXPECT_EQ(save_expecting_notice(" log line 2 holds a bad character!!"), -3);
     EXPECT_EQ(read_bytes("RK3A.log"), "old");
-    EXPECT_EQ(saved, 1);
+    EXPECT_EQ(g_log.unsaved, 1);
   }
   EXPECT_EQ(files(), std::vector<std::string>{"RK3A.log"});
 }
@@ -252,7 +253,7 @@ TEST_F(LogSave, ARewriteInPlaceThatFailsAfterTheTruncationKeepsTheWholeLogInHome
       ::setenv("HOME", home.c_str(), 1);
       fail_writes_after(100, c.once);
       i16 rc = as_nobody ? savelog() : 99;
-      std::string report = std::to_string(rc) + " " + std::to_string(saved) + "|" + box;
+      std::string report = std::to_string(rc) + " " + std::to_string(g_log.unsaved) + "|" + box;
       (void)!::write(out[1], report.data(), report.size());
       ::_exit(0);
     }

@@ -64,10 +64,11 @@ class Recovery : public ::testing::Test {
     ASSERT_TRUE(choose_key(nullptr, &err)) << err;
     create();  // one line, unsaved
     for (int i = 1; i < 3; ++i) {
-      tlog[i] = static_cast<log_line*>(con::zalloc(sizeof(log_line)));
-      std::snprintf(tlog[i]->s, sizeof tlog[i]->s, "%03d 12%02d UA3A 599%03d 001%03d", i + 1, i, i, i + 1);
+      g_log.lines[i] = static_cast<log_line*>(con::zalloc(sizeof(log_line)));
+      std::snprintf(g_log.lines[i]->s, sizeof g_log.lines[i]->s, "%03d 12%02d UA3A 599%03d 001%03d", i + 1, i,
+                    i, i + 1);
     }
-    number = 3;
+    g_log.count = 3;
   }
   void TearDown() override {
     fail_writes_after(-1);
@@ -100,7 +101,7 @@ TEST_F(Recovery, HoldsWhatASaveWouldWriteAndLeavesTheLogFileAlone) {
   std::string path;
   ASSERT_EQ(keep_unsaved(kWhen, &path), 1);
   EXPECT_EQ(read_file("RK3A.log"), "the last saved log");
-  EXPECT_EQ(saved, 1);  // still unsaved: the recovery file is not the log file
+  EXPECT_EQ(g_log.unsaved, 1);  // still unsaved: the recovery file is not the log file
 
   const std::string kept = read_file(path);
   ASSERT_EQ(savelog(), 0);
@@ -112,14 +113,14 @@ TEST_F(Recovery, RenamedToTheLogFileItLoadsTheSameLog) {
   std::string path;
   ASSERT_EQ(keep_unsaved(kWhen, &path), 1);
   std::string lines[3];
-  for (int i = 0; i < 3; ++i) lines[i] = tlog[i]->s;
+  for (int i = 0; i < 3; ++i) lines[i] = g_log.lines[i]->s;
   allfree(kMaxLines);
-  number = 0;
+  g_log.count = 0;
   std::memset(q1, 0, sizeof(member_rec));
   ASSERT_EQ(std::rename(path.c_str(), "RK3A.log"), 0);
   ASSERT_EQ(loadlog(), 1);
-  ASSERT_EQ(number, 3);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(tlog[i]->s, lines[i]);
+  ASSERT_EQ(g_log.count, 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(g_log.lines[i]->s, lines[i]);
   EXPECT_STREQ(q1->full_name, "IVANOV PETR");
 }
 
@@ -140,8 +141,8 @@ TEST_F(Recovery, NothingWrittenWithoutUnsavedLines) {
     u8 unsaved;
   } cases[] = {{3, 0}, {0, 1}, {0, 0}};
   for (const Case& c : cases) {
-    number = c.lines;
-    saved = c.unsaved;
+    g_log.count = c.lines;
+    g_log.unsaved = c.unsaved;
     std::string path;
     EXPECT_EQ(keep_unsaved(kWhen, &path), 0);
     EXPECT_EQ(recovery_message(0, path, "RK3A.log"), "");
