@@ -78,9 +78,9 @@ void reset_state() {
   std::memset(q3, 0, sizeof(member_rec));
   set_initial_entry();
   remember_loaded(log_name(logbook::call), log_name(logbook::call));
-  flag = 0;
-  x1 = x2 = 0;
-  y1 = y2 = 0;
+  g_block.state = 0;
+  g_block.left = g_block.right = 0;
+  g_block.top = g_block.bottom = 0;
   init();
 }
 

@@ -5,13 +5,11 @@
 
 namespace logbook {
 
-std::array<u8, kMaxLines * 5> mask{};
-u8 flag = kNoBlock, x1 = 0, x2 = 0;
-i16 y1 = 0, y2 = 0;
+Block g_block;
 
 namespace {
 u8& cell(int line, int col) {
-  return mask[static_cast<std::size_t>(line) * 5 + col];
+  return g_block.cells[static_cast<std::size_t>(line) * 5 + col];
 }
 
 // Copies column j of line `from` over the same column of line `to`.
@@ -27,19 +25,19 @@ int lines() {
 }  // namespace
 
 void init() {
-  mask.fill(0);
+  g_block.cells.fill(0);
 }
 
 void ms() {
   init();
-  for (int i = y1; i <= y2 && i < kMaxLines; ++i) {
+  for (int i = g_block.top; i <= g_block.bottom && i < kMaxLines; ++i) {
     if (i < 0) continue;
-    for (int j = x1; j <= x2 && j < 5; ++j) cell(i, j) = 1;
+    for (int j = g_block.left; j <= g_block.right && j < 5; ++j) cell(i, j) = 1;
   }
 }
 
 void moveup() {
-  if (flag != kFixed) return;
+  if (g_block.state != kFixed) return;
   int n = lines();
   // From the top down, so that each line is copied up before the line below overwrites it.
   for (int i = 1; i < n; ++i)
@@ -53,7 +51,7 @@ void moveup() {
 }
 
 void movedown() {
-  if (flag != kFixed) return;
+  if (g_block.state != kFixed) return;
   int n = lines();
   // From the bottom up, so that each line is copied down before the line above overwrites it.
   for (int i = n - 2; i >= 0; --i)

@@ -35,7 +35,7 @@ constexpr int kPage = 16;
 enum class Next { kStay, kLine, kLeave };
 
 bool in_block(i16 line, i16 col) {
-  return mask[static_cast<std::size_t>(line) * 5 + col] != 0;
+  return g_block.cells[static_cast<std::size_t>(line) * 5 + col] != 0;
 }
 bool on_last_line() {
   return g_log.line >= g_log.count - 1;
@@ -49,25 +49,32 @@ void redraw() {
 // The duplicate check on the call sign just keyed, and what it did told on the status line: a dupe (with
 // the bell), ZEBU or DUP and a digit.
 void checked_call() {
-  const u8 was_on = check_f;
-  g_log.cursor = static_cast<u8>(check(g_log.line));
-  if (g_log.column == 0) {
-    const log_line* found = g_log.lines[dupe_line];
-    note_dupe(g_log.lines[g_log.line]->s + txt[2], dupe_line, found->s + txt[1]);
-    con::bell();
-  } else if (g_log.column == 1) {
-    if (check_f != was_on) {
+  const DupeFound found = check(g_log.line);
+  g_log.cursor = 0;
+  switch (found.event) {
+    case DupeFound::kDuplicate:
+      g_log.column = 0;  // on to Time, the cursor at its last digit
+      g_log.cursor = 3;
+      note_dupe(g_log.lines[g_log.line]->s + txt[2], found.earlier, g_log.lines[found.earlier]->s + txt[1]);
+      con::bell();
+      break;
+    case DupeFound::kSwitched:
+      --g_log.column;  // the call sign is keyed anew
       note_dupe_check();
-    } else {
+      break;
+    case DupeFound::kWindow:
+      --g_log.column;
       note_dupe_window();
-    }
+      break;
+    case DupeFound::kNone:
+      break;
   }
 }
 
 // A letter (Call only) or a digit typed over the character at the cursor; a full column moves the
 // cursor on by itself, and a full call sign runs the duplicate check.
 void type_char(int c) {
-  if (flag == kMarking) return;  // marking takes no characters
+  if (g_block.state == kMarking) return;  // marking takes no characters
   if (con::is_lower(c)) c -= 'a' - 'A';
   if (!con::is_digit(c) && !(con::is_upper(c) && g_log.column == 2)) return;
   const u8 echo = in_block(g_log.line, g_log.column) ? c2a(1, 3) : c2a(15, 3);
@@ -102,10 +109,10 @@ Next enter() {
 
 void up() {
   if (g_log.line == 0) return;
-  if (flag == kMarking) {
-    if (y1 >= g_log.line) return;  // marking stops at the anchor's line
+  if (g_block.state == kMarking) {
+    if (g_block.top >= g_log.line) return;  // marking stops at the anchor's line
     --g_log.line;
-    y2 = g_log.line;
+    g_block.bottom = g_log.line;
     ms();
   } else {
     --g_log.line;
@@ -116,17 +123,17 @@ void up() {
 void down() {
   if (on_last_line()) return;  // Down never makes a line
   ++g_log.line;
-  if (flag == kMarking) {
-    y2 = g_log.line;
+  if (g_block.state == kMarking) {
+    g_block.bottom = g_log.line;
     ms();
   }
   redraw();
 }
 
 void left() {
-  if (flag == kMarking) {
-    if (x1 < g_log.column) {  // marking stops at the anchor's column
-      x2 = static_cast<u8>(g_log.column - 1);
+  if (g_block.state == kMarking) {
+    if (g_block.left < g_log.column) {  // marking stops at the anchor's column
+      g_block.right = static_cast<u8>(g_log.column - 1);
       ms();
       redraw();
       --g_log.column;
@@ -142,10 +149,10 @@ void left() {
 }
 
 void right() {
-  if (flag == kMarking) {
+  if (g_block.state == kMarking) {
     if (g_log.column < 4) {
       ++g_log.column;
-      x2 = static_cast<u8>(g_log.column);
+      g_block.right = static_cast<u8>(g_log.column);
       ms();
       redraw();
     }
@@ -160,22 +167,22 @@ void right() {
 }
 
 void block_key() {
-  if (flag == kNoBlock) {
-    x1 = x2 = static_cast<u8>(g_log.column);
-    y1 = y2 = g_log.line;
-    flag = kMarking;
+  if (g_block.state == kNoBlock) {
+    g_block.left = g_block.right = static_cast<u8>(g_log.column);
+    g_block.top = g_block.bottom = g_log.line;
+    g_block.state = kMarking;
     ms();
     printcur(g_log.line);
-  } else if (flag == kMarking) {
-    flag = kFixed;
-    note_block(y2 - y1 + 1, x2 - x1 + 1);
+  } else if (g_block.state == kMarking) {
+    g_block.state = kFixed;
+    note_block(g_block.bottom - g_block.top + 1, g_block.right - g_block.left + 1);
   }
 }
 
 void unmark() {
-  x1 = x2 = 0;
-  y1 = y2 = 0;
-  flag = kNoBlock;
+  g_block.left = g_block.right = 0;
+  g_block.top = g_block.bottom = 0;
+  g_block.state = kNoBlock;
   init();
   redraw();
 }
@@ -340,7 +347,7 @@ i16 edit() {
       printlog(static_cast<i16>(g_log.line - 1));
     }
     printcur(g_log.line);
-    if (flag != kMarking) g_log.column = 1;
+    if (g_block.state != kMarking) g_log.column = 1;
     g_log.cursor = 3;
     next = key_loop();
   }

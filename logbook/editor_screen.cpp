@@ -43,7 +43,7 @@ void put_line(i16 n, int row, u8 outside) {
   const log_line* l = g_log.lines[n];
   if (l == nullptr) return;
   for (int j = 0; j < 5; ++j) {
-    u8 attr = mask[static_cast<std::size_t>(n) * 5 + j] ? kBlock : outside;
+    u8 attr = g_block.cells[static_cast<std::size_t>(n) * 5 + j] ? kBlock : outside;
     put_cells(kLeft + win[j], row, l->s + txt[j], wid[j] + 1, attr);
   }
 }

@@ -33,8 +33,8 @@ void put(std::string& row, int column, std::string_view text, std::size_t room =
 }
 
 std::string dupe_check_text() {
-  if (check_f == 0) return "Dupe check off";
-  return "Dupe check on, " + std::to_string(dupetime) + " min";
+  if (g_dupe.on == 0) return "Dupe check off";
+  return "Dupe check on, " + std::to_string(g_dupe.window) + " min";
 }
 
 std::string three(int n) {
@@ -99,7 +99,7 @@ void note_dupe_check() {
 }
 
 void note_dupe_window() {
-  note = "Dupe window " + std::to_string(dupetime) + " min";
+  note = "Dupe window " + std::to_string(g_dupe.window) + " min";
 }
 
 void note_block(int lines, int columns) {

@@ -146,12 +146,12 @@ TEST_F(AppStartup, EveryRunStartsFromTheSameState) {
 
   // What an earlier run can leave behind: a key in the queue, a block, duplicate settings, a position.
   myio1::myungetch(kRight);
-  logbook::check_f = 1;
-  logbook::dupetime = 9;
-  logbook::flag = logbook::kFixed;
-  logbook::mask[7] = 1;
-  logbook::x1 = logbook::x2 = 2;
-  logbook::y1 = logbook::y2 = 1;
+  logbook::g_dupe.on = 1;
+  logbook::g_dupe.window = 9;
+  logbook::g_block.state = logbook::kFixed;
+  logbook::g_block.cells[7] = 1;
+  logbook::g_block.left = logbook::g_block.right = 2;
+  logbook::g_block.top = logbook::g_block.bottom = 1;
   logbook::g_log.line = 5;
   logbook::g_log.column = 3;
   logbook::g_log.cursor = 2;
@@ -168,11 +168,12 @@ TEST_F(AppStartup, EveryRunStartsFromTheSameState) {
   EXPECT_EQ(logbook::q2->full_name[0], '\0');
   EXPECT_EQ(std::string(logbook::call), kNoneCall);
   EXPECT_EQ(logbook::g_log.count, 0);
-  EXPECT_EQ(logbook::check_f, 0);
-  EXPECT_EQ(logbook::dupetime, 5);
-  EXPECT_EQ(logbook::flag, logbook::kNoBlock);
-  EXPECT_EQ(logbook::mask[7], 0);
-  EXPECT_EQ(logbook::x1 + logbook::x2 + logbook::y1 + logbook::y2, 0);
+  EXPECT_EQ(logbook::g_dupe.on, 0);
+  EXPECT_EQ(logbook::g_dupe.window, 5);
+  EXPECT_EQ(logbook::g_block.state, logbook::kNoBlock);
+  EXPECT_EQ(logbook::g_block.cells[7], 0);
+  EXPECT_EQ(logbook::g_block.left + logbook::g_block.right + logbook::g_block.top + logbook::g_block.bottom,
+            0);
   EXPECT_EQ(logbook::g_log.line + logbook::g_log.column + logbook::g_log.cursor + logbook::g_log.unsaved, 0);
 }
 

@@ -17,13 +17,13 @@ std::vector<std::string> marks(int first, int last) {
   std::vector<std::string> out;
   for (int i = first; i <= last; ++i) {
     std::string r;
-    for (int j = 0; j < 5; ++j) r += mask[i * 5 + j] ? '#' : '.';
+    for (int j = 0; j < 5; ++j) r += g_block.cells[i * 5 + j] ? '#' : '.';
     out.push_back(r);
   }
   return out;
 }
 bool no_marks() {
-  for (u8 m : mask)
+  for (u8 m : g_block.cells)
     if (m) return false;
   return true;
 }
@@ -50,12 +50,12 @@ TEST_F(EditorBlock, TheBlockFollowsTheArrowsFromItsAnchor) {
   to_line5();
   kb.keys({con::kF4, con::kRight, static_cast<u16>(' '), con::kDown, con::kDown});
   run();
-  EXPECT_EQ(flag, kMarking);
+  EXPECT_EQ(g_block.state, kMarking);
   EXPECT_EQ(marks(4, 8), (std::vector<std::string>{".....", ".###.", ".###.", ".###.", "....."}));
-  EXPECT_EQ(x1, 1);
-  EXPECT_EQ(x2, 3);
-  EXPECT_EQ(y1, 5);
-  EXPECT_EQ(y2, 7);
+  EXPECT_EQ(g_block.left, 1);
+  EXPECT_EQ(g_block.right, 3);
+  EXPECT_EQ(g_block.top, 5);
+  EXPECT_EQ(g_block.bottom, 7);
   EXPECT_EQ(g_log.line, 7);
   EXPECT_EQ(g_log.column, 3);
   EXPECT_EQ(g_log.cursor, 3);
@@ -97,9 +97,9 @@ TEST_F(EditorBlock, KeysThatMoveTheCursorLeaveTheMarkingBlockUntilTheNextArrow) 
   EXPECT_EQ(after_pgup, (std::vector<std::string>{".....", ".##..", ".##..", "....."}));
   // The next arrow stretches the block from the anchor to the cursor, which stands above it: empty.
   EXPECT_EQ(g_log.line, 1);
-  EXPECT_EQ(y2, 1);
-  EXPECT_EQ(x2, 2);            // Tab moved the cursor, not the block's corner
-  EXPECT_EQ(g_log.column, 3);  // marking keeps the column when a line is entered
+  EXPECT_EQ(g_block.bottom, 1);
+  EXPECT_EQ(g_block.right, 2);  // Tab moved the cursor, not the block's corner
+  EXPECT_EQ(g_log.column, 3);   // marking keeps the column when a line is entered
   EXPECT_TRUE(no_marks());
 }
 
@@ -114,11 +114,11 @@ TEST_F(EditorBlock, F4FixesTheBlockAndThenDoesNothing) {
   to_line5();
   kb.keys({con::kF4, con::kRight, con::kF4, con::kF4, con::kRight, con::kDown});
   run();
-  EXPECT_EQ(flag, kFixed);
+  EXPECT_EQ(g_block.state, kFixed);
   EXPECT_EQ(marks(4, 7), (std::vector<std::string>{".....", ".##..", ".....", "....."}));
   EXPECT_EQ(g_log.line, 6);  // the arrows move the cursor again
-  EXPECT_EQ(y2, 5);
-  EXPECT_EQ(x2, 2);
+  EXPECT_EQ(g_block.bottom, 5);
+  EXPECT_EQ(g_block.right, 2);
 }
 
 TEST_F(EditorBlock, F5RemovesTheBlockInEveryState) {
@@ -127,9 +127,9 @@ TEST_F(EditorBlock, F5RemovesTheBlockInEveryState) {
     for (u16 k : keys) kb.key(k);
     kb.keys({con::kF5});
     run();
-    EXPECT_EQ(flag, kNoBlock);
+    EXPECT_EQ(g_block.state, kNoBlock);
     EXPECT_TRUE(no_marks());
-    EXPECT_EQ(x1 + x2 + y1 + y2, 0);
+    EXPECT_EQ(g_block.left + g_block.right + g_block.top + g_block.bottom, 0);
     EXPECT_EQ(at(27, 23).attr, 0x3F);  // redrawn without it
   }
   EXPECT_EQ(g_log.unsaved, 0);
@@ -202,7 +202,7 @@ TEST_F(EditorBlock, TheBlockSurvivesLeavingAndAnotherLogBeingLoaded) {
   run();
   EXPECT_EQ(g_log.line, 9);
   EXPECT_EQ(g_log.column, 3);
-  EXPECT_EQ(x2, 3);
+  EXPECT_EQ(g_block.right, 3);
   EXPECT_EQ(marks(4, 7), (std::vector<std::string>{".....", ".###.", ".###.", "....."}));
   kb.keys({con::kF4, con::kF10});
   run();
@@ -215,7 +215,7 @@ TEST_F(EditorBlock, TheBlockSurvivesLeavingAndAnotherLogBeingLoaded) {
   kb.keys({con::kCtrlDown});
   run();
   EXPECT_EQ(g_log.count, 10);
-  EXPECT_EQ(flag, kFixed);
+  EXPECT_EQ(g_block.state, kFixed);
   EXPECT_EQ(marks(5, 9), (std::vector<std::string>{".....", ".###.", ".###.", ".....", "....."}));
   EXPECT_EQ(text(6), "007 5555 5555 555555 666666");
   EXPECT_EQ(text(7), "008 6666 6666 666666 777777");

@@ -80,10 +80,10 @@ TEST_F(EditorMenus, TheBlockStaysWhenAnotherLogIsLoaded) {
   kb.key(con::kEnter);  // UA9X's log is read and the editor opens on it
   run_program();
   EXPECT_EQ(logbook::g_log.count, 3);
-  EXPECT_EQ(logbook::flag, logbook::kFixed);
-  EXPECT_EQ(logbook::mask[1], 1);
-  EXPECT_EQ(logbook::mask[2], 1);
-  EXPECT_EQ(logbook::mask[3], 0);
+  EXPECT_EQ(logbook::g_block.state, logbook::kFixed);
+  EXPECT_EQ(logbook::g_block.cells[1], 1);
+  EXPECT_EQ(logbook::g_block.cells[2], 1);
+  EXPECT_EQ(logbook::g_block.cells[3], 0);
   EXPECT_EQ(cells(38, 3, 5), "UA9X ");
   EXPECT_EQ(cells(27, 21, 4), "1200");  // line 0, two rows above the input row, in the block colours
   EXPECT_EQ(con::screen().at(27, 21).attr, 0xF1);

@@ -157,7 +157,7 @@ TEST_F(StatusLine, DrawnOnlyWhenWhatItShowsChanges) {
 
 TEST_F(StatusLine, NotesOfZebuOffAndOfBlocksOfEveryShape) {
   make_log(20);
-  check_f = 1;
+  g_dupe.on = 1;
   struct Case {
     std::vector<u16> keys;  // the editor opens on the last line, in Time; F10 follows
     std::string note;
@@ -176,7 +176,7 @@ TEST_F(StatusLine, NotesOfZebuOffAndOfBlocksOfEveryShape) {
     run();
     EXPECT_EQ(last.substr(15, c.note.size() + 1), c.note + " ");
   }
-  EXPECT_EQ(check_f, 0);
+  EXPECT_EQ(g_dupe.on, 0);
 }
 
 }  // namespace
