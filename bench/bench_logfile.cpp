@@ -40,11 +40,11 @@ double median(std::vector<double> v) {
 void setup_log() {
   reset_run_state();
   if (!allocate_run_data()) std::abort();
-  std::strcpy(call, "Call sign     - RK3A ");
-  std::strcpy(rezult, "Claimed points - 400 ");
-  std::strcpy(position, "Position number - 7 ");
-  std::strcpy(q1->full_name, "Ivanov Ivan Ivanovich");
-  std::strcpy(q1->birth_date, "12.05.80");
+  std::strcpy(g_entry.call, "Call sign     - RK3A ");
+  std::strcpy(g_entry.points, "Claimed points - 400 ");
+  std::strcpy(g_entry.position, "Position number - 7 ");
+  std::strcpy(g_team.members[0]->full_name, "Ivanov Ivan Ivanovich");
+  std::strcpy(g_team.members[0]->birth_date, "12.05.80");
   for (int i = 0; i < kMaxLines; ++i) {
     g_log.lines[i] = static_cast<log_line*>(con::zalloc(sizeof(log_line)));
     std::snprintf(g_log.lines[i]->s, 28, "%03d %02d%02d UA%d%c 599%03d 599%03d", (i + 1) % 1000,
@@ -108,9 +108,10 @@ int main(int argc, char** argv) {
               l / lf <= 2.0 ? "ok" : "OVER");
 
   allfree(g_log.count);
-  for (void* p : {static_cast<void*>(g_log.lines), static_cast<void*>(q1), static_cast<void*>(q2),
-                  static_cast<void*>(q3), static_cast<void*>(call), static_cast<void*>(rezult),
-                  static_cast<void*>(position)})
+  for (void* p : {static_cast<void*>(g_log.lines), static_cast<void*>(g_team.members[0]),
+                  static_cast<void*>(g_team.members[1]), static_cast<void*>(g_team.members[2]),
+                  static_cast<void*>(g_entry.call), static_cast<void*>(g_entry.points),
+                  static_cast<void*>(g_entry.position)})
     con::zfree(p);
   std::filesystem::current_path("/");
   std::filesystem::remove_all(tmpl);

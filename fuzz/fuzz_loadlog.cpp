@@ -37,12 +37,12 @@ struct Snapshot {
 
 Snapshot take() {
   Snapshot s;
-  std::memcpy(&s.q[0], q1, sizeof(member_rec));
-  std::memcpy(&s.q[1], q2, sizeof(member_rec));
-  std::memcpy(&s.q[2], q3, sizeof(member_rec));
-  s.call = logbook::call;
-  s.rezult = rezult;
-  s.position = position;
+  std::memcpy(&s.q[0], g_team.members[0], sizeof(member_rec));
+  std::memcpy(&s.q[1], g_team.members[1], sizeof(member_rec));
+  std::memcpy(&s.q[2], g_team.members[2], sizeof(member_rec));
+  s.call = logbook::g_entry.call;
+  s.rezult = g_entry.points;
+  s.position = g_entry.position;
   for (int i = 0; i < g_log.count; ++i) s.lines.emplace_back(g_log.lines[i]->s, kLineLen + 1);
   return s;
 }
@@ -68,20 +68,13 @@ void compare(const Snapshot& a, const Snapshot& b) {
     if (a.lines[i] != b.lines[i]) fail("a log line changed on save and load");
 }
 
-// The state of a fresh start: no lines, zero records, the initial entry strings.
+// The state of a fresh start: no lines, zero records, the initial entry strings; the run's key stays.
 void reset_state() {
-  allfree(kMaxLines);
-  g_log.count = g_log.line = g_log.column = 0;
-  g_log.cursor = g_log.unsaved = 0;
-  std::memset(q1, 0, sizeof(member_rec));
-  std::memset(q2, 0, sizeof(member_rec));
-  std::memset(q3, 0, sizeof(member_rec));
+  const KeyBuffer key = g_key;
+  reset_run_state();
+  g_key = key;
+  if (!allocate_run_data()) fail("no memory for a fresh start");
   set_initial_entry();
-  remember_loaded(log_name(logbook::call), log_name(logbook::call));
-  g_block.state = 0;
-  g_block.left = g_block.right = 0;
-  g_block.top = g_block.bottom = 0;
-  init();
 }
 
 // Every line of a loaded log keeps its 27 characters and its terminator.
@@ -140,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } forget;
   keyfuzz::empty_dir();
   reset_state();
-  const std::string input = log_name(logbook::call);  // NONE.log
+  const std::string input = log_name(logbook::g_entry.call);  // NONE.log
   if (!write_file(input.c_str(), data, size)) fail("cannot write the input file");
 
   with_keys(4, [] { g_result = loadlog(); });
@@ -183,9 +176,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // nothing, not a byte of a record.
   const Snapshot loaded = take();
   with_keys(16, [] {
-    teamed(q1);
-    teamed(q2);
-    teamed(q3);
+    teamed(g_team.members[0]);
+    teamed(g_team.members[1]);
+    teamed(g_team.members[2]);
   });
   const Snapshot looked = take();
   for (int k = 0; k < 3; ++k)

@@ -189,7 +189,7 @@ void unmark() {
 
 // F2 writes the log; the editor stays as it is whatever came of it, and a good save is noted.
 void save() {
-  if (savelog() == 0) note_saved(save_name(log_name(call)));
+  if (savelog() == 0) note_saved(save_name(log_name(g_entry.call)));
 }
 
 // F6: the Sent column of the next line from this one, and the cursor onto it.

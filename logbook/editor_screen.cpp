@@ -60,7 +60,7 @@ void draw_editor() {
   con::textattr(kFrame);
   con::clrscr();
   con::window(1, 1, 80, 25);
-  const char* value = call + kCallValue;
+  const char* value = g_entry.call + kCallValue;
   put_cells(38, 3, value, static_cast<int>(strnlen(value, kCallSize - kCallValue - 1)), kFrame);
   con::gotoxy(19, 6);
   con::textattr(kFrame);

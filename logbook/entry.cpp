@@ -17,10 +17,7 @@
 
 namespace logbook {
 
-char* call = nullptr;
-char* rezult = nullptr;
-char* position = nullptr;
-myio1::field_rec c{}, r{}, pos{};
+Entry g_entry;
 
 namespace {
 
@@ -64,7 +61,7 @@ void copy_value(char (&dst)[kValueBuf], const char* src) {
 
 // Puts a value back into the call sign string, within the room the string has behind its label.
 void put_call_value(const char* value) {
-  char* dst = call + kCallValue;
+  char* dst = g_entry.call + kCallValue;
   std::size_t room = kCallSize - kCallValue;
   std::size_t n = strnlen(value, room - 1);
   std::memcpy(dst, value, n);
@@ -85,28 +82,28 @@ i16 read_number(const char* s) {
 }
 
 void set_initial_entry() {
-  set_text(call, kCallText);
-  set_text(rezult, kRezultText);
-  set_text(position, kPositionText);
+  set_text(g_entry.call, kCallText);
+  set_text(g_entry.points, kRezultText);
+  set_text(g_entry.position, kPositionText);
 }
 
 void fill_entry_fields() {
-  c = value_field(48, 2, 4, call + kCallValue, myio1::kFilterCaps);
-  pos = value_field(50, 3, 2, position + kPositionValue, myio1::kFilterDigits);
+  g_entry.call_field = value_field(48, 2, 4, g_entry.call + kCallValue, myio1::kFilterCaps);
+  g_entry.position_field = value_field(50, 3, 2, g_entry.position + kPositionValue, myio1::kFilterDigits);
   // Digits only: the entry check reads the points as a decimal number.
-  r = value_field(49, 4, 3, rezult + kRezultValue, myio1::kFilterDigits);
+  g_entry.points_field = value_field(49, 4, 3, g_entry.points + kRezultValue, myio1::kFilterDigits);
 }
 
 i16 get_call(myio1::field_rec* f) {
   char old_value[kValueBuf];
-  copy_value(old_value, call + kCallValue);
+  copy_value(old_value, g_entry.call + kCallValue);
   myio1::edit1(f);
-  if (same_value(old_value, call + kCallValue)) return 0;
+  if (same_value(old_value, g_entry.call + kCallValue)) return 0;
 
   if (g_log.unsaved == 1) {
     // The old log goes to the old call sign's file, with the old call sign string in it.
     char new_value[kValueBuf];
-    copy_value(new_value, call + kCallValue);
+    copy_value(new_value, g_entry.call + kCallValue);
     put_call_value(old_value);
     if (myio1::message(24, 7, " Current log is not saved . Save ? ") == 1 && savelog() == -3) {
       // The save failed: keep the old call sign and the log, so that nothing keyed is lost.
@@ -131,8 +128,8 @@ i16 get_call(myio1::field_rec* f) {
 }
 
 Missing missing_entry() {
-  if (q1 == nullptr || q2 == nullptr || q3 == nullptr || call == nullptr || rezult == nullptr ||
-      position == nullptr)
+  if (g_team.members[0] == nullptr || g_team.members[1] == nullptr || g_team.members[2] == nullptr ||
+      g_entry.call == nullptr || g_entry.points == nullptr || g_entry.position == nullptr)
     return Missing::kName;
   // The first problem that logbook-report's check finds too: one rule for both.
   const std::vector<logfile::EntryProblem> problems = logfile::entry_problems(report_of_log());

@@ -86,12 +86,12 @@ void keep_after_cut(const std::string& file) {
 
 logfile::Report report_of_log() {
   logfile::Report r;
-  std::memcpy(&r.members[0], q1, sizeof(member_rec));
-  std::memcpy(&r.members[1], q2, sizeof(member_rec));
-  std::memcpy(&r.members[2], q3, sizeof(member_rec));
-  r.call.assign(call, strnlen(call, kCallSize));
-  r.rezult.assign(rezult, strnlen(rezult, kRezultSize));
-  r.position.assign(position, strnlen(position, kPositionSize));
+  std::memcpy(&r.members[0], g_team.members[0], sizeof(member_rec));
+  std::memcpy(&r.members[1], g_team.members[1], sizeof(member_rec));
+  std::memcpy(&r.members[2], g_team.members[2], sizeof(member_rec));
+  r.call.assign(g_entry.call, strnlen(g_entry.call, kCallSize));
+  r.rezult.assign(g_entry.points, strnlen(g_entry.points, kRezultSize));
+  r.position.assign(g_entry.position, strnlen(g_entry.position, kPositionSize));
   r.lines.resize(static_cast<std::size_t>(std::max<i16>(g_log.count, 0)));
   for (std::size_t i = 0; i < r.lines.size(); ++i)
     std::memcpy(r.lines[i].text.data(), g_log.lines[i]->s, kLineLen);
@@ -119,7 +119,7 @@ i16 savelog() {
     notice(" log line " + std::to_string(file.bad_line + 1) + " holds a bad character!!");
     return -3;
   }
-  const std::string target = save_name(log_name(call));
+  const std::string target = save_name(log_name(g_entry.call));
   switch (save_file(target, file.bytes)) {
     case SaveResult::saved:
       g_log.unsaved = 0;
@@ -139,7 +139,7 @@ i16 loadlog() {
   // own blocks, which the log's design gives one each.
   static std::string bytes;
   static logfile::Decoded file;
-  const std::string name = log_name(call);
+  const std::string name = log_name(g_entry.call);
   // The file: the name itself, the same in other letter case (from a DOS disk), or the name that earlier
   // versions gave a short call sign, which the next save replaces by the name.
   std::string actual = name;
@@ -149,7 +149,7 @@ i16 loadlog() {
   int error = errno;
   if (!read && error == ENOENT) {
     actual = find_log_file(name);
-    if (const std::string old = old_log_name(call); actual.empty() && !old.empty()) {
+    if (const std::string old = old_log_name(g_entry.call); actual.empty() && !old.empty()) {
       actual = find_log_file(old);
       old_name = !actual.empty();
     }
@@ -181,14 +181,14 @@ i16 loadlog() {
 
   // A part the file does not supply keeps what it held. The records are kept byte for byte, a field
   // without a NUL too: whoever shows or edits one bounds it.
-  member_rec rec[3] = {*q1, *q2, *q3};
+  member_rec rec[3] = {*g_team.members[0], *g_team.members[1], *g_team.members[2]};
   std::memcpy(rec, rep.members.data(), file.record_bytes);
-  *q1 = rec[0];
-  *q2 = rec[1];
-  *q3 = rec[2];
-  if (file.entries > 0) put_entry(call, rep.call);
-  if (file.entries > 1) put_entry(rezult, rep.rezult);
-  if (file.entries > 2) put_entry(position, rep.position);
+  *g_team.members[0] = rec[0];
+  *g_team.members[1] = rec[1];
+  *g_team.members[2] = rec[2];
+  if (file.entries > 0) put_entry(g_entry.call, rep.call);
+  if (file.entries > 1) put_entry(g_entry.points, rep.rezult);
+  if (file.entries > 2) put_entry(g_entry.position, rep.position);
   remember_loaded(name, target);
 
   // Every block is in its slot before any line is filled in; a block a slot already holds is used again.

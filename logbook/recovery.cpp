@@ -57,8 +57,8 @@ i16 write_recovery(const std::string& base, std::string* path) {
 }
 
 i16 keep_unsaved(std::time_t when, std::string* path) {
-  if (g_log.count < 1 || g_log.unsaved != 1 || g_log.lines == nullptr || call == nullptr) return 0;
-  return write_recovery(recovery_name(save_name(log_name(call)), when), path);
+  if (g_log.count < 1 || g_log.unsaved != 1 || g_log.lines == nullptr || g_entry.call == nullptr) return 0;
+  return write_recovery(recovery_name(save_name(log_name(g_entry.call)), when), path);
 }
 
 std::string newest_recovery(const std::string& log_file, const timespec* after) {
@@ -95,7 +95,7 @@ void recovery_hook() {
   std::string path;
   i16 r = keep_unsaved(std::time(nullptr), &path);
   if (r == 0) return;
-  std::string text = recovery_message(r, path, save_name(log_name(call)));
+  std::string text = recovery_message(r, path, save_name(log_name(g_entry.call)));
   std::snprintf(g_message, sizeof g_message, "%s", text.c_str());
   static bool registered = false;
   if (!registered) registered = std::atexit(print_message) == 0;

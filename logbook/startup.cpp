@@ -14,6 +14,7 @@
 #include "logbook/dupe.h"
 #include "logbook/entry.h"
 #include "logbook/log.h"
+#include "logbook/logname.h"
 #include "logbook/menu_tree.h"
 #include "logbook/recovery.h"
 #include "logbook/scramble_key.h"
@@ -27,8 +28,6 @@
 #endif
 
 namespace logbook {
-
-con::text_info mode{};
 
 namespace {
 
@@ -141,14 +140,14 @@ void release(T*& p) {
 void free_run_data() {
   if (g_log.lines != nullptr) allfree(kMaxLines);  // every slot, also lines a failed load left past `number`
   release(g_log.lines);
-  release(q1);
-  release(q2);
-  release(q3);
-  release(position);
-  release(call);
-  release(rezult);
+  release(g_team.members[0]);
+  release(g_team.members[1]);
+  release(g_team.members[2]);
+  release(g_entry.position);
+  release(g_entry.call);
+  release(g_entry.points);
   g_log.count = 0;
-  c = r = pos = myio1::field_rec{};
+  g_entry.call_field = g_entry.points_field = g_entry.position_field = myio1::field_rec{};
   clear_menu_tree();
 }
 
@@ -156,29 +155,30 @@ void free_run_data() {
 void reset_run_state() {
   myio1::reset_toolkit();
   free_run_data();
-  g_log.count = g_log.line = g_log.column = 0;
-  g_log.cursor = g_log.unsaved = 0;
-  g_block.cells.fill(0);
-  g_block.state = kNoBlock;
-  g_block.left = g_block.right = 0;
-  g_block.top = g_block.bottom = 0;
-  g_dupe.on = 0;
-  g_dupe.window = 5;
-  status_on = true;
+  g_log = Log{};
+  g_key = KeyBuffer{};
+  g_block = Block{};
+  g_dupe = DupeSettings{};
+  g_entry = Entry{};
+  g_team = Team{};
+  g_menus = MenuTree{};
+  g_status = StatusSettings{};
+  g_loaded = LoadedFile{};
   status_reset();
-  mode = con::text_info{};
 }
 
 // The log table, the three records and the entry strings, in this order; all or nothing.
 bool allocate_run_data() {
   g_log.lines = static_cast<log_line**>(con::zalloc(kMaxLines * sizeof(log_line*)));
-  if (g_log.lines != nullptr) q1 = static_cast<member_rec*>(con::zalloc(sizeof(member_rec)));
-  if (q1 != nullptr) q2 = static_cast<member_rec*>(con::zalloc(sizeof(member_rec)));
-  if (q2 != nullptr) q3 = static_cast<member_rec*>(con::zalloc(sizeof(member_rec)));
-  if (q3 != nullptr) position = static_cast<char*>(con::zalloc(kPositionSize));
-  if (position != nullptr) call = static_cast<char*>(con::zalloc(kCallSize));
-  if (call != nullptr) rezult = static_cast<char*>(con::zalloc(kRezultSize));
-  if (rezult != nullptr) return true;
+  if (g_log.lines != nullptr) g_team.members[0] = static_cast<member_rec*>(con::zalloc(sizeof(member_rec)));
+  if (g_team.members[0] != nullptr)
+    g_team.members[1] = static_cast<member_rec*>(con::zalloc(sizeof(member_rec)));
+  if (g_team.members[1] != nullptr)
+    g_team.members[2] = static_cast<member_rec*>(con::zalloc(sizeof(member_rec)));
+  if (g_team.members[2] != nullptr) g_entry.position = static_cast<char*>(con::zalloc(kPositionSize));
+  if (g_entry.position != nullptr) g_entry.call = static_cast<char*>(con::zalloc(kCallSize));
+  if (g_entry.call != nullptr) g_entry.points = static_cast<char*>(con::zalloc(kRezultSize));
+  if (g_entry.points != nullptr) return true;
   free_run_data();
   return false;
 }
@@ -226,6 +226,7 @@ int logbook_main(int argc, char** argv) {
     con::set_hangup_hook(recovery_hook);
   }
 
+  con::text_info mode{};
   con::gettextinfo(&mode);
   myio1::maxx = mode.screenwidth;
   myio1::maxy = mode.screenheight;
@@ -235,7 +236,7 @@ int logbook_main(int argc, char** argv) {
   fill_entry_fields();
   build_menu_tree();
   myio1::fill_win(1, 1, 80, 25, 176, myio1::c2a(7, 1));
-  myio1::menu_h(&main_m);
+  myio1::menu_h(&g_menus.bar);
 
   // The bar's loop has ended (Alt+keypad 45): the screen goes back to black, nothing is saved.
   con::window(1, 1, 80, 25);

@@ -13,7 +13,7 @@
 
 namespace logbook {
 
-bool status_on = true;
+StatusSettings g_status;
 
 namespace {
 
@@ -69,7 +69,7 @@ std::string status_text() {
 }
 
 void status_show() {
-  if (!status_on) return;
+  if (!g_status.on) return;
   std::string row = status_text();
   if (row == shown) return;
   std::array<unsigned char, 2 * kWidth> cells;

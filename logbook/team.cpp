@@ -15,7 +15,7 @@
 
 namespace logbook {
 
-member_rec *q1 = nullptr, *q2 = nullptr, *q3 = nullptr;
+Team g_team;
 
 namespace {
 

@@ -94,15 +94,15 @@ TEST_F(AppEntry, EntryCheckAtItsLimits) {
       {"Abcde", "12.05.80", "65537", "65936", 1},  // taken as 16-bit numbers: 1 and 400
   };
   for (const Case& c : cases) {
-    *logbook::q1 = member(c.name, c.birth);
-    std::strcpy(logbook::position + logbook::kPositionValue, c.place);
-    std::strcpy(logbook::rezult + logbook::kRezultValue, c.points);
+    *logbook::g_team.members[0] = member(c.name, c.birth);
+    std::strcpy(logbook::g_entry.position + logbook::kPositionValue, c.place);
+    std::strcpy(logbook::g_entry.points + logbook::kRezultValue, c.points);
     EXPECT_EQ(logbook::checka(), c.want) << c.name << " " << c.birth << " " << c.place << " " << c.points;
   }
   // The entry as a run starts: position 0, points 0.
   con::HeadlessDriver fresh;
   run_program();
-  *logbook::q1 = member("Abcde", "12.05.80");
+  *logbook::g_team.members[0] = member("Abcde", "12.05.80");
   EXPECT_EQ(logbook::checka(), 0);
 }
 
@@ -114,10 +114,10 @@ TEST_F(AppEntry, CallSignWithAFileLoadsItAndGoesOnToTheEditor) {
   ASSERT_NE(logbook::g_log.lines[1], nullptr);
   EXPECT_STREQ(logbook::g_log.lines[1]->s, "002 1201 UA3B 599002 599002");
   EXPECT_EQ(logbook::g_log.unsaved, 0);
-  EXPECT_EQ(std::string(logbook::call), kRk3aCall);
-  EXPECT_EQ(std::string(logbook::rezult), file.points);
-  EXPECT_EQ(std::string(logbook::position), file.position);
-  EXPECT_EQ(std::memcmp(logbook::q1, &file.q[0], sizeof file.q[0]), 0);
+  EXPECT_EQ(std::string(logbook::g_entry.call), kRk3aCall);
+  EXPECT_EQ(std::string(logbook::g_entry.points), file.points);
+  EXPECT_EQ(std::string(logbook::g_entry.position), file.position);
+  EXPECT_EQ(std::memcmp(logbook::g_team.members[0], &file.q[0], sizeof file.q[0]), 0);
   // No key after the call sign's Enter: the next one is read by the open log editor.
   ASSERT_EQ(shots.at.size(), 7u);
   EXPECT_TRUE(text_at(shots.at[6], 19, 6, "   NN   Time    Call    Received    Sent   ", 0x1E));
@@ -128,7 +128,7 @@ TEST_F(AppEntry, CallSignWithoutAFileLeavesThePulldownOpen) {
   key_call(kb, "ua1a");
   run_program();
   EXPECT_EQ(logbook::g_log.count, 0);
-  EXPECT_EQ(std::string(logbook::call), kUa1aCall);
+  EXPECT_EQ(std::string(logbook::g_entry.call), kUa1aCall);
   EXPECT_TRUE(shows(shots.at.back(), menus(3, kEntry, 1, kUa1aCall)));
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
@@ -142,7 +142,7 @@ TEST_F(AppEntry, LongerCallSignFromAFileChangedInItsFirstFourIsANewCallSign) {
   kb.key(kEsc);  // the box: the position number is missing
   key_call(kb, "aaaa");
   run_program();
-  EXPECT_EQ(std::string(logbook::call), cp("Позывной      - AAAAA"));
+  EXPECT_EQ(std::string(logbook::g_entry.call), cp("Позывной      - AAAAA"));
   EXPECT_EQ(logbook::g_log.count, 0);  // the XAAA log is dropped; AAAA has none
 }
 
@@ -173,7 +173,7 @@ TEST_F(AppEntry, NewCallSignOffersToSaveTheUnsavedLog) {
     EXPECT_EQ(asked, 1) << answer;
     EXPECT_EQ(logbook::g_log.count, 0) << answer;
     EXPECT_EQ(logbook::g_log.unsaved, 0) << answer;
-    EXPECT_EQ(std::string(logbook::call), kUa1aCall) << answer;
+    EXPECT_EQ(std::string(logbook::g_entry.call), kUa1aCall) << answer;
     std::string now = read_file("RK3A.log");
     if (*answer == 'y') {
       EXPECT_EQ(now.substr(0, want_saved.size()), want_saved);  // the old call sign string in it
@@ -194,7 +194,7 @@ TEST_F(AppEntry, FailedSaveOnACallSignChangeKeepsTheOldCallAndLog) {
   logbook::fail_writes_after(0);
   run_program();
   EXPECT_EQ(shots_showing(26, 2, " file creation error!!"), 1);
-  EXPECT_EQ(std::string(logbook::call), kRk3aCall);
+  EXPECT_EQ(std::string(logbook::g_entry.call), kRk3aCall);
   EXPECT_EQ(logbook::g_log.unsaved, 1);
   ASSERT_EQ(logbook::g_log.count, 2);
   EXPECT_STREQ(logbook::g_log.lines[0]->s, file.lines[0].c_str());
@@ -341,11 +341,12 @@ TEST_F(AppEntry, LookingThroughTheFormAndTheValuesChangesNothing) {
     EXPECT_EQ(driver.pending(), 0u) << c.what;
     ASSERT_EQ(logbook::g_log.count, 2) << c.what;
     EXPECT_EQ(logbook::g_log.unsaved, 0) << c.what;
-    const logbook::member_rec* now[3] = {logbook::q1, logbook::q2, logbook::q3};
+    const logbook::member_rec* now[3] = {logbook::g_team.members[0], logbook::g_team.members[1],
+                                         logbook::g_team.members[2]};
     for (int k = 0; k < 3; ++k)
       EXPECT_EQ(std::memcmp(now[k], &file.q[k], sizeof file.q[k]), 0) << c.what << ": member " << k + 1;
-    EXPECT_EQ(std::string(logbook::position), file.position) << c.what;
-    EXPECT_EQ(std::string(logbook::rezult), file.points) << c.what;
+    EXPECT_EQ(std::string(logbook::g_entry.position), file.position) << c.what;
+    EXPECT_EQ(std::string(logbook::g_entry.points), file.points) << c.what;
   }
 }
 
@@ -394,8 +395,8 @@ TEST_F(AppEntry, PositionAndPointsTakeDigitsOnly) {
     driver.key(kEnter);
     run_program();
     EXPECT_EQ(driver.pending(), 0u) << c.what;
-    const char* value = c.to_entry == kDown ? logbook::position + logbook::kPositionValue
-                                            : logbook::rezult + logbook::kRezultValue;
+    const char* value = c.to_entry == kDown ? logbook::g_entry.position + logbook::kPositionValue
+                                            : logbook::g_entry.points + logbook::kRezultValue;
     EXPECT_STREQ(value, c.value) << c.what;
   }
 }
@@ -422,9 +423,9 @@ TEST_F(AppEntry, NoMemoryForANewLogShowsTheBoxKeepsWhatWasKeyedAndGoesOn) {
       box_next = false;
       box_seen = text_at(con::screen(), 32, 13, "OUT OF MEMORY!!!", 0x1F);
       EXPECT_EQ(logbook::g_log.count, 0);
-      EXPECT_EQ(std::string(logbook::q1->full_name), cp("Иванов Иван") + std::string(42, ' '));
-      EXPECT_STREQ(logbook::position + logbook::kPositionValue, "7 ");
-      EXPECT_STREQ(logbook::rezult + logbook::kRezultValue, "120");
+      EXPECT_EQ(std::string(logbook::g_team.members[0]->full_name), cp("Иванов Иван") + std::string(42, ' '));
+      EXPECT_STREQ(logbook::g_entry.position + logbook::kPositionValue, "7 ");
+      EXPECT_STREQ(logbook::g_entry.points + logbook::kRezultValue, "120");
     }
     if (text_at(con::screen(), 29, 6, " Create a new file ? ", 0x1F) && ++asked == 1) {
       con::fail_allocations_after(0);  // the yes finds no memory for the first line

@@ -110,7 +110,7 @@ TEST_F(AppStartup, AltKeypad45EndsTheBarAtOnceOnABlackScreen) {
       for (int x = 1; x <= 80; ++x)
         ASSERT_EQ(con::screen().at(x, y), (con::Cell{' ', 0x0F})) << x << "," << y;
     EXPECT_FALSE(con::screen().cursor_visible());
-    EXPECT_EQ(logbook::q1, nullptr);  // the run's data is released
+    EXPECT_EQ(logbook::g_team.members[0], nullptr);  // the run's data is released
     EXPECT_EQ(logbook::g_log.lines, nullptr);
   }
 }
@@ -141,8 +141,8 @@ TEST_F(AppStartup, EveryRunStartsFromTheSameState) {
   kb.text("Петров");
   kb.keys({kEnter, kEnter, kEnter, kEnter, kEnter, con::kLeft});
   run_program();
-  ASSERT_NE(logbook::q2, nullptr);
-  ASSERT_EQ(logbook::q2->full_name[0], cp("П")[0]);
+  ASSERT_NE(logbook::g_team.members[1], nullptr);
+  ASSERT_EQ(logbook::g_team.members[1]->full_name[0], cp("П")[0]);
 
   // What an earlier run can leave behind: a key in the queue, a block, duplicate settings, a position.
   myio1::myungetch(kRight);
@@ -165,8 +165,8 @@ TEST_F(AppStartup, EveryRunStartsFromTheSameState) {
   ASSERT_EQ(second.at.size(), 2u);
   EXPECT_TRUE(shows(second.at[0], menus(1, kFile)));
   EXPECT_TRUE(shows(second.at[1], menus(2, kTeam, 1)));
-  EXPECT_EQ(logbook::q2->full_name[0], '\0');
-  EXPECT_EQ(std::string(logbook::call), kNoneCall);
+  EXPECT_EQ(logbook::g_team.members[1]->full_name[0], '\0');
+  EXPECT_EQ(std::string(logbook::g_entry.call), kNoneCall);
   EXPECT_EQ(logbook::g_log.count, 0);
   EXPECT_EQ(logbook::g_dupe.on, 0);
   EXPECT_EQ(logbook::g_dupe.window, 5);
@@ -239,7 +239,7 @@ TEST_F(AppStartup, FailedStartAllocationEndsWithStatus1AndDrawsNothing) {
     EXPECT_EQ(err.rfind("logbook: ", 0), 0u) << n << ": " << err;
     EXPECT_EQ(driver.pending(), 1u) << n;
     EXPECT_EQ(con::screen().at(40, 12), (con::Cell{' ', 0x07})) << n;
-    EXPECT_EQ(logbook::q1, nullptr) << n;  // what was allocated before the failure is released
+    EXPECT_EQ(logbook::g_team.members[0], nullptr) << n;  // what was allocated before the failure is released
     EXPECT_EQ(logbook::g_log.lines, nullptr) << n;
   }
   // The next run starts normally.

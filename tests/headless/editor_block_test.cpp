@@ -190,9 +190,9 @@ TEST_F(EditorBlock, TheBlocksEdgeRowFallsOffTheLog) {
 
 TEST_F(EditorBlock, TheBlockSurvivesLeavingAndAnotherLogBeingLoaded) {
   // Another call sign's log on file.
-  std::memcpy(call + kCallValue, "RK3A", 4);
+  std::memcpy(g_entry.call + kCallValue, "RK3A", 4);
   ASSERT_EQ(savelog(), 0);
-  std::memcpy(call + kCallValue, "UA1A", 4);
+  std::memcpy(g_entry.call + kCallValue, "UA1A", 4);
 
   to_line5();
   kb.keys({con::kF4, con::kRight, con::kDown, con::kF10});
@@ -211,7 +211,7 @@ TEST_F(EditorBlock, TheBlockSurvivesLeavingAndAnotherLogBeingLoaded) {
   allfree(g_log.count);
   g_log.count = 0;
   g_log.unsaved = 0;
-  std::memcpy(call + kCallValue, "RK3A", 4);
+  std::memcpy(g_entry.call + kCallValue, "RK3A", 4);
   kb.keys({con::kCtrlDown});
   run();
   EXPECT_EQ(g_log.count, 10);

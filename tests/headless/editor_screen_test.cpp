@@ -83,7 +83,7 @@ class EditorScreen : public edtest::EditorFixture {
  protected:
   void SetUp() override {
     EditorFixture::SetUp();
-    status_on = false;
+    g_status.on = false;
   }
 };
 
@@ -100,8 +100,8 @@ TEST_F(EditorScreen, ANewLogsScreen) {
 
 TEST_F(EditorScreen, FifteenEarlierLinesAboveTheInputRow) {
   make_log(20);
-  std::memcpy(call + kCallValue, "RK3", 3);  // a three-character call keeps its blank
-  std::memcpy(call + kCallValue + 3, " ", 1);
+  std::memcpy(g_entry.call + kCallValue, "RK3", 3);  // a three-character call keeps its blank
+  std::memcpy(g_entry.call + kCallValue + 3, " ", 1);
   run();
   Picture p = frame("RK3  ");
   for (int i = 4; i <= 18; ++i) p.line(edtest::text(i), 8 + i - 4, kYellowBlue);

@@ -52,7 +52,7 @@ class StatusLine : public edtest::EditorFixture {
       std::snprintf(ser, sizeof ser, "599%03d", i);
       add(line_of(nn, time, i == 31 ? "RC5A" : "UA1A", ser, ser));
     }
-    status_on = with_status;
+    g_status.on = with_status;
     con::HeadlessDriver d;
     myio1::fill_win(1, 1, 80, 25, 176, 0x17);
     Run r;

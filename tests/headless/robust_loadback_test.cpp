@@ -58,9 +58,9 @@ class RobustLoadBack : public ::testing::Test {
     allfree(kMaxLines);
     g_log.count = 0;
     g_log.unsaved = 0;
-    std::memset(q1, 0, sizeof(member_rec));
-    std::memset(q2, 0, sizeof(member_rec));
-    std::memset(q3, 0, sizeof(member_rec));
+    std::memset(g_team.members[0], 0, sizeof(member_rec));
+    std::memset(g_team.members[1], 0, sizeof(member_rec));
+    std::memset(g_team.members[2], 0, sizeof(member_rec));
     set_initial_entry();
     remember_loaded("", "");
   }
@@ -70,10 +70,11 @@ class RobustLoadBack : public ::testing::Test {
     { std::ofstream("NONE.log", std::ios::binary) << bytes; }
     EXPECT_EQ(loadlog(), 1);
     Loaded l;
-    for (member_rec* q : {q1, q2, q3}) l.records.append(reinterpret_cast<const char*>(q), sizeof(member_rec));
-    l.call = call;
-    l.rezult = rezult;
-    l.position = position;
+    for (member_rec* q : {g_team.members[0], g_team.members[1], g_team.members[2]})
+      l.records.append(reinterpret_cast<const char*>(q), sizeof(member_rec));
+    l.call = g_entry.call;
+    l.rezult = g_entry.points;
+    l.position = g_entry.position;
     for (int i = 0; i < g_log.count; ++i) l.lines.emplace_back(g_log.lines[i]->s, kLineLen + 1);
     return l;
   }

@@ -89,9 +89,9 @@ class LogFileTest : public ::testing::Test {
 
     reset_run_state();
     ASSERT_TRUE(allocate_run_data());
-    std::strcpy(call, kCallText);
-    std::strcpy(rezult, kRezultText);
-    std::strcpy(position, kPositionText);
+    std::strcpy(g_entry.call, kCallText);
+    std::strcpy(g_entry.points, kRezultText);
+    std::strcpy(g_entry.position, kPositionText);
     std::memset(g_key.pwd, 0, sizeof g_key.pwd);
     std::memcpy(g_key.pwd, kBuiltinKey, 8);
     g_log.count = g_log.line = g_log.column = 0;
@@ -115,7 +115,7 @@ class LogFileTest : public ::testing::Test {
   }
 
   // Sets the call sign value (four characters from index 16).
-  static void set_call(const char* value4) { std::memcpy(call + kCallValue, value4, 4); }
+  static void set_call(const char* value4) { std::memcpy(g_entry.call + kCallValue, value4, 4); }
 
   // Puts lines into the log as the editor would hold them.
   static void set_log(const std::vector<std::string>& lines) {

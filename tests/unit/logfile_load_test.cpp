@@ -15,8 +15,8 @@ class LogLoad : public LogFileTest {
   void SetUp() override {
     LogFileTest::SetUp();
     // What memory held before the load, so that whatever the file does not supply can be seen kept.
-    *q1 = *q2 = *q3 = member("old", "old", "old", "old", "old");
-    old_q_ = *q1;
+    *g_team.members[0] = *g_team.members[1] = *g_team.members[2] = member("old", "old", "old", "old", "old");
+    old_q_ = *g_team.members[0];
     g_log.line = 5;
     g_log.column = 2;
   }
@@ -32,18 +32,19 @@ class LogLoad : public LogFileTest {
     return out;
   }
   void expect_header_from_file() const {
-    EXPECT_EQ(std::memcmp(q1, &m1_, 166), 0);
-    EXPECT_EQ(std::memcmp(q2, &m2_, 166), 0);
-    EXPECT_EQ(std::memcmp(q3, &m3_, 166), 0);
-    EXPECT_STREQ(call, kFileCall);
-    EXPECT_STREQ(rezult, kFileRezult);
-    EXPECT_STREQ(position, kFilePosition);
+    EXPECT_EQ(std::memcmp(g_team.members[0], &m1_, 166), 0);
+    EXPECT_EQ(std::memcmp(g_team.members[1], &m2_, 166), 0);
+    EXPECT_EQ(std::memcmp(g_team.members[2], &m3_, 166), 0);
+    EXPECT_STREQ(g_entry.call, kFileCall);
+    EXPECT_STREQ(g_entry.points, kFileRezult);
+    EXPECT_STREQ(g_entry.position, kFilePosition);
   }
   void expect_nothing_changed() const {
-    for (const member_rec* q : {q1, q2, q3}) EXPECT_EQ(std::memcmp(q, &old_q_, 166), 0);
-    EXPECT_STREQ(call, kCallText);
-    EXPECT_STREQ(rezult, kRezultText);
-    EXPECT_STREQ(position, kPositionText);
+    for (const member_rec* q : {g_team.members[0], g_team.members[1], g_team.members[2]})
+      EXPECT_EQ(std::memcmp(q, &old_q_, 166), 0);
+    EXPECT_STREQ(g_entry.call, kCallText);
+    EXPECT_STREQ(g_entry.points, kRezultText);
+    EXPECT_STREQ(g_entry.position, kPositionText);
     EXPECT_EQ(g_log.count, 0);
     EXPECT_EQ(g_log.lines[0], nullptr);
   }
@@ -94,16 +95,16 @@ TEST_F(LogLoad, AFileThatEndsEarlyKeepsWhatItDoesNotSupply) {
     if (c.cut == 100) {
       member_rec expect = old_q_;
       std::memcpy(&expect, &m1_, 100);  // a short block is filled as far as the file goes
-      EXPECT_EQ(std::memcmp(q1, &expect, 166), 0);
-      EXPECT_EQ(std::memcmp(q2, &old_q_, 166), 0);
+      EXPECT_EQ(std::memcmp(g_team.members[0], &expect, 166), 0);
+      EXPECT_EQ(std::memcmp(g_team.members[1], &old_q_, 166), 0);
     } else {
-      EXPECT_EQ(std::memcmp(q3, &m3_, 166), 0);
+      EXPECT_EQ(std::memcmp(g_team.members[2], &m3_, 166), 0);
     }
     if (c.cut >= after_position) {
-      EXPECT_STREQ(position, kFilePosition);
+      EXPECT_STREQ(g_entry.position, kFilePosition);
     } else {
-      EXPECT_STREQ(call, kCallText);
-      EXPECT_STREQ(position, kPositionText);
+      EXPECT_STREQ(g_entry.call, kCallText);
+      EXPECT_STREQ(g_entry.position, kPositionText);
     }
     if (c.lines == 3) {
       EXPECT_EQ(line(2), "003 23" + std::string(21, ' '));  // unscrambled, padded with blanks
@@ -176,11 +177,11 @@ TEST_F(LogLoad, ADamagedHeaderStaysInsideItsBuffers) {
   write_bytes("NONE.log", bytes);
   EXPECT_EQ(loadlog(), 1);
   // The records are kept byte for byte, without a terminator: they are bounded where they are used.
-  for (const member_rec* q : {q1, q2, q3})
+  for (const member_rec* q : {g_team.members[0], g_team.members[1], g_team.members[2]})
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(q), sizeof *q), std::string(166, 'x'));
-  EXPECT_EQ(std::strlen(call), 38u);
-  EXPECT_LE(std::strlen(rezult), 33u);
-  EXPECT_LE(std::strlen(position), 24u);
+  EXPECT_EQ(std::strlen(g_entry.call), 38u);
+  EXPECT_LE(std::strlen(g_entry.points), 33u);
+  EXPECT_LE(std::strlen(g_entry.position), 24u);
   EXPECT_EQ(line(g_log.count - 1), lines_[0]);
 }
 
@@ -191,7 +192,7 @@ TEST_F(LogLoad, ACallSignFromTheFileCannotMoveTheFileOutOfTheDirectory) {
   cs.replace(16, 4, "../a");
   write_bytes("NONE.log", file_of(records(), scrambled_all(lines_), cs.c_str()));
   ASSERT_EQ(loadlog(), 1);
-  EXPECT_STREQ(call, cs.c_str());
+  EXPECT_STREQ(g_entry.call, cs.c_str());
   EXPECT_EQ(savelog(), 0);
   EXPECT_TRUE(std::filesystem::exists("___a.log"));
   EXPECT_FALSE(std::filesystem::exists("../a.log"));

@@ -15,8 +15,8 @@ class LogSave : public LogFileTest {
  protected:
   void SetUp() override {
     LogFileTest::SetUp();
-    *q1 = member("Ivanov Ivan Ivanovich", "12.05.80", "Moscow\nnorth", "KMS", "RA3AAA");
-    *q2 = member("Petrov", "01.01.90", "Tula", "1", "RA3BBB");
+    *g_team.members[0] = member("Ivanov Ivan Ivanovich", "12.05.80", "Moscow\nnorth", "KMS", "RA3AAA");
+    *g_team.members[1] = member("Petrov", "01.01.90", "Tula", "1", "RA3BBB");
     set_call("RK3A");
     set_log(lines_);
     g_log.unsaved = 1;
@@ -24,7 +24,8 @@ class LogSave : public LogFileTest {
 
   // The file this log must give, written out by hand: the LF inside member 1's QTH stored as CR LF.
   std::string expected() const {
-    std::string recs = dos(record_bytes(*q1)) + record_bytes(*q2) + record_bytes(*q3);
+    std::string recs = dos(record_bytes(*g_team.members[0])) + record_bytes(*g_team.members[1]) +
+                       record_bytes(*g_team.members[2]);
     std::string cs = kCallText.c_str();
     cs.replace(16, 4, "RK3A");
     std::vector<std::string> file_lines;
@@ -60,18 +61,18 @@ TEST_F(LogSave, WritesTheFileByteForByteAndReadsItBack) {
   EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
   EXPECT_EQ(files(), std::vector<std::string>{"RK3A.log"});  // no temporary left behind
 
-  member_rec m1 = *q1, m2 = *q2, m3 = *q3;
+  member_rec m1 = *g_team.members[0], m2 = *g_team.members[1], m3 = *g_team.members[2];
   allfree(g_log.count);
   g_log.count = 0;
-  *q1 = *q2 = member("", "", "", "", "");
-  std::strcpy(rezult, "x");
+  *g_team.members[0] = *g_team.members[1] = member("", "", "", "", "");
+  std::strcpy(g_entry.points, "x");
   EXPECT_EQ(loadlog(), 1);
   EXPECT_EQ(g_log.count, 3);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(line(i), lines_[i]);
-  EXPECT_EQ(std::memcmp(q1, &m1, 166), 0);
-  EXPECT_EQ(std::memcmp(q2, &m2, 166), 0);
-  EXPECT_EQ(std::memcmp(q3, &m3, 166), 0);
-  EXPECT_STREQ(rezult, kRezultText);
+  EXPECT_EQ(std::memcmp(g_team.members[0], &m1, 166), 0);
+  EXPECT_EQ(std::memcmp(g_team.members[1], &m2, 166), 0);
+  EXPECT_EQ(std::memcmp(g_team.members[2], &m3, 166), 0);
+  EXPECT_STREQ(g_entry.points, kRezultText);
 }
 
 TEST_F(LogSave, WritelogToGivesTheSameBytesAtAnyPathAndFailsCleanly) {

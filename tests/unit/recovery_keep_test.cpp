@@ -58,8 +58,8 @@ class Recovery : public ::testing::Test {
     reset_run_state();
     ASSERT_TRUE(allocate_run_data());
     set_initial_entry();
-    std::memcpy(call + kCallValue, "RK3A", 4);
-    std::strcpy(q1->full_name, "IVANOV PETR");
+    std::memcpy(g_entry.call + kCallValue, "RK3A", 4);
+    std::strcpy(g_team.members[0]->full_name, "IVANOV PETR");
     std::string err;
     ASSERT_TRUE(choose_key(nullptr, &err)) << err;
     create();  // one line, unsaved
@@ -116,12 +116,12 @@ TEST_F(Recovery, RenamedToTheLogFileItLoadsTheSameLog) {
   for (int i = 0; i < 3; ++i) lines[i] = g_log.lines[i]->s;
   allfree(kMaxLines);
   g_log.count = 0;
-  std::memset(q1, 0, sizeof(member_rec));
+  std::memset(g_team.members[0], 0, sizeof(member_rec));
   ASSERT_EQ(std::rename(path.c_str(), "RK3A.log"), 0);
   ASSERT_EQ(loadlog(), 1);
   ASSERT_EQ(g_log.count, 3);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(g_log.lines[i]->s, lines[i]);
-  EXPECT_STREQ(q1->full_name, "IVANOV PETR");
+  EXPECT_STREQ(g_team.members[0]->full_name, "IVANOV PETR");
 }
 
 TEST_F(Recovery, NeverOverwritesAnEarlierRecoveryFile) {
