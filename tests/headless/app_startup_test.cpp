@@ -7,6 +7,7 @@
 #include "logbook/block.h"
 #include "logbook/dupe.h"
 #include "logbook/log.h"
+#include "logbook/logname.h"
 #include "myio1/keyqueue.h"
 #include "tests/headless/app_support.h"
 
@@ -144,8 +145,10 @@ TEST_F(AppStartup, EveryRunStartsFromTheSameState) {
   ASSERT_NE(logbook::g_team.members[1], nullptr);
   ASSERT_EQ(logbook::g_team.members[1]->full_name[0], cp("П")[0]);
 
-  // What an earlier run can leave behind: a key in the queue, a block, duplicate settings, a position.
+  // What an earlier run can leave behind: a key in the queue, a block, duplicate settings, a position, the
+  // file a load read.
   myio1::myungetch(kRight);
+  logbook::remember_loaded("RK3A.log", "rk3a.LOG");
   logbook::g_dupe.on = 1;
   logbook::g_dupe.window = 9;
   logbook::g_block.state = logbook::kFixed;
@@ -175,6 +178,7 @@ TEST_F(AppStartup, EveryRunStartsFromTheSameState) {
   EXPECT_EQ(logbook::g_block.left + logbook::g_block.right + logbook::g_block.top + logbook::g_block.bottom,
             0);
   EXPECT_EQ(logbook::g_log.line + logbook::g_log.column + logbook::g_log.cursor + logbook::g_log.unsaved, 0);
+  EXPECT_EQ(logbook::save_name("RK3A.log"), "RK3A.log");  // not the earlier run's file
 }
 
 TEST_F(AppStartup, HelpAndVersionPrintAndTouchNothing) {
