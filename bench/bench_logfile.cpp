@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
   std::filesystem::current_path(tmpl);
   setup_log();
 
-  if (savelog() != 0) return 1;
+  if (!savelog().saved()) return 1;
   std::FILE* f = std::fopen("RK3A.log", "rb");
   std::string bytes(static_cast<std::size_t>(std::filesystem::file_size("RK3A.log")), '\0');
   if (std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size()) return 1;

@@ -102,7 +102,8 @@ bool write_file(const char* name, const std::uint8_t* data, std::size_t size) {
   return std::fclose(f) == 0 && ok;
 }
 
-i16 g_result;
+LoadResult g_loaded_as;  // what the last load did
+SaveOutcome g_saved_as;  // what the last save did
 
 }  // namespace
 
@@ -136,8 +137,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string input = log_name(logbook::g_entry.call);  // NONE.log
   if (!write_file(input.c_str(), data, size)) fail("cannot write the input file");
 
-  with_keys(4, [] { g_result = loadlog(); });
-  if (g_result != 1) return 0;  // refused (too many lines) or no memory: nothing to compare
+  with_keys(4, [] { g_loaded_as = loadlog(); });
+  if (g_loaded_as != LoadResult::loaded)
+    return 0;  // refused (too many lines) or no memory: nothing to compare
   check_lines();
   const Snapshot first = take();
 
@@ -154,10 +156,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Saved alone in the directory, so that the saved file is the only one there.
   unlink(input.c_str());
-  with_keys(4, [] { g_result = savelog(); });
+  with_keys(4, [] { g_saved_as = savelog(); });
   std::vector<std::string> files = keyfuzz::list_dir();
-  if (g_result == -1 && g_log.count < 1) return 0;
-  if (g_result != 0) {  // refused: the directory must hold nothing, no temporary file left behind
+  if (g_saved_as.refused == SaveOutcome::Refused::empty_log && g_log.count < 1) return 0;
+  if (!g_saved_as.saved()) {  // refused: the directory must hold nothing, no temporary file left behind
     if (!files.empty()) fail("a refused save left a file behind");
     return 0;
   }
@@ -167,8 +169,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Loaded again from a fresh start, under the first name.
   if (rename(files[0].c_str(), input.c_str()) != 0) fail("cannot rename the saved file");
   reset_state();
-  with_keys(4, [] { g_result = loadlog(); });
-  if (g_result != 1) fail("a saved file does not load again");
+  with_keys(4, [] { g_loaded_as = loadlog(); });
+  if (g_loaded_as != LoadResult::loaded) fail("a saved file does not load again");
   check_lines();
   compare(first, take());
 

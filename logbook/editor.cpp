@@ -189,7 +189,7 @@ void unmark() {
 
 // F2 writes the log; the editor stays as it is whatever came of it, and a good save is noted.
 void save() {
-  if (savelog() == 0) note_saved(save_name(log_name(g_entry.call)));
+  if (savelog().saved()) note_saved(save_name(log_name(g_entry.call)));
 }
 
 // F6: the Sent column of the next line from this one, and the cursor onto it.
@@ -303,13 +303,13 @@ Next key_loop() {
 // Makes sure the log has a line to open on; false when the editor is not to open.
 bool have_log() {
   if (g_log.count > 0) return true;
-  i16 r = loadlog();
+  const LoadResult r = loadlog();
   if (g_log.count > 0) return true;
-  // A file too big to load (the loader has said so) or one whose lines did not fit in memory is never
-  // offered to be replaced by a new log.
-  if (r == -3) return false;
+  // A file refused (the loader has said why) is never offered to be replaced by a new log.
+  if (r == LoadResult::unreadable || r == LoadResult::other_key || r == LoadResult::too_many_lines)
+    return false;
   // No file, or a file without log lines: a new log is offered.
-  if (r != -1) {
+  if (r != LoadResult::no_memory) {
     if (myio1::message(28, 5, " Create a new file ? ") != 1) return false;
     if (create() == 0) return true;
   }

@@ -105,7 +105,7 @@ i16 get_call(myio1::field_rec* f) {
     char new_value[kValueBuf];
     copy_value(new_value, g_entry.call + kCallValue);
     put_call_value(old_value);
-    if (myio1::message(24, 7, " Current log is not saved . Save ? ") == 1 && savelog() == -3) {
+    if (myio1::message(24, 7, " Current log is not saved . Save ? ") == 1 && savelog().failed()) {
       // The save failed: keep the old call sign and the log, so that nothing keyed is lost.
       return 0;
     }
@@ -118,7 +118,7 @@ i16 get_call(myio1::field_rec* f) {
     g_log.unsaved = 0;
   }
 
-  if (loadlog() == 1) {
+  if (loadlog() == LoadResult::loaded) {
     // Read as Right, Enter: the pull-down closes, the bar moves to Отчет and the editor opens.
     myio1::myungetch(con::kEnter);
     myio1::myungetch(con::kRight);

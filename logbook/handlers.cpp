@@ -31,7 +31,7 @@ i16 quit(void*) {
   // Left and Right walk the bar on; Alt+keypad 45 ends the bar; other keys leave the highlight here.
   if (key != con::kEnter) return static_cast<i16>(key);
   if (g_log.count > 0 && g_log.unsaved == 1 &&
-      myio1::message(25, 5, " Log is not saved. Save it now ? ") == 1 && savelog() == -3) {
+      myio1::message(25, 5, " Log is not saved. Save it now ? ") == 1 && savelog().failed()) {
     return 0;  // the save failed: stay, so that the log can still be saved
   }
   allfree(g_log.count);

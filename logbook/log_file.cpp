@@ -75,7 +75,7 @@ std::string home_dir() {
 void keep_after_cut(const std::string& file) {
   const std::string home = home_dir();
   std::string path;
-  if (!home.empty() && write_recovery(home + "/" + recovery_name(file, std::time(nullptr)), &path) == 1) {
+  if (!home.empty() && write_recovery(home + "/" + recovery_name(file, std::time(nullptr)), &path)) {
     notice(" save failed: ~/" + path.substr(home.size() + 1) + " ");
   } else {
     notice(" " + file + " is cut short: save again!! ");
@@ -98,43 +98,41 @@ logfile::Report report_of_log() {
   return r;
 }
 
-i16 writelog_to(const char* path) {
+bool writelog_to(const char* path) {
   // A line that would not read back is written as it stands: the file keeps everything else.
   logfile::Encoded file = logfile::encode(report_of_log(), run_key());
   int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return -3;
+  if (fd < 0) return false;
   bool ok = write_all(fd, file.bytes.data(), file.bytes.size());
   ok = ok ? sync_close(fd) : (::close(fd), false);
-  if (!ok) {
-    ::unlink(path);
-    return -3;
-  }
-  return 1;
+  if (!ok) ::unlink(path);
+  return ok;
 }
 
-i16 savelog() {
-  if (g_log.count < 1) return -1;
+SaveOutcome savelog() {
+  if (g_log.count < 1) return {SaveOutcome::Refused::empty_log};
   logfile::Encoded file = logfile::encode(report_of_log(), run_key());
   if (file.bad_line >= 0) {
     notice(" log line " + std::to_string(file.bad_line + 1) + " holds a bad character!!");
-    return -3;
+    return {SaveOutcome::Refused::bad_line};
   }
   const std::string target = save_name(log_name(g_entry.call));
-  switch (save_file(target, file.bytes)) {
+  const SaveResult result = save_file(target, file.bytes);
+  switch (result) {
     case SaveResult::saved:
       g_log.unsaved = 0;
-      return 0;
+      break;
     case SaveResult::untouched:
       notice(" file creation error!!");
-      return -3;
+      break;
     case SaveResult::cut:
       keep_after_cut(target);
-      return -3;
+      break;
   }
-  return -3;
+  return {SaveOutcome::Refused::no, result};
 }
 
-i16 loadlog() {
+LoadResult loadlog() {
   // Kept for the run, so that a load reuses the buffers of the one before: no allocation but the lines'
   // own blocks, which the log's design gives one each.
   static std::string bytes;
@@ -163,20 +161,20 @@ i16 loadlog() {
   const std::string target = actual.empty() || old_name ? name : actual;
   if (const std::string kept = newest_recovery(target, actual.empty() ? nullptr : &changed); !kept.empty())
     recovery_notice(kept);
-  if (actual.empty()) return -2;
+  if (actual.empty()) return LoadResult::no_file;
   if (!read) {
     notice(" cannot read " + actual + ": " + std::strerror(error) + " ");
-    return -3;
+    return LoadResult::unreadable;
   }
   logfile::decode(bytes, run_key(), file);
   if (file.fault == logfile::Fault::other_key) {
     notice(" " + actual + " was written with another key!! ");
-    return -3;
+    return LoadResult::other_key;
   }
   const logfile::Report& rep = file.report;
   if (file.fault == logfile::Fault::too_many_lines) {
     notice(" log file holds over 400 lines!!");
-    return -3;
+    return LoadResult::too_many_lines;
   }
 
   // A part the file does not supply keeps what it held. The records are kept byte for byte, a field
@@ -195,7 +193,7 @@ i16 loadlog() {
   const std::size_t count = rep.lines.size();
   for (std::size_t i = 0; i < count; ++i) {
     if (g_log.lines[i] == nullptr) g_log.lines[i] = static_cast<log_line*>(con::zalloc(sizeof(log_line)));
-    if (g_log.lines[i] == nullptr) return -1;
+    if (g_log.lines[i] == nullptr) return LoadResult::no_memory;
   }
   g_log.count = static_cast<i16>(count);
   for (std::size_t i = 0; i < count; ++i) {
@@ -203,7 +201,7 @@ i16 loadlog() {
     std::memset(g_log.lines[i]->s + kLineLen, 0,
                 sizeof(log_line) - kLineLen);  // the terminator and the spare bytes
   }
-  return 1;
+  return LoadResult::loaded;
 }
 
 }  // namespace logbook

@@ -24,7 +24,8 @@ i16 open_pulldown(void* a) {
   return myio1::menu_v(static_cast<myio1::menu_rec*>(a));
 }
 i16 save_entry(void*) {
-  return savelog();
+  savelog();  // what came of it the boxes have said; the pull-down goes on as after any entry
+  return 0;
 }
 i16 member_entry(void* a) {
   return teamed(static_cast<member_rec*>(a));

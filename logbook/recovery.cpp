@@ -41,24 +41,26 @@ std::string recovery_name(const std::string& log_file, std::time_t when) {
   return log_file + kRecovered + stamp;
 }
 
-i16 write_recovery(const std::string& base, std::string* path) {
+bool write_recovery(const std::string& base, std::string* path) {
   for (int n = 1; n <= kMaxTries; ++n) {
     *path = n == 1 ? base : base + "-" + std::to_string(n);
     // Taking the name with O_EXCL is what keeps an earlier recovery file (or anything else) intact.
     int fd = ::open(path->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
       if (errno == EEXIST) continue;
-      return -3;
+      return false;
     }
     ::close(fd);
-    return writelog_to(path->c_str()) == 1 ? 1 : -3;  // on failure nothing is left at the name
+    return writelog_to(path->c_str());  // on failure nothing is left at the name
   }
-  return -3;
+  return false;
 }
 
-i16 keep_unsaved(std::time_t when, std::string* path) {
-  if (g_log.count < 1 || g_log.unsaved != 1 || g_log.lines == nullptr || g_entry.call == nullptr) return 0;
-  return write_recovery(recovery_name(save_name(log_name(g_entry.call)), when), path);
+Kept keep_unsaved(std::time_t when, std::string* path) {
+  if (g_log.count < 1 || g_log.unsaved != 1 || g_log.lines == nullptr || g_entry.call == nullptr)
+    return Kept::nothing;
+  return write_recovery(recovery_name(save_name(log_name(g_entry.call)), when), path) ? Kept::written
+                                                                                      : Kept::failed;
 }
 
 std::string newest_recovery(const std::string& log_file, const timespec* after) {
@@ -83,18 +85,23 @@ std::string newest_recovery(const std::string& log_file, const timespec* after) 
   return newest;
 }
 
-std::string recovery_message(i16 result, const std::string& path, const std::string& log_file) {
-  if (result == 1)
-    return "logbook: the log held unsaved changes; the whole log is kept in " + path + " (rename it to " +
-           log_file + " to use it)\n";
-  if (result == 0) return {};
+std::string recovery_message(Kept result, const std::string& path, const std::string& log_file) {
+  switch (result) {
+    case Kept::nothing:
+      return {};
+    case Kept::written:
+      return "logbook: the log held unsaved changes; the whole log is kept in " + path + " (rename it to " +
+             log_file + " to use it)\n";
+    case Kept::failed:
+      break;
+  }
   return "logbook: the log held unsaved changes and could not be written to " + path + "; they are lost\n";
 }
 
 void recovery_hook() {
   std::string path;
-  i16 r = keep_unsaved(std::time(nullptr), &path);
-  if (r == 0) return;
+  const Kept r = keep_unsaved(std::time(nullptr), &path);
+  if (r == Kept::nothing) return;
   std::string text = recovery_message(r, path, save_name(log_name(g_entry.call)));
   std::snprintf(g_message, sizeof g_message, "%s", text.c_str());
   static bool registered = false;

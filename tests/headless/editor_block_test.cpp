@@ -191,7 +191,7 @@ TEST_F(EditorBlock, TheBlocksEdgeRowFallsOffTheLog) {
 TEST_F(EditorBlock, TheBlockSurvivesLeavingAndAnotherLogBeingLoaded) {
   // Another call sign's log on file.
   std::memcpy(g_entry.call + kCallValue, "RK3A", 4);
-  ASSERT_EQ(savelog(), 0);
+  ASSERT_TRUE(savelog().saved());
   std::memcpy(g_entry.call + kCallValue, "UA1A", 4);
 
   to_line5();

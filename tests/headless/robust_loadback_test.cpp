@@ -68,7 +68,7 @@ class RobustLoadBack : public ::testing::Test {
     fresh();
     keyfuzz::empty_dir();
     { std::ofstream("NONE.log", std::ios::binary) << bytes; }
-    EXPECT_EQ(loadlog(), 1);
+    EXPECT_EQ(loadlog(), LoadResult::loaded);
     Loaded l;
     for (member_rec* q : {g_team.members[0], g_team.members[1], g_team.members[2]})
       l.records.append(reinterpret_cast<const char*>(q), sizeof(member_rec));
@@ -81,7 +81,7 @@ class RobustLoadBack : public ::testing::Test {
   // Saves what is loaded and reads the saved file back from a fresh start.
   Loaded save_and_load() {
     unlink("NONE.log");
-    EXPECT_EQ(savelog(), 0);
+    EXPECT_TRUE(savelog().saved());
     std::vector<std::string> files = keyfuzz::list_dir();
     EXPECT_EQ(files.size(), 1u);
     std::string bytes;

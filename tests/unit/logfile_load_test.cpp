@@ -62,7 +62,7 @@ TEST_F(LogLoad, ReadsScrambledAndPlainLinesWithCrLfEnds) {
   std::vector<std::string> in_file = {scrambled(lines_[0]), lines_[1], scrambled(lines_[2])};
   write_bytes("UA9X.log", file(in_file));
   set_call("UA9X");
-  EXPECT_EQ(loadlog(), 1);
+  EXPECT_EQ(loadlog(), LoadResult::loaded);
   expect_header_from_file();
   ASSERT_EQ(g_log.count, 3);
   for (int i = 0; i < 3; ++i) {
@@ -90,7 +90,7 @@ TEST_F(LogLoad, AFileThatEndsEarlyKeepsWhatItDoesNotSupply) {
     TearDown();  // a fresh directory and memory for each cut
     SetUp();
     write_bytes("NONE.log", whole.substr(0, c.cut));
-    EXPECT_EQ(loadlog(), 1);
+    EXPECT_EQ(loadlog(), LoadResult::loaded);
     EXPECT_EQ(g_log.count, c.lines);
     if (c.cut == 100) {
       member_rec expect = old_q_;
@@ -117,7 +117,7 @@ TEST_F(LogLoad, CtrlZEndsTheData) {
   std::size_t line2 = bytes.size() - 2 * 29;
   bytes.insert(line2 + 11, "\x1A");  // after "002 1203 UA" (the first 8 scrambled)
   write_bytes("NONE.log", bytes);
-  EXPECT_EQ(loadlog(), 1);
+  EXPECT_EQ(loadlog(), LoadResult::loaded);
   ASSERT_EQ(g_log.count, 2);
   EXPECT_EQ(line(0), lines_[0]);
   EXPECT_EQ(line(1), "002 1203 UA                ");
@@ -129,7 +129,7 @@ TEST_F(LogLoad, OneLineOfTheFileIsOneLogLineWhateverItsLength) {
   const std::string l40 = "003 0102 RA1B 599002 599005 and a remark";
   std::vector<std::string> in_file = {scrambled(l26), scrambled(lines_[1]), scrambled(l40), "", lines_[2]};
   write_bytes("NONE.log", file(in_file));
-  EXPECT_EQ(loadlog(), 1);
+  EXPECT_EQ(loadlog(), LoadResult::loaded);
   ASSERT_EQ(g_log.count, 5);
   const std::string expect[] = {l26 + " ", lines_[1], l40.substr(0, 27), std::string(27, ' '), lines_[2]};
   for (int i = 0; i < 5; ++i) {
@@ -152,14 +152,14 @@ TEST_F(LogLoad, FourHundredLinesLoadAndFourHundredOneAreRefused) {
     const std::string bytes = file(in_file);
     write_bytes("NONE.log", bytes);
     if (count == 400) {
-      EXPECT_EQ(loadlog(), 1);
+      EXPECT_EQ(loadlog(), LoadResult::loaded);
       EXPECT_EQ(g_log.count, 400);
       EXPECT_EQ(line(399), "400 1203 UA3A 599017 599002");
     } else {
       bool seen = false;
       kb.on_read = [&](int) { seen = row_text(26, 2, 32) == " log file holds over 400 lines!!"; };
       kb.key(con::kEnter);
-      EXPECT_EQ(loadlog(), -3);
+      EXPECT_EQ(loadlog(), LoadResult::too_many_lines);
       EXPECT_TRUE(seen);
       EXPECT_EQ(screen().cells, before_);
       expect_nothing_changed();
@@ -175,7 +175,7 @@ TEST_F(LogLoad, ADamagedHeaderStaysInsideItsBuffers) {
   std::string bytes = recs + std::string(60, 'C') + "\r\n" + std::string(50, 'R') + "\r\n" +
                       std::string(40, 'P') + "\r\n" + scrambled(lines_[0]) + "\r\n";
   write_bytes("NONE.log", bytes);
-  EXPECT_EQ(loadlog(), 1);
+  EXPECT_EQ(loadlog(), LoadResult::loaded);
   // The records are kept byte for byte, without a terminator: they are bounded where they are used.
   for (const member_rec* q : {g_team.members[0], g_team.members[1], g_team.members[2]})
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(q), sizeof *q), std::string(166, 'x'));
@@ -191,9 +191,9 @@ TEST_F(LogLoad, ACallSignFromTheFileCannotMoveTheFileOutOfTheDirectory) {
   std::string cs = kCallText.c_str();
   cs.replace(16, 4, "../a");
   write_bytes("NONE.log", file_of(records(), scrambled_all(lines_), cs.c_str()));
-  ASSERT_EQ(loadlog(), 1);
+  ASSERT_EQ(loadlog(), LoadResult::loaded);
   EXPECT_STREQ(g_entry.call, cs.c_str());
-  EXPECT_EQ(savelog(), 0);
+  EXPECT_TRUE(savelog().saved());
   EXPECT_TRUE(std::filesystem::exists("___a.log"));
   EXPECT_FALSE(std::filesystem::exists("../a.log"));
   EXPECT_EQ(read_bytes("___a.log"), file_of(records(), scrambled_all(lines_), cs.c_str()));
@@ -204,16 +204,16 @@ TEST_F(LogLoad, AnUpperCaseDosNameIsLoadedAndSavedBackUnderItsOwnName) {
   cs.replace(16, 4, "RK3A");
   write_bytes("RK3A.LOG", file_of(records(), scrambled_all(lines_), cs.c_str()));
   set_call("RK3A");
-  ASSERT_EQ(loadlog(), 1);
+  ASSERT_EQ(loadlog(), LoadResult::loaded);
   EXPECT_EQ(g_log.count, 3);
   std::strcpy(g_log.lines[1]->s, "002 1204 UA3A 599017 599002");
-  EXPECT_EQ(savelog(), 0);
+  EXPECT_TRUE(savelog().saved());
   EXPECT_EQ(files(), std::vector<std::string>{"RK3A.LOG"});
   EXPECT_NE(read_bytes("RK3A.LOG").find(scrambled("002 1204 UA3A")), std::string::npos);
 }
 
 TEST_F(LogLoad, NoFileChangesNothing) {
-  EXPECT_EQ(loadlog(), -2);
+  EXPECT_EQ(loadlog(), LoadResult::no_file);
   expect_nothing_changed();
   EXPECT_EQ(screen().cells, before_);  // and shows nothing
 }
@@ -224,9 +224,10 @@ TEST_F(LogLoad, AFileThatCannotBeReadOrHasAnotherKeyIsRefusedWithABoxAndChangesN
   struct Case {
     const char* what;
     std::string box;
+    LoadResult result;
   } cases[] = {
-      {"a directory of that name", " cannot read NONE.log: Is a directory "},
-      {"written with another key", " NONE.log was written with another key!! "},
+      {"a directory of that name", " cannot read NONE.log: Is a directory ", LoadResult::unreadable},
+      {"written with another key", " NONE.log was written with another key!! ", LoadResult::other_key},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -240,7 +241,7 @@ TEST_F(LogLoad, AFileThatCannotBeReadOrHasAnotherKeyIsRefusedWithABoxAndChangesN
     bool seen = false;
     kb.on_read = [&](int) { seen = row_text(26, 2, static_cast<int>(c.box.size())) == c.box; };
     kb.key(con::kEnter);
-    EXPECT_EQ(loadlog(), -3);
+    EXPECT_EQ(loadlog(), c.result);
     EXPECT_TRUE(seen) << "no box \"" << c.box << "\" at (26, 2)";
     EXPECT_EQ(screen().cells, before_);
     expect_nothing_changed();
@@ -258,10 +259,10 @@ TEST_F(LogLoad, AShortCallSignNamesItsFileWithoutBlanksAndStillFindsTheOldName) 
   const std::string old_file = file_of(records(), scrambled_all(lines_), cs.c_str());
   write_bytes("R3A .log", old_file);
   set_call("R3A ");
-  ASSERT_EQ(loadlog(), 1);
+  ASSERT_EQ(loadlog(), LoadResult::loaded);
   EXPECT_EQ(line(2), lines_[2]);
   std::memcpy(g_log.lines[1]->s + 4, "1204", 4);
-  ASSERT_EQ(savelog(), 0);
+  ASSERT_TRUE(savelog().saved());
   // The next save writes the new name; the old file stays until the user removes it.
   EXPECT_EQ(files(), (std::vector<std::string>{"R3A .log", "R3A.log"}));
   EXPECT_EQ(read_bytes("R3A .log"), old_file);
@@ -269,7 +270,7 @@ TEST_F(LogLoad, AShortCallSignNamesItsFileWithoutBlanksAndStillFindsTheOldName) 
   // From now on the new name is the one loaded.
   allfree(g_log.count);
   g_log.count = 0;
-  ASSERT_EQ(loadlog(), 1);
+  ASSERT_EQ(loadlog(), LoadResult::loaded);
   EXPECT_EQ(line(1), "002 1204 UA3A 599017 599002");
 }
 
@@ -278,7 +279,7 @@ TEST_F(LogLoad, LinesThatCannotBeAllocatedStayReachable) {
                                 scrambled(lines_[0]), scrambled(lines_[1])}));
   set_call("UA9X");
   con::fail_allocations_after(2);
-  EXPECT_EQ(loadlog(), -1);
+  EXPECT_EQ(loadlog(), LoadResult::no_memory);
   con::fail_allocations_after(-1);
   expect_header_from_file();  // already replaced when the lines are allocated
   EXPECT_EQ(g_log.count, 0);
@@ -287,7 +288,7 @@ TEST_F(LogLoad, LinesThatCannotBeAllocatedStayReachable) {
   EXPECT_EQ(g_log.lines[2], nullptr);
   log_line* first = g_log.lines[0];
   // A second load uses the blocks already in their slots; the teardown's allfree then finds every block.
-  EXPECT_EQ(loadlog(), 1);
+  EXPECT_EQ(loadlog(), LoadResult::loaded);
   EXPECT_EQ(g_log.count, 5);
   EXPECT_EQ(g_log.lines[0], first);
   EXPECT_EQ(line(4), lines_[1]);

@@ -34,14 +34,14 @@ class LogSave : public LogFileTest {
   }
 
   // Runs savelog with a key ready for a notice, checking the notice while it waits.
-  i16 save_expecting_notice(const std::string& text) {
+  SaveOutcome save_expecting_notice(const std::string& text) {
     bool seen = false;
     kb.on_read = [&](int) {
       seen = row_text(26, 2, static_cast<int>(text.size())) == text;
       EXPECT_EQ(screen().at(25, 2), before_[25 - 1 + 80]);  // the cell left of the text is untouched
     };
     kb.keys({con::kF2, 'x'});  // an extended key is taken whole; 'x' stays for the next read
-    i16 rc = savelog();
+    const SaveOutcome rc = savelog();
     EXPECT_TRUE(seen) << "no notice \"" << text << "\" at (26, 2)";
     EXPECT_EQ(screen().cells, before_) << "the screen under the notice was not put back";
     EXPECT_EQ(con::getch(), 'x');
@@ -54,7 +54,7 @@ class LogSave : public LogFileTest {
 };
 
 TEST_F(LogSave, WritesTheFileByteForByteAndReadsItBack) {
-  EXPECT_EQ(savelog(), 0);
+  EXPECT_TRUE(savelog().saved());
   EXPECT_EQ(g_log.unsaved, 0);
   std::string bytes = read_bytes("RK3A.log");
   EXPECT_EQ(bytes, expected());
@@ -66,7 +66,7 @@ TEST_F(LogSave, WritesTheFileByteForByteAndReadsItBack) {
   g_log.count = 0;
   *g_team.members[0] = *g_team.members[1] = member("", "", "", "", "");
   std::strcpy(g_entry.points, "x");
-  EXPECT_EQ(loadlog(), 1);
+  EXPECT_EQ(loadlog(), LoadResult::loaded);
   EXPECT_EQ(g_log.count, 3);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(line(i), lines_[i]);
   EXPECT_EQ(std::memcmp(g_team.members[0], &m1, 166), 0);
@@ -76,12 +76,12 @@ TEST_F(LogSave, WritesTheFileByteForByteAndReadsItBack) {
 }
 
 TEST_F(LogSave, WritelogToGivesTheSameBytesAtAnyPathAndFailsCleanly) {
-  EXPECT_EQ(writelog_to("copy.bin"), 1);
+  EXPECT_TRUE(writelog_to("copy.bin"));
   EXPECT_EQ(read_bytes("copy.bin"), expected());
   EXPECT_EQ(g_log.unsaved, 1);  // only savelog marks the log saved
-  EXPECT_EQ(writelog_to("missing-dir/copy.bin"), -3);
+  EXPECT_FALSE(writelog_to("missing-dir/copy.bin"));
   fail_writes_after(100);
-  EXPECT_EQ(writelog_to("short.bin"), -3);
+  EXPECT_FALSE(writelog_to("short.bin"));
   EXPECT_FALSE(std::filesystem::exists("short.bin"));
 }
 
@@ -104,13 +104,13 @@ TEST_F(LogSave, KeysOfTheRunScrambleTheColumns) {
     }
     ASSERT_EQ(std::memcmp(g_key.pwd, c.key, 8), 0);
     set_log(lines_);
-    ASSERT_EQ(savelog(), 0);
+    ASSERT_TRUE(savelog().saved());
     std::string bytes = read_bytes("RK3A.log");
     std::size_t first = bytes.size() - 3 * 29;
     for (int i = 0; i < 3; ++i) EXPECT_EQ(bytes.substr(first + 29 * i, 27), scrambled(lines_[i], c.key));
     allfree(g_log.count);
     g_log.count = 0;
-    ASSERT_EQ(loadlog(), 1);
+    ASSERT_EQ(loadlog(), LoadResult::loaded);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(line(i), lines_[i]);
   }
 }
@@ -118,10 +118,10 @@ TEST_F(LogSave, KeysOfTheRunScrambleTheColumns) {
 TEST_F(LogSave, AnEmptyLogWritesNothing) {
   allfree(g_log.count);
   g_log.count = 0;
-  EXPECT_EQ(savelog(), -1);
+  EXPECT_EQ(savelog().refused, SaveOutcome::Refused::empty_log);
   EXPECT_TRUE(files().empty());
   write_bytes("RK3A.log", "old");
-  EXPECT_EQ(savelog(), -1);
+  EXPECT_EQ(savelog().refused, SaveOutcome::Refused::empty_log);
   EXPECT_EQ(read_bytes("RK3A.log"), "old");
 }
 
@@ -132,7 +132,7 @@ TEST_F(LogSave, AFailedWriteLeavesTheOldFileTheLogAndTheFlag) {
     SCOPED_TRACE(budget);
     write_bytes("RK3A.log", old);
     fail_writes_after(budget);
-    EXPECT_EQ(save_expecting_notice(" file creation error!!"), -3);
+    EXPECT_TRUE(save_expecting_notice(" file creation error!!").failed());
     fail_writes_after(-1);
     EXPECT_EQ(read_bytes("RK3A.log"), old);
     EXPECT_EQ(files(), std::vector<std::string>{"RK3A.log"});
@@ -147,13 +147,13 @@ TEST_F(LogSave, ADirectoryThatCannotTakeTheFile) {
   std::filesystem::create_directory("gone");
   std::filesystem::current_path("gone");
   std::filesystem::remove("../gone");
-  EXPECT_EQ(save_expecting_notice(" file creation error!!"), -3);
+  EXPECT_TRUE(save_expecting_notice(" file creation error!!").failed());
   EXPECT_EQ(g_log.unsaved, 1);
   std::filesystem::current_path(dir_);
 
   // A target that is a directory: the rename fails, the directory stays, the temporary goes.
   std::filesystem::create_directory("RK3A.log");
-  EXPECT_EQ(save_expecting_notice(" file creation error!!"), -3);
+  EXPECT_TRUE(save_expecting_notice(" file creation error!!").failed());
   EXPECT_TRUE(std::filesystem::is_directory("RK3A.log"));
   EXPECT_EQ(files(), std::vector<std::string>{"RK3A.log"});
   std::filesystem::remove("RK3A.log");
@@ -162,7 +162,7 @@ TEST_F(LogSave, ADirectoryThatCannotTakeTheFile) {
     write_bytes("RK3A.log", "old");
     std::filesystem::permissions(".",
                                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    EXPECT_EQ(save_expecting_notice(" file creation error!!"), -3);
+    EXPECT_TRUE(save_expecting_notice(" file creation error!!").failed());
     std::filesystem::permissions(".", std::filesystem::perms::owner_all);
     EXPECT_EQ(read_bytes("RK3A.log"), "old");
   }
@@ -171,14 +171,14 @@ TEST_F(LogSave, ADirectoryThatCannotTakeTheFile) {
 TEST_F(LogSave, KeepsTheOldFilesPermissions) {
   write_bytes("RK3A.log", "old");
   ::chmod("RK3A.log", 0640);
-  ASSERT_EQ(savelog(), 0);
+  ASSERT_TRUE(savelog().saved());
   struct stat st;
   ASSERT_EQ(::stat("RK3A.log", &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
 
   mode_t mask = ::umask(022);
   set_call("UA9X");
-  ASSERT_EQ(savelog(), 0);
+  ASSERT_TRUE(savelog().saved());
   ::umask(mask);
   ASSERT_EQ(::stat("UA9X.log", &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0644u);
@@ -199,13 +199,13 @@ TEST_F(LogSave, ALineTheKeyCannotScrambleIsStoredPlainOrRefused) {
   for (const std::string& l : plain) {
     SCOPED_TRACE(testing::PrintToString(l));
     set_log({lines_[0], l, lines_[2]});
-    ASSERT_EQ(savelog(), 0);
+    ASSERT_TRUE(savelog().saved());
     std::string bytes = read_bytes("RK3A.log");
     EXPECT_EQ(bytes.substr(bytes.size() - 2 * 29, 29), l + "\r\n");
     EXPECT_EQ(bytes.substr(bytes.size() - 29, 27), scrambled(lines_[2]));  // the others as always
     allfree(g_log.count);
     g_log.count = 0;
-    ASSERT_EQ(loadlog(), 1);
+    ASSERT_EQ(loadlog(), LoadResult::loaded);
     EXPECT_EQ(line(1), l);
   }
 
@@ -216,7 +216,7 @@ TEST_F(LogSave, ALineTheKeyCannotScrambleIsStoredPlainOrRefused) {
     SCOPED_TRACE(testing::PrintToString(l));
     set_log({lines_[0], l, lines_[2]});
     g_log.unsaved = 1;
-    EXPECT_EQ(save_expecting_notice(" log line 2 holds a bad character!!"), -3);
+    EXPECT_TRUE(save_expecting_notice(" log line 2 holds a bad character!!").failed());
     EXPECT_EQ(read_bytes("RK3A.log"), "old");
     EXPECT_EQ(g_log.unsaved, 1);
   }
@@ -253,8 +253,8 @@ TEST_F(LogSave, ARewriteInPlaceThatFailsAfterTheTruncationKeepsTheWholeLogInHome
                        ::setresuid(kNobody, kNobody, kNobody) == 0;
       ::setenv("HOME", home.c_str(), 1);
       fail_writes_after(100, c.once);
-      i16 rc = as_nobody ? savelog() : 99;
-      std::string report = std::to_string(rc) + " " + std::to_string(g_log.unsaved) + "|" + box;
+      const char* rc = !as_nobody ? "not nobody" : savelog().failed() ? "failed" : "saved";
+      std::string report = std::string(rc) + " " + std::to_string(g_log.unsaved) + "|" + box;
       (void)!::write(out[1], report.data(), report.size());
       ::_exit(0);
     }
@@ -265,7 +265,7 @@ TEST_F(LogSave, ARewriteInPlaceThatFailsAfterTheTruncationKeepsTheWholeLogInHome
       report.append(buf, static_cast<std::size_t>(n));
     ::close(out[0]);
     ASSERT_EQ(::waitpid(pid, nullptr, 0), pid);
-    EXPECT_EQ(report.substr(0, report.find('|')), "-3 1");  // failed, the log still unsaved
+    EXPECT_EQ(report.substr(0, report.find('|')), "failed 1");  // the log still unsaved
     EXPECT_EQ(report.substr(report.find('|') + 1, c.box.size()), c.box);
     EXPECT_EQ(read_bytes("RK3A.log"), expected().substr(0, 100));  // cut: not atomic, as the README says
     std::vector<std::string> kept;
