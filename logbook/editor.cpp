@@ -18,6 +18,7 @@
 #include "logbook/line_gen.h"
 #include "logbook/log_file.h"
 #include "logbook/logname.h"
+#include "logbook/open_check.h"
 #include "logbook/status_line.h"
 #include "myio1/cells.h"
 #include "myio1/keyqueue.h"

@@ -23,17 +23,6 @@ extern Entry g_entry;
 
 void set_initial_entry();  // the start-of-run texts: call sign NONE, points 0, position 0
 void fill_entry_fields();  // fills the three fields for the strings above
-i16 get_call(myio1::field_rec* f);
-
-// What the log editor needs before it opens, in the order it is checked: the four conditions of the entry
-// check (member 1's full name of 5 characters up to its last non-blank one, the date of birth, the position
-// number, the claimed points), then a team call sign (neither NONE nor empty, not beginning with a blank).
-enum class Missing : u8 { kNothing, kName, kBirthDate, kPosition, kPoints, kCallSign };
-Missing missing_entry();
-// The box that names what is missing (" Member 1: date of birth "); null for kNothing.
-const char* missing_text(Missing m);
-// The entry check: 1 when the four conditions hold (the call sign is not one of them), 0 otherwise.
-i16 checka();
 
 // A value read as a decimal number the way the entry check reads it: leading blanks skipped, an optional
 // sign, the digits up to the first other character (none gives 0), taken as a 16-bit signed integer.

@@ -17,6 +17,7 @@
 #include "console/saved_rect.h"
 #include "logbook/entry.h"
 #include "logbook/file_io.h"
+#include "logbook/log_report.h"
 #include "logbook/logname.h"
 #include "logbook/recovery.h"
 #include "logbook/save_file.h"
@@ -29,11 +30,6 @@
 namespace logbook {
 
 namespace {
-
-static_assert(sizeof(member_rec) == sizeof(logfile::Member));
-static_assert(kCallSize == logfile::kCallSize && kRezultSize == logfile::kRezultSize &&
-              kPositionSize == logfile::kPositionSize);
-static_assert(kMaxLines == logfile::kMaxLines && kLineLen == logfile::kLineLen);
 
 constexpr int kNoticeX = 26, kNoticeY = 2;  // where " file creation error!!" stands
 constexpr int kNoticeMax = 80 - kNoticeX + 1;
@@ -83,31 +79,6 @@ void keep_after_cut(const std::string& file) {
 }
 
 }  // namespace
-
-logfile::Report report_of_log() {
-  logfile::Report r;
-  std::memcpy(&r.members[0], g_team.members[0], sizeof(member_rec));
-  std::memcpy(&r.members[1], g_team.members[1], sizeof(member_rec));
-  std::memcpy(&r.members[2], g_team.members[2], sizeof(member_rec));
-  r.call.assign(g_entry.call, strnlen(g_entry.call, kCallSize));
-  r.rezult.assign(g_entry.points, strnlen(g_entry.points, kRezultSize));
-  r.position.assign(g_entry.position, strnlen(g_entry.position, kPositionSize));
-  r.lines.resize(static_cast<std::size_t>(std::max<i16>(g_log.count, 0)));
-  for (std::size_t i = 0; i < r.lines.size(); ++i)
-    std::memcpy(r.lines[i].text.data(), g_log.lines[i]->s, kLineLen);
-  return r;
-}
-
-bool writelog_to(const char* path) {
-  // A line that would not read back is written as it stands: the file keeps everything else.
-  logfile::Encoded file = logfile::encode(report_of_log(), run_key());
-  int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  bool ok = write_all(fd, file.bytes.data(), file.bytes.size());
-  ok = ok ? sync_close(fd) : (::close(fd), false);
-  if (!ok) ::unlink(path);
-  return ok;
-}
 
 SaveOutcome savelog() {
   if (g_log.count < 1) return {SaveOutcome::Refused::empty_log};

@@ -3,13 +3,8 @@
 #pragma once
 #include "logbook/log.h"
 #include "logbook/save_file.h"
-#include "logfile/report.h"
 
 namespace logbook {
-
-// The log in memory as a report value: the members' records, the entry strings and the lines, as the
-// codec writes them and the entry check reads them.
-logfile::Report report_of_log();
 
 // What savelog did. A box that goes on a key has said why a save failed; `cut` leaves the whole log in a
 // recovery file in $HOME, which the box names.
@@ -45,9 +40,4 @@ enum class LoadResult : u8 {
 // Reads the call sign's file. First, when recovery files of it exist that are newer than it (or it does not
 // exist), a box names the newest until a key.
 LoadResult loadlog();
-// Writes the log in the file's format to path (created or truncated), flushed to disk and closed; false on
-// any failure, after which no file is left at path. No check, nothing shown: a line that would not read back
-// is written as it stands.
-bool writelog_to(const char* path);
-
 }  // namespace logbook

@@ -14,7 +14,11 @@
 
 #include "logbook/dir_names.h"
 #include "logbook/entry.h"
+#include "logbook/file_io.h"
+#include "logbook/log_report.h"
 #include "logbook/logname.h"
+#include "logbook/scramble_key.h"
+#include "logfile/codec.h"
 
 namespace logbook {
 
@@ -32,6 +36,17 @@ void print_message() {
 }
 
 }  // namespace
+
+bool writelog_to(const char* path) {
+  // A line that would not read back is written as it stands: the file keeps everything else.
+  logfile::Encoded file = logfile::encode(report_of_log(), run_key());
+  int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  bool ok = write_all(fd, file.bytes.data(), file.bytes.size());
+  ok = ok ? sync_close(fd) : (::close(fd), false);
+  if (!ok) ::unlink(path);
+  return ok;
+}
 
 std::string recovery_name(const std::string& log_file, std::time_t when) {
   std::tm t{};

@@ -6,13 +6,17 @@
 #include <string>
 
 #include "logbook/log.h"
-#include "logbook/log_file.h"
 
 namespace logbook {
 
 // The recovery file's name for the log file `log_file` at the local time `when`:
 // "RK3A.log.recovered-20261222-134500".
 std::string recovery_name(const std::string& log_file, std::time_t when);
+
+// Writes the log in the file's format to path (created or truncated), flushed to disk and closed; false on
+// any failure, after which no file is left at path. No check, nothing shown: a line that would not read back
+// is written as it stands.
+bool writelog_to(const char* path);
 
 // Writes the whole log to a new file named `base` (a "-2", "-3", ... is added while one of that name
 // exists), with *path set to it; false when none could be written (*path is the name tried last, nothing is

@@ -9,6 +9,7 @@
 
 #include "console/alloc.h"
 #include "console/driver.h"
+#include "console/hangup_hook.h"
 #include "console/terminal.h"
 #include "logbook/block.h"
 #include "logbook/dupe.h"

@@ -5,6 +5,7 @@
 #include "console/alloc.h"
 #include "logbook/file_io.h"
 #include "logbook/log.h"
+#include "logbook/open_check.h"
 #include "tests/headless/app_support.h"
 
 namespace {
@@ -97,13 +98,15 @@ TEST_F(AppEntry, EntryCheckAtItsLimits) {
     *logbook::g_team.members[0] = member(c.name, c.birth);
     std::strcpy(logbook::g_entry.position + logbook::kPositionValue, c.place);
     std::strcpy(logbook::g_entry.points + logbook::kRezultValue, c.points);
-    EXPECT_EQ(logbook::checka(), c.want) << c.name << " " << c.birth << " " << c.place << " " << c.points;
+    // The call sign is still NONE: kCallSign says that the four conditions hold.
+    EXPECT_EQ(logbook::missing_entry() == logbook::Missing::kCallSign, c.want == 1)
+        << c.name << " " << c.birth << " " << c.place << " " << c.points;
   }
   // The entry as a run starts: position 0, points 0.
   con::HeadlessDriver fresh;
   run_program();
   *logbook::g_team.members[0] = member("Abcde", "12.05.80");
-  EXPECT_EQ(logbook::checka(), 0);
+  EXPECT_EQ(logbook::missing_entry(), logbook::Missing::kPosition);
 }
 
 TEST_F(AppEntry, CallSignWithAFileLoadsItAndGoesOnToTheEditor) {

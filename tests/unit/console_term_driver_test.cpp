@@ -12,8 +12,8 @@
 
 #include "console/conio.h"
 #include "console/keys.h"
+#include "console/hangup_hook.h"
 #include "console/screen.h"
-#include "console/terminal.h"
 #include "console/terminal_driver.h"
 
 namespace {

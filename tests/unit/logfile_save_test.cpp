@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "console/keys.h"
+#include "logbook/recovery.h"
 #include "tests/unit/logfile_fixture.h"
 
 namespace logfile_test {

@@ -22,6 +22,7 @@
 #include "logbook/entry.h"
 #include "logbook/file_io.h"
 #include "logbook/log.h"
+#include "logbook/log_file.h"
 #include "logbook/logname.h"
 #include "logbook/recovery.h"
 #include "logbook/scramble_key.h"
