@@ -11,8 +11,8 @@
 #include <cstdlib>
 
 #include "console/conio.h"
-#include "console/keys.h"
 #include "console/hangup_hook.h"
+#include "console/keys.h"
 #include "console/screen.h"
 #include "console/terminal_driver.h"
 

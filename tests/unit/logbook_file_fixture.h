@@ -1,5 +1,5 @@
 // What the log file tests share: a private temporary directory as the working directory, the program's
-// global buffers allocated as start-up does, byte-level helpers to write fixture files and read results,
+// run data allocated as start-up does, byte-level helpers to write fixture files and read results,
 // and a patterned screen to see notices come and go.
 #pragma once
 #include <gtest/gtest.h>
@@ -27,7 +27,7 @@
 #include "logbook/startup.h"
 #include "logbook/team.h"
 
-namespace logfile_test {
+namespace logbook_file_test {
 
 using namespace logbook;
 using con::screen;
@@ -81,7 +81,7 @@ inline member_rec member(const char* name, const char* date, const char* qth, co
 class LogFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/logfile_test.XXXXXX";
+    char tmpl[] = "/tmp/logbook_file_test.XXXXXX";
     ASSERT_NE(::mkdtemp(tmpl), nullptr);
     dir_ = tmpl;
     old_cwd_ = std::filesystem::current_path();
@@ -161,4 +161,4 @@ class LogFileTest : public ::testing::Test {
   con::HeadlessDriver kb;
 };
 
-}  // namespace logfile_test
+}  // namespace logbook_file_test

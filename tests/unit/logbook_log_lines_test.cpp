@@ -1,7 +1,7 @@
 // Starting, freeing and cutting: create, allfree and clear.
-#include "tests/unit/logfile_fixture.h"
+#include "tests/unit/logbook_file_fixture.h"
 
-namespace logfile_test {
+namespace logbook_file_test {
 namespace {
 
 using LogLines = LogFileTest;
@@ -65,4 +65,4 @@ TEST(LogClear, CutsAtTheFirstLineFeedAndReturnsTheOldLength) {
 }
 
 }  // namespace
-}  // namespace logfile_test
+}  // namespace logbook_file_test

@@ -1,9 +1,9 @@
 // Reading the log file: fixture files built byte by byte, well-formed and damaged, and what loading makes
 // of them in memory.
 #include "console/keys.h"
-#include "tests/unit/logfile_fixture.h"
+#include "tests/unit/logbook_file_fixture.h"
 
-namespace logfile_test {
+namespace logbook_file_test {
 namespace {
 
 constexpr auto kFileCall = con::cp866("Позывной      - UA9X ");
@@ -295,4 +295,4 @@ TEST_F(LogLoad, LinesThatCannotBeAllocatedStayReachable) {
 }
 
 }  // namespace
-}  // namespace logfile_test
+}  // namespace logbook_file_test

@@ -7,9 +7,9 @@
 
 #include "console/keys.h"
 #include "logbook/recovery.h"
-#include "tests/unit/logfile_fixture.h"
+#include "tests/unit/logbook_file_fixture.h"
 
-namespace logfile_test {
+namespace logbook_file_test {
 namespace {
 
 class LogSave : public LogFileTest {
@@ -285,4 +285,4 @@ TEST_F(LogSave, ARewriteInPlaceThatFailsAfterTheTruncationKeepsTheWholeLogInHome
 }
 
 }  // namespace
-}  // namespace logfile_test
+}  // namespace logbook_file_test
