@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "base/cp866.h"
-#include "logfile/entry_check.h"
 #include "myio1/cells.h"
 
 namespace logbook {
@@ -46,10 +45,6 @@ myio1::field_rec value_field(u8 left, u8 top, u8 width, char* buf, u8 filter) {
 }
 
 }  // namespace
-
-i16 read_number(const char* s) {
-  return logfile::entry_number(s);
-}
 
 void set_initial_entry() {
   set_text(g_entry.call, kCallText);

@@ -24,8 +24,4 @@ extern Entry g_entry;
 void set_initial_entry();  // the start-of-run texts: call sign NONE, points 0, position 0
 void fill_entry_fields();  // fills the three fields for the strings above
 
-// A value read as a decimal number the way the entry check reads it: leading blanks skipped, an optional
-// sign, the digits up to the first other character (none gives 0), taken as a 16-bit signed integer.
-i16 read_number(const char* s);
-
 }  // namespace logbook

@@ -40,4 +40,5 @@ enum class LoadResult : u8 {
 // Reads the call sign's file. First, when recovery files of it exist that are newer than it (or it does not
 // exist), a box names the newest until a key.
 LoadResult loadlog();
+
 }  // namespace logbook
