@@ -20,7 +20,7 @@ struct DupeFound {
     kDuplicate,  // a duplicate of `earlier`: the editor goes back to Time
   };
   Event event = kNone;
-  i16 earlier = -1;  // the earlier line the duplicate stands on (kDuplicate only)
+  i16 earlier = -1;  // `dupe_line`: the earlier line the duplicate stands on (kDuplicate only)
 };
 
 // Checks the call sign of `line` against the lines before it, acting on the keywords in it.
