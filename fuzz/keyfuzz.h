@@ -12,7 +12,6 @@
 #include "console/conio.h"
 #include "console/headless.h"
 #include "console/keys.h"
-#include "console/conio.h"
 #include "console/screen.h"
 #include "fuzz/keygen.h"
 #include "logbook/log.h"
