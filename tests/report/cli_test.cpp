@@ -54,7 +54,7 @@ class Cli : public ::testing::Test {
 };
 
 TEST_F(Cli, EverySubcommandHasItsHelpAndTheVersion) {
-  for (std::string sub : {"", "show", "check", "export", "judge"}) {
+  for (std::string sub : {"", "show", "check", "export", "judge", "help"}) {
     std::vector<std::string> args;
     if (!sub.empty()) args.push_back(sub);
     args.push_back("--help");
@@ -70,42 +70,92 @@ TEST_F(Cli, EverySubcommandHasItsHelpAndTheVersion) {
   }
 }
 
-TEST_F(Cli, AUsageErrorPrintsCli11sMessageAndExits2) {
+// The command line's manners: each usage error is one line on standard error that begins with
+// "logbook-report: " (then a pointer to the help), with exit status 2 and nothing on standard output.
+TEST_F(Cli, UsageErrorsAreOneLineNamingTheProgramAndHelpIsACommand) {
   struct Case {
     std::vector<std::string> args;
-    const char* message;
+    int status;
+    const char* first_line;  // of standard error for status 2, else of standard output; a prefix
   } cases[] = {
-      {{}, "A subcommand is required"},
-      {{"shwo", "good.log"}, "shwo"},
-      {{"show"}, "FILE is required"},
-      {{"show", "--format", "xml", "good.log"}, "--format"},
-      {{"check", "--bogus", "good.log"}, "--bogus"},
-      {{"check", "--dupe-window", "-1", "good.log"}, "--dupe-window"},
-      {{"export", "--format", "cabrillo", "RK3A.log"}, "--date YYYY-MM-DD: required for --format cabrillo"},
+      {{}, 2, "logbook-report: a command is required: show, check, export, judge or help"},
+      {{"shwo", "good.log"}, 2, "logbook-report: unknown command 'shwo' (did you mean 'show'?)"},
+      {{"chekc", "good.log"}, 2, "logbook-report: unknown command 'chekc' (did you mean 'check'?)"},
+      {{"--config", "none.ini", "exprot"},
+       2,
+       "logbook-report: unknown command 'exprot' (did you mean 'export'?)"},
+      {{"frobnicate"},
+       2,
+       "logbook-report: unknown command 'frobnicate' (the commands are show, check, export"},
+      {{"help"}, 0, "Shows, checks, exports and judges the report files"},
+      {{"help", "check"}, 0, "Check reports before they are sent"},
+      {{"help", "sho"}, 2, "logbook-report: unknown command 'sho' (did you mean 'show'?)"},
+      {{"show"}, 2, "logbook-report: FILE is required"},
+      {{"show", "--format", "xml", "good.log"}, 2, "logbook-report: --format: "},
+      {{"check", "--bogus", "good.log"},
+       2,
+       "logbook-report: The following argument was not expected: --bogus"},
+      {{"check", "--dupe-window", "-1", "good.log"}, 2, "logbook-report: --dupe-window: "},
+      {{"--config", "none.ini", "check", "good.log"}, 2, "logbook-report: --config: none.ini: No such file"},
+      {{"check", "--config", "dir", "good.log"}, 2, "logbook-report: --config: dir: Is a directory"},
+      {{"export", "--format", "cabrillo", "RK3A.log"},
+       2,
+       "logbook-report: --date YYYY-MM-DD: required for --format cabrillo (the log holds no date, band or "
+       "mode); "
+       "or date = YYYY-MM-DD in the [export] section of logbook-report.ini"},
       {{"export", "--format", "adif", "--date", "2024-01-15", "--mode", "CW", "RK3A.log"},
-       "--band BAND or --freq KHZ: required"},
+       2,
+       "logbook-report: --band BAND or --freq KHZ: required"},
+      {{"export", "--format", "cabrillo", "--date", "2024-01-15", "--mode", "CW", "--band", "40m",
+        "RK3A.log"},
+       2,
+       "logbook-report: --contest NAME: required for --format cabrillo (its CONTEST: line); or contest = "
+       "NAME in "
+       "the [export] section of logbook-report.ini"},
       {{"export", "--format", "adif", "--date", "2024-02-30", "--mode", "CW", "--band", "40m", "RK3A.log"},
-       "--date: 2024-02-30: not a date"},
+       2,
+       "logbook-report: --date: 2024-02-30: not a date"},
       {{"export", "--format", "adif", "--date", "2024-01-15", "--mode", "AM", "--band", "40m", "RK3A.log"},
-       "--mode: AM: not one of CW, SSB, FM, RTTY"},
+       2,
+       "logbook-report: --mode: AM: not one of CW, SSB, FM, RTTY"},
       {{"export", "--format", "adif", "--date", "2024-01-15", "--mode", "CW", "--freq", "7.012", "RK3A.log"},
-       "--freq: 7.012: not a frequency in whole kHz"},
+       2,
+       "logbook-report: --freq: 7.012: not a frequency in whole kHz"},
       {{"export", "--format", "adif", "--date", "2024-01-15", "--mode", "CW", "--band", "40m", "--freq",
         "7012", "RK3A.log"},
-       "--band excludes --freq"},
+       2,
+       "logbook-report: --band excludes --freq"},
       {{"export", "--format", "cabrillo", "--date", "2024-01-15", "--mode", "CW", "--band", "40m",
         "--utc-offset", "3", "RK3A.log"},
-       "--utc-offset: 3: not an offset"},
+       2,
+       "logbook-report: --utc-offset: 3: not an offset"},
       {{"export", "--format", "csv", "--band", "40m", "RK3A.log"},
-       "--band: only for --format cabrillo or adif"},
-      {{"export", "--format", "csv", "RK3A.log", "good.log"}, "good.log"},
+       2,
+       "logbook-report: --band: only for --format cabrillo or adif"},
+      {{"export", "--format", "adif", "--date", "2024-01-15", "--mode", "CW", "--band", "40m", "--power",
+        "LOW", "RK3A.log"},
+       2,
+       "logbook-report: --power: only for --format cabrillo"},
+      {{"export", "--format", "csv", "RK3A.log", "good.log"},
+       2,
+       "logbook-report: The following argument was not expected: good.log"},
   };
+  fs::create_directory(dir_ / "dir");
   for (const Case& c : cases) {
     report_test::Run r = run_report(c.args, in_dir_);
-    EXPECT_EQ(r.status, 2) << c.message;
-    EXPECT_EQ(r.out, "") << c.message;
-    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.status, c.status) << c.first_line;
+    const std::string& text = c.status == 2 ? r.err : r.out;
+    EXPECT_EQ(text.rfind(c.first_line, 0), 0u) << text;
+    EXPECT_EQ(c.status == 2 ? r.out : r.err, "") << c.first_line;
+    if (c.status == 2) {
+      ASSERT_EQ(lines_of(r.err).size(), 2u) << r.err;
+      EXPECT_EQ(lines_of(r.err)[1].rfind("Run 'logbook-report", 0), 0u) << r.err;
+    }
   }
+  // help COMMAND is COMMAND --help.
+  for (std::string sub : {"show", "check", "export", "judge"})
+    EXPECT_EQ(run_report({"help", sub}).out, run_report({sub, "--help"}).out) << sub;
+  EXPECT_EQ(run_report({"help"}).out, run_report({"--help"}).out);
 }
 
 TEST_F(Cli, CheckGoesOnPastFilesItCannotDecodeAndTheWorstStatusWins) {
@@ -207,8 +257,9 @@ TEST_F(Cli, AFailedExportLeavesNoPartialFileAndAnOldOutputAsItWas) {
   put("badtime.log",
       report_test::file_bytes(team({"001 1200 RK3B 000001 000001", "002 1290 RK3C 002001 001002"})));
   put("old.cbr", "the old export\n");
-  const std::vector<std::string> cabrillo = {"export", "--format", "cabrillo", "--date", "2024-01-15",
-                                             "--mode", "CW",       "--band",   "40m"};
+  const std::vector<std::string> cabrillo = {"export",     "--format",  "cabrillo", "--date",
+                                             "2024-01-15", "--mode",    "CW",       "--band",
+                                             "40m",        "--contest", "RU-TEAM"};
   struct Case {
     std::vector<std::string> tail;
     const char* message;
