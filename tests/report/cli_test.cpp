@@ -294,6 +294,145 @@ TEST_F(Cli, AFailedExportLeavesNoPartialFileAndAnOldOutputAsItWas) {
   EXPECT_EQ(r.out, "") << "no partial output on standard output either";
 }
 
+// A team's config file gives an export that needs no flags, byte for byte the export with them; the
+// command line wins over it, also with an option that excludes the file's one; a judge's section is only
+// the judge's.
+TEST_F(Cli, TheConfigFileGivesTheOptionsAndTheCommandLineWins) {
+  RunOptions o = in_dir_;
+  o.env["SOURCE_DATE_EPOCH"] = "1705406400";
+  const std::vector<std::string> flags = {
+      "export",  "--format", "cabrillo",       "--date",    "2024-01-15", "--mode",        "CW",
+      "--band",  "40m",      "--utc-offset",   "+03:00",    "--contest",  "RU-TEAM-CHAMP", "--power",
+      "LOW",     "--club",   "Радиоклуб Эфир", "--soapbox", "Спасибо!",   "--soapbox",     "73 to all",
+      "RK3A.log"};
+  const report_test::Run with_flags = run_report(flags, o);
+  ASSERT_EQ(with_flags.status, 0) << with_flags.err;
+  put("logbook-report.ini",
+      "; RK3A at the team championship\n"
+      "[export]\n"
+      "format = cabrillo\n"
+      "date = 2024-01-15\n"
+      "mode = cw\n"
+      "band = 40m\n"
+      "utc-offset = +03:00\n"
+      "contest = RU-TEAM-CHAMP\n"
+      "power = low\n"
+      "club = Радиоклуб Эфир\n"
+      "soapbox = Спасибо!\n"
+      "soapbox = \"73 to all\"\n"
+      "\n"
+      "# the judges' settings do not touch the team's commands\n"
+      "[judge]\n"
+      "out = results\n"
+      "time-window = 3\n"
+      "[check]\n"
+      "dupe-window = 9\n");
+  report_test::Run r = run_report({"export", "RK3A.log"}, o);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, with_flags.out);
+  EXPECT_EQ(r.err, with_flags.err);
+  EXPECT_NE(r.out.find("\r\nCLUB: Radioklub Efir\r\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\r\nSOAPBOX: Spasibo!\r\nSOAPBOX: 73 to all\r\n"), std::string::npos) << r.out;
+  EXPECT_FALSE(fs::exists(dir_ / "results")) << "the [judge] section ran nothing";
+
+  r = run_report({"export", "--mode", "SSB", "--freq", "7012", "--power", "QRP", "RK3A.log"}, o);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("QSO:  7012 PH 2024-01-14 2230"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("CATEGORY-POWER: QRP"), std::string::npos);
+  r = run_report({"export", "--format", "csv", "RK3A.log"}, o);  // the file's Cabrillo values are not CSV's
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, read_file(kFixtures + "rk3a.csv"));
+  r = run_report({"check", "--dupe-window", "2", "faulty.log"}, o);
+  EXPECT_EQ(r.status, 1);
+  put("dupe.log",
+      report_test::file_bytes(team({"001 1200 RK3B 000001 000001", "002 1208 RK3B 002001 001002"})));
+  EXPECT_NE(run_report({"check", "dupe.log"}, o).out.find("(window 9 minutes)"), std::string::npos);
+  EXPECT_EQ(run_report({"check", "--dupe-window", "5", "dupe.log"}, o).out.find("dupe:"), std::string::npos);
+
+  // Another file through --config, before or after the command's name, in place of the directory's.
+  fs::create_directory(dir_ / "conf");
+  put("conf/team.ini", "[export]\nformat = csv\n");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--config", "conf/team.ini", "export", "RK3A.log"},
+        std::vector<std::string>{"export", "--config", "conf/team.ini", "RK3A.log"}}) {
+    r = run_report(args, o);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, read_file(kFixtures + "rk3a.csv"));
+  }
+}
+
+// What a config file may not hold is a usage error that names the file, the section and the key.
+TEST_F(Cli, AConfigFileThatTheProgramCannotTakeIsAUsageErrorNamingItsFault) {
+  struct Case {
+    const char* file;
+    const char* message;
+  } cases[] = {
+      {"[exprot]\nformat = csv\n",
+       "logbook-report: logbook-report.ini: [exprot] is no command of logbook-report (did you mean "
+       "[export]?)"},
+      {"[export]\nfromat = csv\n",
+       "logbook-report: logbook-report.ini: [export] fromat is no option of logbook-report export (did you "
+       "mean "
+       "format?)"},
+      {"format = csv\n", "logbook-report: logbook-report.ini: format stands outside a section"},
+      {"[export]\nmode = AM\n",
+       "logbook-report: logbook-report.ini: [export] mode: AM: not one of CW, SSB, FM, RTTY"},
+      {"[export]\npower = MEDIUM\n",
+       "logbook-report: logbook-report.ini: [export] power: MEDIUM: not one of Cabrillo 3.0's CATEGORY-POWER "
+       "values "
+       "HIGH, LOW, QRP"},
+      {"[export]\nformat = csv\nformat = adif\n",
+       "logbook-report: logbook-report.ini: [export] format is given 2 times; it takes one value"},
+      {"[export]\nhelp = true\n", "logbook-report: logbook-report.ini: [export] help is no option"},
+      {"[export]\nFILE = RK3A.log\n", "logbook-report: logbook-report.ini: [export] FILE is no option"},
+      {"[export.cabrillo]\nformat = csv\n",
+       "logbook-report: logbook-report.ini: [export.cabrillo]: a section is"},
+  };
+  for (const Case& c : cases) {
+    put("logbook-report.ini", c.file);
+    report_test::Run r = run_report({"export", "RK3A.log"}, in_dir_);
+    EXPECT_EQ(r.status, 2) << c.file;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << r.err;
+  }
+  fs::remove(dir_ / "logbook-report.ini");
+  ASSERT_EQ(::mkfifo((dir_ / "logbook-report.ini").c_str(), 0600), 0);  // never waited on
+  report_test::Run r = run_report({"check", "good.log"}, in_dir_);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err.rfind("logbook-report: logbook-report.ini: not a regular file", 0), 0u) << r.err;
+}
+
+// - reads a report from standard input for show, check and export; a file that holds no report is told
+// apart from one written with another key.
+TEST_F(Cli, ADashReadsStandardInputAndATextFileIsNotAReport) {
+  RunOptions from_stdin = in_dir_;
+  from_stdin.stdin_path = "good.log";
+  report_test::Run r = run_report({"check", "-"}, from_stdin);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "-: 0 errors, 0 warnings; 2 lines, 2 contacts\n");
+  r = run_report({"show", "--format", "csv", "-"}, from_stdin);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(lines_of(r.out).size(), 3u);
+  from_stdin.stdin_path = "RK3A.log";
+  r = run_report({"export", "--format", "csv", "-"}, from_stdin);
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::string csv = read_file(kFixtures + "rk3a.csv");  // the file column names standard input as "-"
+  for (std::size_t at; (at = csv.find("\nRK3A.log,")) != std::string::npos;) csv.replace(at + 1, 8, "-");
+  EXPECT_EQ(r.out, csv);
+  put("README.md", "# logbook\n\nA full-screen, keyboard-only contest logger for a team of three.\n");
+  from_stdin.stdin_path = "README.md";
+  r = run_report({"check", "-", "README.md", "good.log"}, from_stdin);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(
+      lines_of(r.err),
+      (std::vector<std::string>{
+          "logbook-report: standard input: not a report file (no member records and entry strings where "
+          "logbook writes them)",
+          "logbook-report: README.md: not a report file (no member records and entry strings where logbook "
+          "writes them)"}));
+  EXPECT_EQ(r.out, "good.log: 0 errors, 0 warnings; 2 lines, 2 contacts\n");
+}
+
 TEST_F(Cli, AnOutputThatCannotBeWrittenIsAnError) {
   RunOptions full = in_dir_;
   full.stdout_path = "/dev/full";
