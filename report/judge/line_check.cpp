@@ -10,14 +10,6 @@ namespace report::judge {
 
 namespace {
 
-bool plain_call(std::string_view call) {
-  for (char c : call) {
-    auto b = static_cast<unsigned char>(c);
-    if (!con::is_letter(b) && !con::is_digit(b)) return false;
-  }
-  return !call.empty();
-}
-
 // The faults of the line check that make a line invalid for the judge: those of its own columns. The
 // number, the relay chain and the order of times are about the line before; the rest are warnings.
 bool makes_invalid(logfile::LineFault f) {
@@ -36,6 +28,14 @@ bool makes_invalid(logfile::LineFault f) {
 }
 
 }  // namespace
+
+bool plain_call(std::string_view call) {
+  for (char c : call) {
+    auto b = static_cast<unsigned char>(c);
+    if (!con::is_letter(b) && !con::is_digit(b)) return false;
+  }
+  return !call.empty();
+}
 
 bool may_be_invalid(const logfile::Line& line) {
   return !logfile::minutes_of_day(logfile::field_text(line, 1)) ||

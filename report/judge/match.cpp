@@ -129,15 +129,6 @@ int column_number(const char* p) {
   return digits ? v : -1;
 }
 
-bool plain_call(std::string_view call) {
-  if (call.empty()) return false;
-  for (char c : call) {
-    auto b = static_cast<unsigned char>(c);
-    if (!con::is_letter(b) && !con::is_digit(b)) return false;
-  }
-  return true;
-}
-
 // The teams by call sign: open addressing in one small array, as it is asked for every line. The first
 // team of a call sign keeps it.
 class TeamTable {
@@ -422,34 +413,47 @@ class Matcher {
     pair_link_[i] = pair_link_[j] = how;
   }
 
-  // Line i takes the nearest unpaired line of pairs_[begin, end) whose exchanges agree both ways with it,
-  // within the exchange window where both times are valid.
-  void exchange_one(int i, int begin, int end) {
+  // Whether line b may pair with line a: by the exchange, when the exchanges agree both ways within the
+  // exchange window (by the exchange alone where a time is invalid); by time, within the time window. Both
+  // on the field's clock.
+  bool may_pair(const PairLine& a, const PairLine& b, Link how) const {
+    const int ma = corrected(a), mb = corrected(b);
+    if (how == Link::exchange)
+      return exchanges_agree(a, b) &&
+             (ma == kNoTime || mb == kNoTime || std::abs(ma - mb) <= options_.exchange_window);
+    return within(ma, mb, options_.time_window);
+  }
+
+  // Line i, when still unpaired, takes the nearest unpaired line of pairs_[begin, end) that may pair
+  // with it (ties to the earlier).
+  void pair_nearest(int i, int begin, int end, Link how) {
     if (pair_partner_[i] >= 0) return;
-    const PairLine& a = pairs_[i];
-    const int ma = corrected(a);
+    const int ma = corrected(pairs_[i]);
     int best = -1, best_minute = kNoTime;
     for (int j = begin; j < end; ++j) {
-      const PairLine& b = pairs_[j];
-      if (pair_partner_[j] >= 0 || !exchanges_agree(a, b)) continue;
-      const int mb = corrected(b);
-      if (ma != kNoTime && mb != kNoTime && std::abs(ma - mb) > options_.exchange_window) continue;
+      if (pair_partner_[j] >= 0 || !may_pair(pairs_[i], pairs_[j], how)) continue;
+      const int mb = corrected(pairs_[j]);
       if (best < 0 || nearer(ma, mb, best_minute)) {
         best = j;
         best_minute = mb;
       }
     }
-    if (best >= 0) link_pair(i, best, Link::exchange);
+    if (best >= 0) link_pair(i, best, how);
+  }
+
+  // Every run, the team with the smaller call sign taking its lines in log order.
+  void pair_runs(Link how) {
+    for (const Run& run : runs_) {
+      if (first_leads(run)) {
+        for (int i = run.begin; i < run.split; ++i) pair_nearest(i, run.split, run.end, how);
+      } else {
+        for (int i = run.split; i < run.end; ++i) pair_nearest(i, run.begin, run.split, how);
+      }
+    }
   }
 
   void pair_by_exchange() {
-    for (const Run& run : runs_) {
-      if (first_leads(run)) {
-        for (int i = run.begin; i < run.split; ++i) exchange_one(i, run.split, run.end);
-      } else {
-        for (int i = run.split; i < run.end; ++i) exchange_one(i, run.begin, run.split);
-      }
-    }
+    pair_runs(Link::exchange);
     // A line naming a team pairs with a line of that team whose Call is invalid the same way.
     if (runs_end_ == static_cast<int>(pairs_.size())) return;
     std::unordered_map<int, std::vector<int>> of_team;  // per team, its lines whose Call is invalid
@@ -459,42 +463,14 @@ class Matcher {
       auto it = of_team.find(contacts_[pairs_[i].contact].named_team);
       if (it == of_team.end()) continue;
       for (int j : it->second) {
-        if (pair_partner_[j] >= 0 || !exchanges_agree(pairs_[i], pairs_[j])) continue;
-        const int ma = corrected(pairs_[i]), mb = corrected(pairs_[j]);
-        if (ma != kNoTime && mb != kNoTime && std::abs(ma - mb) > options_.exchange_window) continue;
+        if (pair_partner_[j] >= 0 || !may_pair(pairs_[i], pairs_[j], Link::exchange)) continue;
         link_pair(i, j, Link::exchange);
         break;
       }
     }
   }
 
-  // Line i takes the nearest unpaired line of pairs_[begin, end) within the time window, on the field's
-  // clock.
-  void time_one(int i, int begin, int end) {
-    if (pair_partner_[i] >= 0 || pairs_[i].minute == kNoTime) return;
-    const int ma = corrected(pairs_[i]);
-    int best = -1, best_minute = kNoTime;
-    for (int j = begin; j < end; ++j) {
-      if (pair_partner_[j] >= 0) continue;
-      const int mb = corrected(pairs_[j]);
-      if (!within(ma, mb, options_.time_window)) continue;
-      if (best < 0 || nearer(ma, mb, best_minute)) {
-        best = j;
-        best_minute = mb;
-      }
-    }
-    if (best >= 0) link_pair(i, best, Link::time);
-  }
-
-  void pair_by_time() {
-    for (const Run& run : runs_) {
-      if (first_leads(run)) {
-        for (int i = run.begin; i < run.split; ++i) time_one(i, run.split, run.end);
-      } else {
-        for (int i = run.split; i < run.end; ++i) time_one(i, run.begin, run.split);
-      }
-    }
-  }
+  void pair_by_time() { pair_runs(Link::time); }
 
   // Each team's clock against the field, from its exchange-matched pairs with valid times: a pair of lines
   // at minutes ta and tb says that offset(a) - offset(b) = tb - ta. Solved for all teams together by
