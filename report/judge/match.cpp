@@ -454,7 +454,8 @@ class Matcher {
 
   void pair_by_exchange() {
     pair_runs(Link::exchange);
-    // A line naming a team pairs with a line of that team whose Call is invalid the same way.
+    // A line naming a team pairs with a line of that team whose Call is invalid when the exchanges agree
+    // both ways, within the time window (on the field's clock) where both times are valid.
     if (runs_end_ == static_cast<int>(pairs_.size())) return;
     std::unordered_map<int, std::vector<int>> of_team;  // per team, its lines whose Call is invalid
     for (int j = runs_end_; j < static_cast<int>(pairs_.size()); ++j) of_team[pairs_[j].team].push_back(j);
@@ -463,7 +464,10 @@ class Matcher {
       auto it = of_team.find(contacts_[pairs_[i].contact].named_team);
       if (it == of_team.end()) continue;
       for (int j : it->second) {
-        if (pair_partner_[j] >= 0 || !may_pair(pairs_[i], pairs_[j], Link::exchange)) continue;
+        const int mi = corrected(pairs_[i]), mj = corrected(pairs_[j]);
+        if (pair_partner_[j] >= 0 || !exchanges_agree(pairs_[i], pairs_[j]) ||
+            (mi != kNoTime && mj != kNoTime && !within(mi, mj, options_.time_window)))
+          continue;
         link_pair(i, j, Link::exchange);
         break;
       }
