@@ -1,9 +1,11 @@
-// Judging a simulated contest: 1,000 teams of 400 lines (400,000 contact lines) and 100 teams of 400 lines,
-// the reports' bytes made with the codec beforehand. Each run is timed in a child process of its own, as
-// the command runs once: decoding the reports, judging them (every line's class, the tallies and the
-// ranking), and writing the results' texts (the ranking as text and CSV, the page, every team's UBN
-// report). Targets: the whole of 1,000 teams under 2 seconds on one core, and the judging's time per contact
-// line at 100 and at 1,000 teams within 1.5 times.
+// Judging a simulated contest of 400 lines a team at 100, 1,000 and 3,000 teams, the reports' bytes made
+// with the codec beforehand and the faults of keyed-in logs in them. Each run is timed in a child process
+// of its own, as the command runs once: decoding the reports, judging them (every line's class, the clocks,
+// the tallies and the ranking), and writing the results' texts (the ranking as text and CSV, the page,
+// every team's UBN report). Targets: judging 1,000 teams in at most 0.15 s on one core, and the judging's
+// time per contact line at 100, 1,000 and 3,000 teams within 1.3 times of each other. Also reported: the
+// heap in use at the judging's peak (the decoded reports, the matching's working set and the results) per
+// contact line.
 //
 // Then the whole command as a judge runs it, the real binary on report files in a directory under /tmp, its
 // --out holding the results of an earlier run, against its floor: reading the same report files, removing
@@ -11,6 +13,7 @@
 // and at 3,000 teams, the floor taken with the judging in process (which no run can skip); the wall, user
 // and kernel times of each are printed, and the ratio against the files alone.
 #include <fcntl.h>
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -18,9 +21,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -35,6 +41,50 @@
 #include "tests/report/contest_sim.h"
 
 extern char** environ;
+
+// The heap in use and its peak, counted by the replaced operator new and delete (not under a sanitizer,
+// which brings its own).
+#if defined(__SANITIZE_ADDRESS__)
+#define BENCH_COUNTS_HEAP 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BENCH_COUNTS_HEAP 0
+#endif
+#endif
+#ifndef BENCH_COUNTS_HEAP
+#define BENCH_COUNTS_HEAP 1
+#endif
+
+namespace heap {
+std::size_t in_use = 0, peak = 0;  // one thread
+}  // namespace heap
+
+#if BENCH_COUNTS_HEAP
+void* operator new(std::size_t n) {
+  void* p = std::malloc(n == 0 ? 1 : n);
+  if (p == nullptr) throw std::bad_alloc();
+  heap::in_use += malloc_usable_size(p);
+  heap::peak = std::max(heap::peak, heap::in_use);
+  return p;
+}
+void* operator new[](std::size_t n) {
+  return operator new(n);
+}
+void operator delete(void* p) noexcept {
+  if (p == nullptr) return;
+  heap::in_use -= malloc_usable_size(p);
+  std::free(p);
+}
+void operator delete[](void* p) noexcept {
+  operator delete(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  operator delete(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  operator delete(p);
+}
+#endif
 
 namespace {
 
@@ -55,12 +105,14 @@ double median(std::vector<double> v) {
 struct Figures {
   long contacts = 0;
   double decode = 0, judge = 0, write = 0;
+  std::size_t peak_bytes = 0;  // heap in use at the judging's peak, above what was in use before decoding
   double total() const { return decode + judge + write; }
 };
 
 // One run as the command makes it: the reports decoded, judged and written out as text.
 Figures judge_once(const std::vector<std::string>& files, const logfile::Key& key) {
   Figures f;
+  const std::size_t before = heap::in_use;
   std::vector<Team> teams;
   teams.reserve(files.size());
   f.decode = seconds([&] {
@@ -75,7 +127,9 @@ Figures judge_once(const std::vector<std::string>& files, const logfile::Key& ke
   });
   Results results;
   Options options;
+  heap::peak = heap::in_use;
   f.judge = seconds([&] { results = judge(teams, options); });
+  f.peak_bytes = heap::peak - before;
   std::size_t bytes = 0;
   f.write = seconds([&] {
     bytes += results_text(teams, results, options).size();
@@ -90,7 +144,7 @@ Figures judge_once(const std::vector<std::string>& files, const logfile::Key& ke
   return f;
 }
 
-// The report files of a simulated contest of that many teams, as each team's bytes.
+// The report files of a simulated contest of that many teams, as each team's call sign and bytes.
 std::vector<std::pair<std::string, std::string>> contest_reports(int stations, const logfile::Key& key) {
   contest_sim::Setup setup;
   setup.stations = stations;
@@ -98,7 +152,7 @@ std::vector<std::pair<std::string, std::string>> contest_reports(int stations, c
   setup.ghosts = stations / 50;
   contest_sim::Contest contest = contest_sim::simulate(setup);
   contest_sim::Faults faults;
-  faults.per_kind = stations / 20;
+  faults.per_kind = stations / 40;
   faults.withheld = stations / 50;
   contest_sim::Faulted faulted = contest_sim::inject(contest, stations, faults, 1);
   std::vector<std::pair<std::string, std::string>> files;
@@ -140,6 +194,7 @@ Figures run(int stations, int repeats) {
     judging.push_back(one.judge);
     write.push_back(one.write);
     f.contacts = one.contacts;
+    f.peak_bytes = one.peak_bytes;
   }
   f.decode = median(decode);
   f.judge = median(judging);
@@ -149,10 +204,14 @@ Figures run(int stations, int repeats) {
 
 void print(int stations, const Figures& f) {
   std::printf(
-      "%5d teams, %6ld contact lines: decode %7.1f ms, judge %7.1f ms, write %7.1f ms, total %7.1f ms;"
-      " judge %.0f ns per line, total %.0f ns per line\n",
-      stations, f.contacts, f.decode * 1e3, f.judge * 1e3, f.write * 1e3, f.total() * 1e3,
-      f.judge * 1e9 / static_cast<double>(f.contacts), f.total() * 1e9 / static_cast<double>(f.contacts));
+      "%5d teams, %7ld contact lines: decode %7.1f ms, judge %7.1f ms, write %7.1f ms;"
+      " judge %.0f ns per line",
+      stations, f.contacts, f.decode * 1e3, f.judge * 1e3, f.write * 1e3,
+      f.judge * 1e9 / static_cast<double>(f.contacts));
+  if (BENCH_COUNTS_HEAP)
+    std::printf(", %.0f bytes per line at the judging's peak",
+                static_cast<double>(f.peak_bytes) / f.contacts);
+  std::printf("\n");
 }
 
 // The whole command and its floor.
@@ -225,7 +284,7 @@ struct Whole {
 
 // The judge run on the files of a directory whose --out holds an earlier run's results, against reading
 // the files, rm -rf of an old results set and cp -r of the new one. Medians of `repeats` runs each.
-Whole whole_command(int stations, int repeats) {
+Whole whole_command(int stations, int repeats, double work) {
   bench::WorkDir dir("bench_judge");
   if (!dir.ok()) std::abort();
   const logfile::Key key = logfile::key_of(logfile::kBuiltinKey);
@@ -249,7 +308,7 @@ Whole whole_command(int stations, int repeats) {
     floor.push_back(f);
     spawn({"/bin/rm", "-rf", "copy"});
   }
-  return {median_of(command), median_of(floor), run(stations, 3).total()};
+  return {median_of(command), median_of(floor), work};
 }
 
 void print(int stations, const Whole& w) {
@@ -263,20 +322,26 @@ void print(int stations, const Whole& w) {
 }  // namespace
 
 int main() {
-  Figures small = run(100, 21);
-  Figures large = run(1000, 5);
-  print(100, small);
-  print(1000, large);
-  double per_small = small.judge / static_cast<double>(small.contacts);
-  double per_large = large.judge / static_cast<double>(large.contacts);
-  double ratio = std::max(per_small, per_large) / std::min(per_small, per_large);
-  bool fast = large.total() < 2.0, linear = ratio <= 1.5;
-  std::printf("judging 1,000 teams: %.2f s in all (target under 2 s): %s\n", large.total(),
+  const int sizes[] = {100, 1000, 3000};
+  const int repeats[] = {21, 7, 3};
+  std::vector<Figures> figures;
+  for (int i = 0; i < 3; ++i) figures.push_back(run(sizes[i], repeats[i]));
+  for (int i = 0; i < 3; ++i) print(sizes[i], figures[i]);
+  double low = 1e9, high = 0;
+  for (const Figures& f : figures) {
+    double per = f.judge / static_cast<double>(f.contacts);
+    low = std::min(low, per);
+    high = std::max(high, per);
+  }
+  const double ratio = high / low;
+  const bool fast = figures[1].judge <= 0.15, linear = ratio <= 1.3;
+  std::printf("judging 1,000 teams in process: %.3f s (target at most 0.15 s): %s\n", figures[1].judge,
               fast ? "met" : "MISSED");
-  std::printf("time per contact line, 1,000 against 100 teams: %.2fx (target within 1.5x): %s\n", ratio,
-              linear ? "met" : "MISSED");
-  Whole thousand = whole_command(1000, 5);
-  Whole three_thousand = whole_command(3000, 3);
+  std::printf("time per contact line at 100, 1,000 and 3,000 teams: within %.2fx (target within 1.3x): %s\n",
+              ratio, linear ? "met" : "MISSED");
+
+  Whole thousand = whole_command(1000, 5, figures[1].total());
+  Whole three_thousand = whole_command(3000, 3, figures[2].total());
   print(1000, thousand);
   print(3000, three_thousand);
   bool whole = thousand.ratio_with_work() <= 1.5 && three_thousand.ratio_with_work() <= 1.5;

@@ -74,7 +74,9 @@ Command add_check(CLI::App& parent) {
                            "dupe (default 5; 0 finds none)"))
       ->check(CLI::Range(0, 1440))
       ->type_name("MIN");
-  app.add_option("FILE", o->files, wrap_help("Report files (TEAM.log) to check"))->required()->type_name("");
+  app.add_option("FILE", o->files, wrap_help("Report files (TEAM.log) to check; - for standard input"))
+      ->required()
+      ->type_name("");
   return {&app, [o](std::ostream& out, std::ostream& err) { return run_check(*o, out, err); }};
 }
 

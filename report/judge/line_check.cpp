@@ -3,12 +3,31 @@
 #include <string_view>
 
 #include "base/ascii.h"
+#include "logfile/line_check.h"
 #include "logfile/line_fields.h"
-#include "report/check.h"
 
 namespace report::judge {
 
 namespace {
+
+// The faults of the line check that make a line invalid for the judge: those of its own columns. The
+// number, the relay chain and the order of times are about the line before; the rest are warnings.
+bool makes_invalid(logfile::LineFault f) {
+  using logfile::LineFault;
+  switch (f) {
+    case LineFault::time_not_digits:
+    case LineFault::time_invalid:
+    case LineFault::call_blank:
+    case LineFault::call_not_plain:
+    case LineFault::received_not_digits:
+    case LineFault::sent_not_digits:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
 
 bool plain_call(std::string_view call) {
   for (char c : call) {
@@ -17,8 +36,6 @@ bool plain_call(std::string_view call) {
   }
   return !call.empty();
 }
-
-}  // namespace
 
 bool may_be_invalid(const logfile::Line& line) {
   return !logfile::minutes_of_day(logfile::field_text(line, 1)) ||
@@ -29,17 +46,9 @@ bool may_be_invalid(const logfile::Line& line) {
 
 std::string invalid_line_message(const logfile::Line& line) {
   if (!may_be_invalid(line)) return {};
-  // The line checked alone, as the first of a log numbered right: of its errors, only those of its own
-  // columns remain (the number, the relay chain and the order of times need the line before).
-  logfile::Decoded alone;
-  logfile::Line first = line;
-  first.text[0] = '0';
-  first.text[1] = '0';
-  first.text[2] = '1';
-  alone.report.lines.push_back(first);
   std::string out;
-  for (const Finding& f : check_report(alone, CheckOptions{})) {
-    if (f.line != 1 || f.severity != Severity::error) continue;
+  for (const logfile::LineFinding& f : logfile::check_line(0, line, nullptr)) {
+    if (!makes_invalid(f.fault)) continue;
     if (!out.empty()) out += "; ";
     out += f.message;
   }

@@ -3,10 +3,14 @@
 // message check gives for it.
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "logfile/report.h"
 
 namespace report::judge {
+
+// Whether a Call (trailing blanks aside) is letters and digits only, and not blank.
+bool plain_call(std::string_view call);
 
 // A quick test run on every line: false when the line surely has none of those errors; true when it may
 // have one (the message then decides).

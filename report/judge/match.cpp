@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <unordered_map>
+#include <utility>
 
 #include "base/ascii.h"
 #include "logfile/dupe_window.h"
@@ -32,14 +34,9 @@ CallKey call_key(std::string_view call) {
   return k;
 }
 
-// An exchange column as its number, 0 to 999999, or kNoExchange when it is not six digits: that value
-// agrees with nothing, itself included.
+// An exchange column's number, 0 to 999999, or kNoExchange when it is not six digits: that value agrees
+// with nothing, itself included.
 constexpr std::uint32_t kNoExchange = 0xFFFFFFFFu;
-
-std::uint32_t exchange_of(std::string_view six) {
-  if (six.size() != 6 || !logfile::all_digits(six)) return kNoExchange;
-  return static_cast<std::uint32_t>(*logfile::digits_value(six));
-}
 
 bool one_key_off(CallKey a, CallKey b) {
   int first = -1, count = 0;
@@ -71,13 +68,26 @@ struct Contact {
   bool bad_call;   // the Call is what is invalid
 };
 
+// A line as the pairing reads it, copied into the order of the pairs so that each run of two teams' lines
+// is read in one stretch of memory.
+struct PairLine {
+  std::uint32_t received;
+  std::uint32_t sent;
+  std::uint32_t implied;
+  int minute;
+  int team;
+  int line;
+  int contact;
+};
+
 // Whether received number r is what line x sent: its written Sent, or the one its relay chain implies.
-bool received_from(std::uint32_t r, const Contact& x) {
+template <typename L>
+bool received_from(std::uint32_t r, const L& x) {
   return r != kNoExchange && (r == x.sent || r == x.implied);
 }
 
 // Whether two lines' exchanges agree both ways.
-bool exchanges_agree(const Contact& a, const Contact& b) {
+bool exchanges_agree(const PairLine& a, const PairLine& b) {
   return received_from(a.received, b) && received_from(b.received, a);
 }
 
@@ -96,7 +106,8 @@ struct BustedKeyHash {
 // How a line came to its partner.
 enum class Link : std::uint8_t { none, exchange, time, busted, busted_partner };
 
-// The median of v (the mean of the two middle values for an even count); v is reordered.
+// The median of [begin, end) (the mean of the two middle values for an even count); the range is
+// reordered.
 double median_of(std::vector<double>::iterator begin, std::vector<double>::iterator end) {
   auto n = end - begin;
   auto mid = begin + n / 2;
@@ -105,6 +116,86 @@ double median_of(std::vector<double>::iterator begin, std::vector<double>::itera
   return (*mid + *std::max_element(begin, mid)) / 2;
 }
 
+// The digits of a column of known width as a number, or -1 when one is no digit.
+template <std::size_t Width>
+int column_number(const char* p) {
+  int v = 0;
+  bool digits = true;
+  for (std::size_t k = 0; k < Width; ++k) {
+    unsigned d = static_cast<unsigned char>(p[k]) - static_cast<unsigned>('0');
+    digits &= d <= 9;
+    v = v * 10 + static_cast<int>(d);
+  }
+  return digits ? v : -1;
+}
+
+// The teams by call sign: open addressing in one small array, as it is asked for every line. The first
+// team of a call sign keeps it.
+class TeamTable {
+ public:
+  void reserve(std::size_t teams) {
+    while ((std::size_t{1} << bits_) < 2 * teams + 2) ++bits_;
+    slots_.assign(std::size_t{1} << bits_, Slot{});
+  }
+  void add(CallKey k, int team) {
+    Slot& s = slot(k);
+    if (s.team < 0) s = {k, team};
+  }
+  int find(CallKey k) const { return slot(k).team; }
+
+ private:
+  struct Slot {
+    CallKey key = 0;
+    int team = -1;
+  };
+  Slot& slot(CallKey k) { return const_cast<Slot&>(std::as_const(*this).slot(k)); }
+  const Slot& slot(CallKey k) const {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = (k * 0x9E3779B1u) >> (32 - bits_);; i = (i + 1) & mask) {
+      const Slot& s = slots_[i];
+      if (s.team < 0 || s.key == k) return s;
+    }
+  }
+  unsigned bits_ = 1;
+  std::vector<Slot> slots_;
+};
+
+// Per call sign, the latest credited line with it in one team's log: open addressing, emptied for the
+// next team by a new generation rather than by clearing.
+class AnchorTable {
+ public:
+  explicit AnchorTable(std::size_t lines) {
+    while ((std::size_t{1} << bits_) < 2 * lines + 2) ++bits_;
+    slots_.assign(std::size_t{1} << bits_, Slot{});
+  }
+  void next_team() { ++generation_; }
+  int* find(CallKey k) {
+    Slot& s = slot(k);
+    return s.generation == generation_ ? &s.contact : nullptr;
+  }
+  void set(CallKey k, int contact) {
+    Slot& s = slot(k);
+    s = {k, generation_, contact};
+  }
+
+ private:
+  struct Slot {
+    CallKey key = 0;
+    std::uint32_t generation = 0;
+    int contact = -1;
+  };
+  Slot& slot(CallKey k) {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = (k * 0x9E3779B1u) >> (32 - bits_);; i = (i + 1) & mask) {
+      Slot& s = slots_[i];
+      if (s.generation != generation_ || s.key == k) return s;
+    }
+  }
+  unsigned bits_ = 1;
+  std::uint32_t generation_ = 1;
+  std::vector<Slot> slots_;
+};
+
 class Matcher {
  public:
   Matcher(const std::vector<Team>& teams, const Options& options) : teams_(teams), options_(options) {}
@@ -112,41 +203,53 @@ class Matcher {
   Matching run() {
     index_teams();
     collect_contacts();
-    sort_by_pair();
-    pair_runs(&Matcher::pair_by_exchange);
-    pair_invalid_calls();
+    order_by_pair();
+    pair_by_exchange();
     estimate_clocks();
     if (corrected_any_) {
       // Once more on the field's clock, so that of two lines whose exchanges both agree (a line keyed
       // twice) the nearer in true time is taken.
-      std::fill(partner_.begin(), partner_.end(), -1);
-      std::fill(link_.begin(), link_.end(), Link::none);
-      pair_runs(&Matcher::pair_by_exchange);
-      pair_invalid_calls();
+      std::fill(pair_partner_.begin(), pair_partner_.end(), -1);
+      std::fill(pair_link_.begin(), pair_link_.end(), Link::none);
+      pair_by_exchange();
     }
-    pair_runs(&Matcher::pair_by_time);
+    pair_by_time();
+    take_pairs();
     pair_busted_calls();
     find_nearest_lines();
     return classify();
   }
 
  private:
+  // A run of pairs_: the lines of two teams that name each other, the first team's in [begin, split).
+  struct Run {
+    int begin = 0, split = 0, end = 0;
+  };
+
   void index_teams() {
     team_keys_.resize(teams_.size());
-    team_of_.reserve(teams_.size() * 2);
+    team_of_.reserve(teams_.size());
     for (std::size_t t = 0; t < teams_.size(); ++t) {
       team_keys_[t] = call_key(teams_[t].call);
-      if (!teams_[t].call.empty()) team_of_.emplace(team_keys_[t], static_cast<int>(t));
+      if (!teams_[t].call.empty()) team_of_.add(team_keys_[t], static_cast<int>(t));
     }
     offset_.assign(teams_.size(), 0);
+    checked_.resize(teams_.size());
+    for (std::size_t t = 0; t < teams_.size(); ++t) checked_[t] = teams_[t].checked();
   }
 
   void collect_contacts() {
     std::size_t total = 0;
     for (const Team& t : teams_)
-      if (t.checked()) total += t.report->lines.size();
+      if (t.checked()) {
+        total += t.report->lines.size();
+        longest_ = std::max(longest_, t.report->lines.size());
+      }
     contacts_.reserve(total);
     first_contact_.assign(teams_.size() + 1, 0);
+    // The team found for the call of the line before: logs name the same few calls again and again.
+    CallKey last_key = 0;
+    int last_team = -1;
     for (std::size_t t = 0; t < teams_.size(); ++t) {
       first_contact_[t] = static_cast<int>(contacts_.size());
       if (!teams_[t].checked()) continue;
@@ -154,8 +257,11 @@ class Matcher {
       std::uint32_t before_received = kNoExchange, before_sent = kNoExchange;  // of the line before
       for (std::size_t i = 0; i < lines.size(); ++i) {
         const logfile::Line& line = lines[i];
-        const std::uint32_t received = exchange_of(logfile::field_text(line, 3));
-        const std::uint32_t sent = exchange_of(logfile::field_text(line, 4));
+        const char* text = line.text.data();
+        const int r = column_number<6>(text + logfile::kFieldStart[3]);
+        const int snt = column_number<6>(text + logfile::kFieldStart[4]);
+        const std::uint32_t received = r < 0 ? kNoExchange : static_cast<std::uint32_t>(r);
+        const std::uint32_t sent = snt < 0 ? kNoExchange : static_cast<std::uint32_t>(snt);
         std::uint32_t implied = kNoExchange;
         if (before_received != kNoExchange && before_sent != kNoExchange && sent != kNoExchange) {
           const auto chain = static_cast<std::uint32_t>(
@@ -165,15 +271,25 @@ class Matcher {
         before_received = received;
         before_sent = sent;
         if (!logfile::is_contact(line)) continue;
-        bool invalid = may_be_invalid(line) && !invalid_line_message(line).empty();
-        const int minute = line_minute(line);
+        const int hhmm = column_number<4>(text + logfile::kFieldStart[1]);
+        const std::optional<int> minute =
+            hhmm < 0 ? std::nullopt : logfile::clock_minutes(hhmm / 100, hhmm % 100);
         std::string_view call = logfile::trim_right(logfile::field_text(line, 2));
-        bool bad_call = invalid && !plain_call(call);
-        CallKey named = call_key(call);
-        auto found = bad_call ? team_of_.end() : team_of_.find(named);
-        contacts_.push_back({received, sent, implied, minute < 0 ? kNoTime : minute, static_cast<int>(t),
-                             static_cast<int>(i), named, found == team_of_.end() ? -1 : found->second,
-                             invalid, bad_call});
+        const bool plain = plain_call(call);
+        // Check's message decides; the quick tests above only say when there may be one.
+        const bool invalid = (!minute || !plain || r < 0 || snt < 0) && !invalid_line_message(line).empty();
+        const bool bad_call = invalid && !plain;
+        const CallKey named = call_key(call);
+        int named_team = -1;
+        if (!bad_call) {
+          if (named != last_key) {
+            last_key = named;
+            last_team = team_of_.find(named);
+          }
+          named_team = last_team;
+        }
+        contacts_.push_back({received, sent, implied, minute ? *minute : kNoTime, static_cast<int>(t),
+                             static_cast<int>(i), named, named_team, invalid, bad_call});
       }
     }
     first_contact_[teams_.size()] = static_cast<int>(contacts_.size());
@@ -184,59 +300,92 @@ class Matcher {
       out_[t].lines.resize(static_cast<std::size_t>(first_contact_[t + 1] - first_contact_[t]));
   }
 
-  static bool plain_call(std::string_view call) {
-    if (call.empty()) return false;
-    for (char c : call) {
-      auto b = static_cast<unsigned char>(c);
-      if (!con::is_letter(b) && !con::is_digit(b)) return false;
-    }
-    return true;
-  }
-
-  bool checked_team(int t) const { return t >= 0 && teams_[t].checked(); }
+  bool checked_team(int t) const { return t >= 0 && checked_[t]; }
 
   LineVerdict& verdict_of(int c) {
     return out_[contacts_[c].team].lines[c - first_contact_[contacts_[c].team]];
   }
 
-  // A line's minute on the field's clock: as logged, corrected by its team's offset.
-  int corrected(int c) const {
-    const Contact& l = contacts_[c];
-    return l.minute == kNoTime ? kNoTime : l.minute + offset_[l.team];
-  }
+  // A minute on the field's clock: as logged by team t, corrected by its offset.
+  int corrected(int minute, int team) const { return minute == kNoTime ? kNoTime : minute + offset_[team]; }
+  int corrected(const PairLine& l) const { return corrected(l.minute, l.team); }
+  int corrected(int c) const { return corrected(contacts_[c].minute, contacts_[c].team); }
 
-  // The lines that can pair (naming another checked team), as indexes into contacts_, sorted by the two
-  // teams they join: two passes of a counting sort, stable, so that each run holds the first team's lines
-  // and then the other's, each side in log order.
-  void sort_by_pair() {
-    std::vector<int> lines;
+  // The lines that can pair, copied in the order of the two teams they join: per team, its lines naming
+  // another checked team sorted by that team (each in log order); then for two teams, the lines of the
+  // one first in the list, then the other's, as one run. After the runs, the lines whose Call is invalid,
+  // which pair only by the exchange.
+  void order_by_pair() {
+    // Per team, its lines as (named team, contact) in one number, sorted: the team in the high half.
+    std::vector<std::uint64_t> by_named;
+    auto named_of = [&](int k) { return static_cast<int>(by_named[k] >> 32); };
+    auto contact_of = [&](int k) { return static_cast<int>(by_named[k] & 0xFFFFFFFFu); };
+    std::vector<int> seg_start(teams_.size() + 1, 0);
+    for (std::size_t t = 0; t < teams_.size(); ++t) {
+      seg_start[t] = static_cast<int>(by_named.size());
+      const auto begin = by_named.size();
+      for (int c = first_contact_[t]; c < first_contact_[t + 1]; ++c) {
+        const Contact& l = contacts_[c];
+        if (checked_team(l.named_team) && l.named_team != l.team)
+          by_named.push_back(static_cast<std::uint64_t>(l.named_team) << 32 | static_cast<std::uint32_t>(c));
+      }
+      std::sort(by_named.begin() + static_cast<std::ptrdiff_t>(begin), by_named.end());
+    }
+    seg_start[teams_.size()] = static_cast<int>(by_named.size());
+    // First the order of the lines alone, then their copies, fetched ahead: the other team's lines of a
+    // run lie anywhere among the contacts.
+    std::vector<int> order;
+    order.reserve(by_named.size());
+    auto append = [&](int from, int to) {
+      for (int k = from; k < to; ++k) order.push_back(contact_of(k));
+    };
+    // Team u's lines naming t are found by a cursor into u's stretch, as the teams t asking come in
+    // increasing order; the stretch found is marked taken, so that u does not make a run of it again.
+    std::vector<int> cursor(seg_start.begin(), seg_start.end() - 1);
+    std::vector<char> taken(by_named.size(), 0);
+    for (int t = 0; t < static_cast<int>(teams_.size()); ++t) {
+      for (int k = seg_start[t]; k < seg_start[t + 1];) {
+        const int u = named_of(k);
+        int end = k;
+        while (end < seg_start[t + 1] && named_of(end) == u) ++end;
+        if (u < t && taken[k]) {
+          k = end;
+          continue;
+        }
+        Run run;
+        run.begin = static_cast<int>(order.size());
+        append(k, end);
+        run.split = static_cast<int>(order.size());
+        if (u > t) {
+          int from = cursor[u];
+          while (from < seg_start[u + 1] && named_of(from) < t) ++from;
+          int to = from;
+          while (to < seg_start[u + 1] && named_of(to) == t) taken[to++] = 1;
+          cursor[u] = to;
+          append(from, to);
+        }
+        run.end = static_cast<int>(order.size());
+        runs_.push_back(run);
+        k = end;
+      }
+    }
+    std::vector<std::uint64_t>().swap(by_named);
+    std::vector<char>().swap(taken);
+    pairs_.resize(order.size());
+    constexpr std::size_t kAhead = 16;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      if (i + kAhead < order.size()) __builtin_prefetch(&contacts_[order[i + kAhead]]);
+      const Contact& l = contacts_[order[i]];
+      pairs_[i] = {l.received, l.sent, l.implied, l.minute, l.team, l.line, order[i]};
+    }
+    runs_end_ = static_cast<int>(pairs_.size());
     for (std::size_t c = 0; c < contacts_.size(); ++c) {
       const Contact& l = contacts_[c];
-      if (checked_team(l.named_team) && l.named_team != l.team) lines.push_back(static_cast<int>(c));
+      if (l.bad_call)
+        pairs_.push_back({l.received, l.sent, l.implied, l.minute, l.team, l.line, static_cast<int>(c)});
     }
-    auto low = [&](int c) { return std::min(contacts_[c].team, contacts_[c].named_team); };
-    auto high = [&](int c) { return std::max(contacts_[c].team, contacts_[c].named_team); };
-    std::vector<int> sorted(lines.size());
-    std::vector<int> start(teams_.size() + 1);
-    auto counting_sort = [&](const std::vector<int>& in, std::vector<int>& out, auto key) {
-      std::fill(start.begin(), start.end(), 0);
-      for (int c : in) ++start[key(c) + 1];
-      for (std::size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
-      for (int c : in) out[start[key(c)]++] = c;
-    };
-    counting_sort(lines, sorted, high);
-    counting_sort(sorted, lines, low);
-    order_ = std::move(lines);
-    for (std::size_t i = 0; i < order_.size();) {
-      std::size_t j = i, split = i;
-      const int lo = low(order_[i]), hi = high(order_[i]), first = contacts_[order_[i]].team;
-      while (j < order_.size() && low(order_[j]) == lo && high(order_[j]) == hi) {
-        if (contacts_[order_[j]].team == first) split = j + 1;
-        ++j;
-      }
-      runs_.push_back({static_cast<int>(i), static_cast<int>(split), static_cast<int>(j)});
-      i = j;
-    }
+    pair_partner_.assign(pairs_.size(), -1);
+    pair_link_.assign(pairs_.size(), Link::none);
   }
 
   // True when a line at minute b lies nearer in time to minute a than one at minute best (or is as near and
@@ -253,116 +402,125 @@ class Matcher {
     return m1 != kNoTime && m2 != kNoTime && std::abs(m1 - m2) <= window;
   }
 
-  // Each run of two teams' lines, the team with the smaller call sign taking its lines in log order.
-  void pair_runs(void (Matcher::*pair_one)(int, int, int)) {
-    for (const Run& run : runs_) {
-      bool first_leads = run.split == run.end || team_keys_[contacts_[order_[run.begin]].team] <
-                                                     team_keys_[contacts_[order_[run.split]].team];
-      if (first_leads) {
-        for (int i = run.begin; i < run.split; ++i) (this->*pair_one)(order_[i], run.split, run.end);
-      } else {
-        for (int i = run.split; i < run.end; ++i) (this->*pair_one)(order_[i], run.begin, run.split);
-      }
-    }
+  // Whether the run's first team leads: the team with the smaller call sign takes its lines in log order.
+  bool first_leads(const Run& run) const {
+    return run.split == run.end || team_keys_[pairs_[run.begin].team] < team_keys_[pairs_[run.split].team];
   }
 
-  // Line a takes the nearest unpaired line of order_[begin, end) whose exchanges agree both ways with it,
-  // within the exchange window where both times are valid.
-  void pair_by_exchange(int a, int begin, int end) {
-    if (partner_[a] >= 0) return;
-    int best = -1;
-    for (int j = begin; j < end; ++j) {
-      int b = order_[j];
-      if (partner_[b] >= 0 || !exchanges_agree(contacts_[a], contacts_[b])) continue;
-      if (contacts_[a].minute != kNoTime && contacts_[b].minute != kNoTime &&
-          !within(corrected(a), corrected(b), options_.exchange_window))
-        continue;
-      if (best < 0 || nearer(corrected(a), corrected(b), corrected(best))) best = b;
-    }
-    if (best >= 0) link(a, best, Link::exchange);
+  void link_pair(int i, int j, Link how) {
+    pair_partner_[i] = j;
+    pair_partner_[j] = i;
+    pair_link_[i] = pair_link_[j] = how;
   }
 
-  // Line a takes the nearest unpaired line of order_[begin, end) within the time window, on the field's
-  // clock.
-  void pair_by_time(int a, int begin, int end) {
-    if (partner_[a] >= 0 || contacts_[a].minute == kNoTime) return;
-    const int ma = corrected(a);
+  // Whether line b may pair with line a: by the exchange, when the exchanges agree both ways within the
+  // exchange window (by the exchange alone where a time is invalid); by time, within the time window. Both
+  // on the field's clock.
+  bool may_pair(const PairLine& a, const PairLine& b, Link how) const {
+    const int ma = corrected(a), mb = corrected(b);
+    if (how == Link::exchange)
+      return exchanges_agree(a, b) &&
+             (ma == kNoTime || mb == kNoTime || std::abs(ma - mb) <= options_.exchange_window);
+    return within(ma, mb, options_.time_window);
+  }
+
+  // Line i, when still unpaired, takes the nearest unpaired line of pairs_[begin, end) that may pair
+  // with it (ties to the earlier).
+  void pair_nearest(int i, int begin, int end, Link how) {
+    if (pair_partner_[i] >= 0) return;
+    const int ma = corrected(pairs_[i]);
     int best = -1, best_minute = kNoTime;
     for (int j = begin; j < end; ++j) {
-      int b = order_[j];
-      if (partner_[b] >= 0) continue;
-      int mb = corrected(b);
-      if (!within(ma, mb, options_.time_window)) continue;
+      if (pair_partner_[j] >= 0 || !may_pair(pairs_[i], pairs_[j], how)) continue;
+      const int mb = corrected(pairs_[j]);
       if (best < 0 || nearer(ma, mb, best_minute)) {
-        best = b;
+        best = j;
         best_minute = mb;
       }
     }
-    if (best >= 0) link(a, best, Link::time);
+    if (best >= 0) link_pair(i, best, how);
   }
 
-  void link(int a, int b, Link how) {
-    partner_[a] = b;
-    partner_[b] = a;
-    link_[a] = link_[b] = how;
-  }
-
-  // A line naming a checked team pairs with a line of that team whose Call is invalid when the exchanges
-  // agree both ways, within the exchange window.
-  void pair_invalid_calls() {
-    std::unordered_map<int, std::vector<int>> of_team;  // per team, its lines whose Call is invalid
-    for (std::size_t c = 0; c < contacts_.size(); ++c)
-      if (contacts_[c].bad_call) of_team[contacts_[c].team].push_back(static_cast<int>(c));
-    if (of_team.empty()) return;
-    for (int a : order_) {
-      if (partner_[a] >= 0) continue;
-      auto it = of_team.find(contacts_[a].named_team);
-      if (it == of_team.end()) continue;
-      int best = -1;
-      for (int b : it->second) {
-        if (partner_[b] >= 0 || !exchanges_agree(contacts_[a], contacts_[b])) continue;
-        if (contacts_[a].minute != kNoTime && contacts_[b].minute != kNoTime &&
-            !within(corrected(a), corrected(b), options_.exchange_window))
-          continue;
-        if (best < 0 || nearer(corrected(a), corrected(b), corrected(best))) best = b;
+  // Every run, the team with the smaller call sign taking its lines in log order.
+  void pair_runs(Link how) {
+    for (const Run& run : runs_) {
+      if (first_leads(run)) {
+        for (int i = run.begin; i < run.split; ++i) pair_nearest(i, run.split, run.end, how);
+      } else {
+        for (int i = run.split; i < run.end; ++i) pair_nearest(i, run.begin, run.split, how);
       }
-      if (best >= 0) link(a, best, Link::exchange);
     }
   }
+
+  void pair_by_exchange() {
+    pair_runs(Link::exchange);
+    // A line naming a team pairs with a line of that team whose Call is invalid when the exchanges agree
+    // both ways, within the time window (on the field's clock) where both times are valid.
+    if (runs_end_ == static_cast<int>(pairs_.size())) return;
+    std::unordered_map<int, std::vector<int>> of_team;  // per team, its lines whose Call is invalid
+    for (int j = runs_end_; j < static_cast<int>(pairs_.size()); ++j) of_team[pairs_[j].team].push_back(j);
+    for (int i = 0; i < runs_end_; ++i) {
+      if (pair_partner_[i] >= 0) continue;
+      auto it = of_team.find(contacts_[pairs_[i].contact].named_team);
+      if (it == of_team.end()) continue;
+      for (int j : it->second) {
+        const int mi = corrected(pairs_[i]), mj = corrected(pairs_[j]);
+        if (pair_partner_[j] >= 0 || !exchanges_agree(pairs_[i], pairs_[j]) ||
+            (mi != kNoTime && mj != kNoTime && !within(mi, mj, options_.time_window)))
+          continue;
+        link_pair(i, j, Link::exchange);
+        break;
+      }
+    }
+  }
+
+  void pair_by_time() { pair_runs(Link::time); }
 
   // Each team's clock against the field, from its exchange-matched pairs with valid times: a pair of lines
   // at minutes ta and tb says that offset(a) - offset(b) = tb - ta. Solved for all teams together by
   // rounds of medians (each team's offset the median over its pairs of the partner's offset plus the
   // difference), then centred on the field (the median of the offsets found is 0).
   void estimate_clocks() {
-    std::vector<int> count(teams_.size() + 1, 0);
-    for (std::size_t c = 0; c < contacts_.size(); ++c)
-      if (clock_pair(static_cast<int>(c))) ++count[contacts_[c].team + 1];
-    for (std::size_t t = 0; t < teams_.size(); ++t) out_[t].clock_pairs = count[t + 1];
-    for (std::size_t t = 1; t < count.size(); ++t) count[t] += count[t - 1];
-    const std::vector<int> start = count;
-    std::vector<int> partner_of(static_cast<std::size_t>(start.back()));  // per pair and side, the partner
-    for (std::size_t c = 0; c < contacts_.size(); ++c)
-      if (clock_pair(static_cast<int>(c))) partner_of[count[contacts_[c].team]++] = static_cast<int>(c);
-    std::vector<bool> estimated(teams_.size(), false);
-    std::vector<double> offset(teams_.size(), 0.0), next(teams_.size(), 0.0);
-    for (std::size_t t = 0; t < teams_.size(); ++t)
+    auto clock_pair = [&](int i) {
+      int j = pair_partner_[i];
+      return j >= 0 && pair_link_[i] == Link::exchange && pairs_[i].minute != kNoTime &&
+             pairs_[j].minute != kNoTime;
+    };
+    std::vector<int> start(teams_.size() + 1, 0);
+    for (int i = 0; i < static_cast<int>(pairs_.size()); ++i)
+      if (clock_pair(i)) ++start[pairs_[i].team + 1];
+    for (std::size_t t = 0; t < teams_.size(); ++t) out_[t].clock_pairs = start[t + 1];
+    for (std::size_t t = 1; t < start.size(); ++t) start[t] += start[t - 1];
+    struct Side {
+      int partner_team;
+      int difference;  // the partner's minute less this team's
+    };
+    std::vector<Side> sides(static_cast<std::size_t>(start.back()));
+    {
+      std::vector<int> fill(start.begin(), start.end() - 1);
+      for (int i = 0; i < static_cast<int>(pairs_.size()); ++i) {
+        if (!clock_pair(i)) continue;
+        const PairLine& other = pairs_[pair_partner_[i]];
+        sides[fill[pairs_[i].team]++] = {other.team, other.minute - pairs_[i].minute};
+      }
+    }
+    std::vector<char> estimated(teams_.size(), 0);
+    bool any = false;
+    for (std::size_t t = 0; t < teams_.size(); ++t) {
       estimated[t] = start[t + 1] - start[t] >= std::max(1, options_.clock_min_pairs);
-    std::vector<double> values(partner_of.size());
-    for (int round = 0; round < 6; ++round) {
+      any |= estimated[t] != 0;
+    }
+    if (!any) return;
+    std::vector<double> offset(teams_.size(), 0.0), next(teams_.size(), 0.0), values(sides.size()), found;
+    for (int round = 0; round < 8; ++round) {
+      found.clear();
       for (std::size_t t = 0; t < teams_.size(); ++t) {
         if (!estimated[t]) continue;
-        for (int k = start[t]; k < start[t + 1]; ++k) {
-          const Contact& own = contacts_[partner_of[k]];
-          const Contact& other = contacts_[partner_[partner_of[k]]];
-          values[k] = offset[other.team] + other.minute - own.minute;
-        }
+        for (int k = start[t]; k < start[t + 1]; ++k)
+          values[k] = offset[sides[k].partner_team] + sides[k].difference;
         next[t] = median_of(values.begin() + start[t], values.begin() + start[t + 1]);
+        found.push_back(next[t]);
       }
-      std::vector<double> found;
-      for (std::size_t t = 0; t < teams_.size(); ++t)
-        if (estimated[t]) found.push_back(next[t]);
-      if (found.empty()) return;
       const double centre = median_of(found.begin(), found.end());
       bool moved = false;
       for (std::size_t t = 0; t < teams_.size(); ++t) {
@@ -383,30 +541,47 @@ class Matcher {
     }
   }
 
-  bool clock_pair(int c) const {
-    int p = partner_[c];
-    return p >= 0 && link_[c] == Link::exchange && contacts_[c].minute != kNoTime &&
-           contacts_[p].minute != kNoTime;
+  // The pairs found, onto the contact lines: each line's partner, and the class and the partner's line in
+  // its verdict, while both lines are at hand.
+  void take_pairs() {
+    for (int i = 0; i < static_cast<int>(pairs_.size()); ++i) {
+      const int j = pair_partner_[i];
+      if (j < 0) continue;
+      const PairLine& own = pairs_[i];
+      const PairLine& other = pairs_[j];
+      partner_[own.contact] = other.contact;
+      link_[own.contact] = pair_link_[i];
+      LineVerdict& v = out_[own.team].lines[own.contact - first_contact_[own.team]];
+      v.verdict = received_from(own.received, other) ? Verdict::confirmed : Verdict::wrong_exchange;
+      v.other = {other.team, other.line};
+      // This line's written Sent is not what the partner received, but the Sent its chain implies is.
+      v.sent_implied =
+          own.implied != kNoExchange && other.received == own.implied && other.received != own.sent;
+    }
+  }
+
+  void link(int a, int b, Link how) {
+    partner_[a] = b;
+    partner_[b] = a;
+    link_[a] = link_[b] = how;
   }
 
   void pair_busted_calls() {
     // Lines still unpaired that name a checked team, by (the team they name, the exchange they sent).
     std::unordered_map<BustedKey, int, BustedKeyHash> heads;
-    std::vector<int> next;
-    auto add = [&](int c, std::uint32_t sent) {
+    std::unordered_map<int, int> next;  // entry (2 * line + whether by the implied Sent): the next one
+    auto add = [&](int c, std::uint32_t sent, int entry) {
       if (sent == kNoExchange) return;
-      if (next.empty()) next.assign(2 * contacts_.size(), -1);
-      auto [it, fresh] =
-          heads.try_emplace(BustedKey{contacts_[c].named, sent}, 2 * c + (sent != contacts_[c].sent));
+      auto [it, fresh] = heads.try_emplace(BustedKey{contacts_[c].named, sent}, entry);
       if (!fresh) {
-        next[2 * c + (sent != contacts_[c].sent)] = it->second;
-        it->second = 2 * c + (sent != contacts_[c].sent);
+        next[entry] = it->second;
+        it->second = entry;
       }
     };
     for (int c = static_cast<int>(contacts_.size()) - 1; c >= 0; --c) {
       if (partner_[c] >= 0 || !checked_team(contacts_[c].named_team)) continue;
-      add(c, contacts_[c].sent);
-      add(c, contacts_[c].implied);
+      add(c, contacts_[c].sent, 2 * c);
+      add(c, contacts_[c].implied, 2 * c + 1);
     }
     if (heads.empty()) return;
     for (std::size_t i = 0; i < contacts_.size(); ++i) {
@@ -417,8 +592,10 @@ class Matcher {
       if (it == heads.end()) continue;
       const int ma = corrected(a);
       int best = -1, best_minute = kNoTime;
-      for (int e = it->second; e >= 0; e = next[e]) {
+      for (int e = it->second; e >= 0;) {
         const int c = e / 2;
+        auto n = next.find(e);
+        e = n == next.end() ? -1 : n->second;
         const Contact& cand = contacts_[c];
         CallKey worked = team_keys_[cand.team];
         const int mc = corrected(c);
@@ -433,68 +610,53 @@ class Matcher {
       if (best < 0) continue;
       link(a, best, Link::busted_partner);
       link_[a] = Link::busted;
+      LineVerdict& v = verdict_of(a);
+      v.verdict = Verdict::busted;
+      v.other = {contacts_[best].team, contacts_[best].line};
+      LineVerdict& w = verdict_of(best);
+      w.verdict = Verdict::confirmed;
+      w.other = {line.team, line.line};
+      w.sent_implied = contacts_[best].implied != kNoExchange && line.received == contacts_[best].implied &&
+                       line.received != contacts_[best].sent;
     }
   }
 
-  // For each line left unpaired, the other team's unpaired line naming its team that lies nearest in time.
+  // For each line of a run left unpaired, the other team's unpaired line naming its team that lies nearest
+  // in time, for the reason of its not-in-log.
   void find_nearest_lines() {
-    auto unpaired = [&](int c) { return partner_[c] < 0 && contacts_[c].minute != kNoTime; };
-    auto nearest = [&](int c, int begin, int end) {
-      const int mc = corrected(c);
+    auto unpaired = [&](int j) { return partner_[pairs_[j].contact] < 0 && pairs_[j].minute != kNoTime; };
+    auto nearest = [&](int i, int begin, int end) {
+      const int mi = corrected(pairs_[i]);
       int best = -1, best_minute = kNoTime;
       for (int j = begin; j < end; ++j) {
-        int b = order_[j];
-        if (!unpaired(b)) continue;
-        int mb = corrected(b);
-        if (best < 0 || nearer(mc, mb, best_minute)) {
-          best = b;
-          best_minute = mb;
+        if (!unpaired(j)) continue;
+        const int mj = corrected(pairs_[j]);
+        if (best < 0 || nearer(mi, mj, best_minute)) {
+          best = j;
+          best_minute = mj;
         }
       }
       if (best < 0) return;
-      nearest_.emplace(c, best);
+      LineVerdict& v = verdict_of(pairs_[i].contact);
+      v.other = {pairs_[best].team, pairs_[best].line};
+      v.minutes_off = static_cast<std::int16_t>(std::min(std::abs(mi - best_minute), 32767));
+      nearest_found_[pairs_[i].contact] = 1;
     };
+    nearest_found_.assign(contacts_.size(), 0);
     for (const Run& run : runs_) {
       for (int i = run.begin; i < run.split; ++i)
-        if (unpaired(order_[i])) nearest(order_[i], run.split, run.end);
+        if (unpaired(i)) nearest(i, run.split, run.end);
       for (int i = run.split; i < run.end; ++i)
-        if (unpaired(order_[i])) nearest(order_[i], run.begin, run.split);
+        if (unpaired(i)) nearest(i, run.begin, run.split);
     }
   }
 
-  LineRef ref(int c) const { return c < 0 ? LineRef{} : LineRef{contacts_[c].team, contacts_[c].line}; }
-
-  // What pairing alone makes of a line, before dupes are looked at.
-  void judge_pairing(int c, LineVerdict& v) {
+  // What pairing alone makes of a line left unpaired, before dupes are looked at.
+  void judge_unpaired(int c, LineVerdict& v) const {
     const Contact& line = contacts_[c];
-    const int p = partner_[c];
-    switch (link_[c]) {
-      case Link::busted:
-        v.verdict = Verdict::busted;
-        v.other = ref(p);
-        return;
-      case Link::exchange:
-      case Link::time:
-      case Link::busted_partner:
-        v.verdict = received_from(line.received, contacts_[p]) ? Verdict::confirmed : Verdict::wrong_exchange;
-        v.other = ref(p);
-        // This line's written Sent is not what the partner received, but the Sent its chain implies is.
-        v.sent_implied = line.implied != kNoExchange && contacts_[p].received == line.implied &&
-                         contacts_[p].received != line.sent;
-        return;
-      case Link::none:
-        break;
-    }
     if (checked_team(line.named_team)) {
       v.verdict = Verdict::nil;
-      auto it = nearest_.find(c);
-      if (it != nearest_.end()) {
-        v.other = ref(it->second);
-        int off = std::abs(corrected(c) - corrected(it->second));
-        v.minutes_off = static_cast<std::int16_t>(std::min(off, 32767));
-      } else {
-        v.other = {line.named_team, -1};
-      }
+      if (!nearest_found_[c]) v.other = {line.named_team, -1};
     } else if (line.named_team >= 0) {
       v.verdict = Verdict::unverified;
       v.other = {line.named_team, -1};
@@ -511,52 +673,55 @@ class Matcher {
       auto [it, fresh] = naming.try_emplace(l.named, l.team, 1);
       if (!fresh && it->second.first != l.team) it->second = {l.team, it->second.second + 1};
     }
-    std::unordered_map<CallKey, int> anchor;  // per call sign, the latest credited line with it
+    AnchorTable anchors(longest_);  // per call sign, the latest credited line with it
     for (std::size_t t = 0; t < teams_.size(); ++t) {
-      anchor.clear();
+      anchors.next_team();
+      LineVerdict* verdicts = out_[t].lines.data();
       for (int c = first_contact_[t]; c < first_contact_[t + 1]; ++c) {
         const Contact& line = contacts_[c];
-        LineVerdict& v = verdict_of(c);
+        LineVerdict& v = verdicts[c - first_contact_[t]];
         v.line = line.line;
         if (line.invalid) {
+          v = LineVerdict{};
+          v.line = line.line;
           v.verdict = Verdict::invalid;
           continue;
         }
-        judge_pairing(c, v);
-        auto it = anchor.find(line.named);
-        if (it != anchor.end() && line.minute != kNoTime && contacts_[it->second].minute != kNoTime &&
-            logfile::in_dupe_window(contacts_[it->second].minute, line.minute, options_.dupe_window)) {
+        if (partner_[c] < 0) judge_unpaired(c, v);
+        const int* anchor = anchors.find(line.named);
+        if (anchor != nullptr && line.minute != kNoTime && contacts_[*anchor].minute != kNoTime &&
+            logfile::in_dupe_window(contacts_[*anchor].minute, line.minute, options_.dupe_window)) {
           v = LineVerdict{};
           v.line = line.line;
           v.verdict = Verdict::dupe;
-          v.other = ref(it->second);
+          v.other = {line.team, contacts_[*anchor].line};
           continue;
         }
         if (v.verdict == Verdict::not_submitted) v.unique = naming.at(line.named).second == 1;
-        if (credited(v, options_)) anchor[line.named] = c;
+        if (credited(v, options_)) anchors.set(line.named, c);
       }
     }
     return std::move(out_);
   }
 
-  // A run of order_: the lines of two teams that name each other, the first team's in [begin, split).
-  struct Run {
-    int begin, split, end;
-  };
-
   const std::vector<Team>& teams_;
   const Options& options_;
   std::vector<CallKey> team_keys_;
-  std::unordered_map<CallKey, int> team_of_;
+  std::vector<char> checked_;  // per team, whether its report was checked
+  TeamTable team_of_;
   bool corrected_any_ = false;
   std::vector<int> offset_;  // per team, the minutes added to its times: its clock offset when corrected
+  std::size_t longest_ = 0;  // the most lines of one report
   std::vector<Contact> contacts_;
   std::vector<int> first_contact_;  // per team, its first contact's index; one more entry for the end
   std::vector<int> partner_;        // the line paired with: the partner's, or the busting or busted one
   std::vector<Link> link_;
-  std::unordered_map<int, int> nearest_;  // for a line left unpaired, the partner's nearest unpaired line
-  std::vector<int> order_;
+  std::vector<PairLine> pairs_;  // the runs, then the lines whose Call is invalid
+  int runs_end_ = 0;
+  std::vector<int> pair_partner_;  // parallel to pairs_: the index in pairs_ of the line paired with
+  std::vector<Link> pair_link_;
   std::vector<Run> runs_;
+  std::vector<char> nearest_found_;  // per contact: a not-in-log line's verdict names the nearest line
   Matching out_;
 };
 

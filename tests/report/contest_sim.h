@@ -40,10 +40,11 @@ struct Contest {
   std::vector<int> clock;  // each station's clock error in minutes
 };
 
-// "RA1A", "RA1B", ...: index i as two letters of a prefix, a digit and a letter.
+// "RA1A", "RA1B", ...: index i as two letters of a prefix, a digit and a letter; 4,160 calls before they
+// repeat.
 inline std::string call_of(int i) {
   static const char* const kPrefixes[] = {"RA", "RK", "UA", "RW", "RZ", "UB", "RN", "UC",
-                                          "RU", "RV", "RX", "RY", "UD", "UE", "UF", "UG"};
+                                          "RU", "RV", "UD", "RX", "RY", "UE", "RT", "UF"};
   std::string c = kPrefixes[(i / 260) % 16];
   c += static_cast<char>('0' + (i / 26) % 10);
   c += static_cast<char>('A' + i % 26);
