@@ -11,7 +11,8 @@
 // --out holding the results of an earlier run, against its floor: reading the same report files, removing
 // an old results set (rm -rf) and copying the new one (cp -r). Target: within 1.5 times of the floor at 1,000
 // and at 3,000 teams, the floor taken with the judging in process (which no run can skip); the wall, user
-// and kernel times of each are printed, and the ratio against the files alone.
+// and kernel times of each are printed, the ratio against the files alone, and the ratio with a flush of the
+// file system added to the floor (the command flushes the new set once before it swaps it in).
 #include <fcntl.h>
 #include <malloc.h>
 #include <spawn.h>
@@ -277,9 +278,11 @@ Times median_of(std::vector<Times> v) {
 
 struct Whole {
   Times command, floor;
+  Times flush;      // sync -f after the copy: what the command's one flush before its swap costs
   double work = 0;  // the judging in process: decoding, matching, the results' texts
   double ratio() const { return command.wall / floor.wall; }
   double ratio_with_work() const { return command.wall / (floor.wall + work); }
+  double ratio_with_flush() const { return command.wall / (floor.wall + work + flush.wall); }
 };
 
 // The judge run on the files of a directory whose --out holds an earlier run's results, against reading
@@ -298,7 +301,7 @@ Whole whole_command(int stations, int repeats, double work) {
   }
   const std::vector<std::string> judge = {LOGBOOK_REPORT_BINARY, "judge", "--out", "out", "reports"};
   spawn(judge);  // the results of an earlier run, which each timed run replaces
-  std::vector<Times> command, floor;
+  std::vector<Times> command, floor, flush;
   for (int r = 0; r < repeats; ++r) {
     command.push_back(spawn(judge));
     spawn({"/bin/cp", "-r", "out", "old"});
@@ -306,17 +309,20 @@ Whole whole_command(int stations, int repeats, double work) {
     f = f + spawn({"/bin/rm", "-rf", "old"});
     f = f + spawn({"/bin/cp", "-r", "out", "copy"});
     floor.push_back(f);
+    flush.push_back(spawn({"/bin/sync", "-f", "copy"}));
     spawn({"/bin/rm", "-rf", "copy"});
   }
-  return {median_of(command), median_of(floor), work};
+  return {median_of(command), median_of(floor), median_of(flush), work};
 }
 
 void print(int stations, const Whole& w) {
   std::printf(
       "%5d teams, whole command: %7.1f ms wall (user %6.1f, kernel %6.1f); floor (read, rm -rf, cp -r): "
-      "%7.1f ms wall (user %6.1f, kernel %6.1f), %.2fx; with the judging in process (%.1f ms): %.2fx\n",
+      "%7.1f ms wall (user %6.1f, kernel %6.1f), %.2fx; with the judging in process (%.1f ms): %.2fx; and "
+      "with a flush (sync -f, %.1f ms): %.2fx\n",
       stations, w.command.wall * 1e3, w.command.user * 1e3, w.command.kernel * 1e3, w.floor.wall * 1e3,
-      w.floor.user * 1e3, w.floor.kernel * 1e3, w.ratio(), w.work * 1e3, w.ratio_with_work());
+      w.floor.user * 1e3, w.floor.kernel * 1e3, w.ratio(), w.work * 1e3, w.ratio_with_work(),
+      w.flush.wall * 1e3, w.ratio_with_flush());
 }
 
 }  // namespace
