@@ -151,14 +151,18 @@ int run_judge(const JudgeCommandOptions& o, std::ostream& out, std::ostream& err
   }
 
   judge::Results results = judge::judge(teams, options);
-  std::string why = judge::write_results(dir, teams, results, options, publication, [&](std::size_t done) {
-    progress.show("writing UBN reports", done, teams.size());
-  });
+  std::string kept;
+  std::string why = judge::write_results(
+      dir, teams, results, options, publication,
+      [&](std::size_t done) { progress.show("writing UBN reports", done, teams.size()); }, {}, &kept);
   progress.clear();
   if (!why.empty()) {
     err << "logbook-report: cannot write the results: " << why << '\n';
     return kExitTrouble;
   }
+  if (!kept.empty())
+    err << "logbook-report: the old results came to hold a file the judge did not write; they are kept in "
+        << base::shown_name(kept) << "\n";
   double took = std::chrono::duration<double>(Clock::now() - start).count();
   out << "judged " << teams.size() << (teams.size() == 1 ? " report" : " reports") << " in "
       << seconds_text(took) << ": " << judge::summary_line(teams, results) << "; results in "

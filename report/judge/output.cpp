@@ -11,7 +11,8 @@ namespace report::judge {
 
 std::string write_results(const std::string& dir, const std::vector<Team>& teams, const Results& results,
                           const Options& options, const Publication& pub,
-                          const std::function<void(std::size_t done)>& progress, SwapOptions swap) {
+                          const std::function<void(std::size_t done)>& progress, SwapOptions swap,
+                          std::string* kept_aside) {
   ResultsSet set;
   if (std::string why = ResultsSet::begin(dir, set, std::move(swap)); !why.empty()) return why;
   auto failed = [&](const std::string& name, const std::string& why) {
@@ -34,7 +35,9 @@ std::string write_results(const std::string& dir, const std::vector<Team>& teams
   };
   for (const auto& [name, bytes] : files)
     if (std::string why = set.write(name, bytes); !why.empty()) return failed(name, why);
-  return set.commit();
+  if (std::string why = set.commit(); !why.empty()) return why;
+  if (!set.kept_aside().empty() && kept_aside) *kept_aside = set.kept_aside();
+  return {};
 }
 
 }  // namespace report::judge

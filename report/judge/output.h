@@ -13,9 +13,12 @@
 namespace report::judge {
 
 // Writes the whole set into dir (made when missing). Returns "" when done, else a message naming the path
-// that could not be written and why; the results of an earlier run then stand as they were.
+// that could not be written and why; the results of an earlier run then stand as they were. When the old
+// set came to hold a file the judge did not write while the run was building, it is kept whole and
+// *kept_aside names where.
 std::string write_results(const std::string& dir, const std::vector<Team>& teams, const Results& results,
                           const Options& options, const Publication& pub,
-                          const std::function<void(std::size_t done)>& progress, SwapOptions swap = {});
+                          const std::function<void(std::size_t done)>& progress, SwapOptions swap = {},
+                          std::string* kept_aside = nullptr);
 
 }  // namespace report::judge

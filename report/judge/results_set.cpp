@@ -24,6 +24,7 @@ namespace {
 
 constexpr std::string_view kStagingMark = ".judge-new-";  // "." NAME ".judge-new-XXXXXX": a set being built
 constexpr std::string_view kOldMark = ".judge-old-";      // an old set moved aside by the two-rename swap
+constexpr std::string_view kKeptMark = ".judge-kept-";    // an old set kept for a file of the user's in it
 constexpr int kLeftoverAge = 60;                          // seconds before a staging directory is a leftover
 
 bool starts_with(std::string_view s, std::string_view prefix) {
@@ -112,6 +113,47 @@ int put_in_place(int dirfd, const std::string& from, const std::string& to) {
 std::string resolved(const std::string& path) {
   char buf[PATH_MAX];
   return ::realpath(path.c_str(), buf) ? std::string(buf) : std::string();
+}
+
+// The first name in the directory dirfd that the judge does not write there ("notes.txt", "ubn/drafts"), or
+// "" when it holds nothing else. Takes dirfd over (closes it).
+std::string first_foreign(int dirfd) {
+  DIR* dir = ::fdopendir(dirfd);
+  if (dir == nullptr) {
+    ::close(dirfd);
+    return ".";
+  }
+  std::string foreign;
+  while (dirent* e = ::readdir(dir)) {
+    std::string_view n = e->d_name;
+    if (n == "." || n == "..") continue;
+    const bool file = e->d_type == DT_REG || e->d_type == DT_UNKNOWN;
+    if (!is_result_name(n) || (starts_with(n, "results.") && !file)) {
+      foreign = n;
+      break;
+    }
+    if (n != "ubn") continue;
+    // ubn/ holds the teams' reports, each a .txt file.
+    int ubn = ::openat(::dirfd(dir), "ubn", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    DIR* u = ubn >= 0 ? ::fdopendir(ubn) : nullptr;
+    if (u == nullptr) {
+      if (ubn >= 0) ::close(ubn);
+      foreign = "ubn";
+      break;
+    }
+    while (dirent* f = ::readdir(u)) {
+      std::string_view fn = f->d_name;
+      if (fn == "." || fn == "..") continue;
+      if (!ends_with(fn, ".txt") || (f->d_type != DT_REG && f->d_type != DT_UNKNOWN)) {
+        foreign = "ubn/" + std::string(fn);
+        break;
+      }
+    }
+    ::closedir(u);
+    if (!foreign.empty()) break;
+  }
+  ::closedir(dir);
+  return foreign;
 }
 
 }  // namespace
@@ -211,42 +253,7 @@ std::string ResultsSet::begin(const std::string& out, ResultsSet& set, SwapOptio
     struct stat txt {};
     if (::fstatat(fd, "results.txt", &txt, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(txt.st_mode))
       set.keep_.file_mode = txt.st_mode & 07777;
-    DIR* dir = ::fdopendir(fd);
-    if (dir == nullptr) {
-      int e = errno;
-      ::close(fd);
-      return set.failed(target, e);
-    }
-    std::string foreign;
-    while (dirent* e = ::readdir(dir)) {
-      std::string_view n = e->d_name;
-      if (n == "." || n == "..") continue;
-      const bool file = e->d_type == DT_REG || e->d_type == DT_UNKNOWN;
-      if (!is_result_name(n) || (starts_with(n, "results.") && !file)) {
-        foreign = n;
-        break;
-      }
-      if (n != "ubn") continue;
-      // ubn/ holds the teams' reports, each a .txt file.
-      int ubn = ::openat(fd, "ubn", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-      DIR* u = ubn >= 0 ? ::fdopendir(ubn) : nullptr;
-      if (u == nullptr) {
-        if (ubn >= 0) ::close(ubn);
-        foreign = "ubn";
-        break;
-      }
-      while (dirent* f = ::readdir(u)) {
-        std::string_view fn = f->d_name;
-        if (fn == "." || fn == "..") continue;
-        if (!ends_with(fn, ".txt") || (f->d_type != DT_REG && f->d_type != DT_UNKNOWN)) {
-          foreign = "ubn/" + std::string(fn);
-          break;
-        }
-      }
-      ::closedir(u);
-      if (!foreign.empty()) break;
-    }
-    ::closedir(dir);
+    std::string foreign = first_foreign(fd);
     if (!foreign.empty())
       return shown + ": holds " + base::shown_name(foreign) +
              ", which the judge did not write; the results directory is replaced whole, so give one of its "
@@ -394,6 +401,20 @@ std::string ResultsSet::commit() {
   staging_.clear();
   ::fsync(parent_fd_);
   step("remove old");
+  // A file the user put into the results directory while this run was building stays, with the old set,
+  // under the name it now has.
+  int fd = ::openat(parent_fd_, old.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (std::string foreign = fd >= 0 ? first_foreign(fd) : std::string(); !foreign.empty()) {
+    // Under a name that no later run takes for a leftover of its own.
+    std::string kept = new_directory(parent_fd_, "." + name_ + std::string(kKeptMark));
+    if (!kept.empty() && ::renameat(parent_fd_, old.c_str(), parent_fd_, kept.c_str()) == 0) {
+      old = kept;
+    } else if (!kept.empty()) {
+      ::unlinkat(parent_fd_, kept.c_str(), AT_REMOVEDIR);
+    }
+    kept_aside_ = parent_ + "/" + old;
+    return {};
+  }
   remove_tree(parent_fd_, old);  // what is left of it, a later run removes
   return {};
 }

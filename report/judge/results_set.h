@@ -50,6 +50,10 @@ class ResultsSet {
 
   const std::string& path() const { return target_; }  // the results directory
 
+  // After commit: where the old set was left, whole, because it came to hold a file the judge did not write
+  // while the run was building (the user's, added meanwhile); "" when it was removed.
+  const std::string& kept_aside() const { return kept_aside_; }
+
  private:
   int directory_fd(const std::string& name) const;
   std::string failed(const std::string& what, int error) const;
@@ -63,6 +67,7 @@ class ResultsSet {
   int staging_fd_ = -1;
   std::vector<std::pair<std::string, int>> subdirs_;
   bool had_old_ = false;
+  std::string kept_aside_;
   struct stat_values {
     mode_t dir_mode = 0;
     std::optional<mode_t> file_mode;  // the old results.txt's, when the new files are created otherwise

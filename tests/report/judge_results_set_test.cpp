@@ -319,4 +319,30 @@ TEST(JudgeResultsSet, TheNewSetKeepsTheOldOnesModesAndOthersLeftoversStay) {
                                       ".out.judge-new-stale3.more", "out"}));
 }
 
+TEST(JudgeResultsSet, AFileTheUserPutsIntoTheResultsDuringARunIsKeptWithTheOldSet) {
+  const Contest before = small_contest(1), after = small_contest(2);
+  for (bool exchange : {true, false}) {
+    SCOPED_TRACE(exchange ? "exchange" : "two renames");
+    TempDir tmp;
+    const fs::path out = tmp.path() / "out";
+    ASSERT_EQ(write(out, before), "");
+    SwapOptions swap;
+    swap.exchange = exchange;
+    swap.before_step = [&](std::string_view step) {
+      if (step == "exchange" || step == "rename old") report_test::write_file(out / "notes.txt", "mine");
+    };
+    std::string kept;
+    ASSERT_EQ(
+        write_results(out.string(), after.teams, after.results, after.options, {}, nullptr, swap, &kept), "");
+    EXPECT_FALSE(fs::exists(out / "notes.txt")) << "the new set is the judge's alone";
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(report_test::read_file(fs::path(kept) / "notes.txt"), "mine");
+    EXPECT_EQ(fs::path(kept).filename().string().rfind(".out.judge-kept-", 0), 0u) << kept;
+    // A later run leaves it alone, however old it is.
+    age(kept, 3600);
+    ASSERT_EQ(write(out, after), "");
+    EXPECT_TRUE(fs::exists(fs::path(kept) / "notes.txt"));
+  }
+}
+
 }  // namespace
