@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "logfile/dupe_window.h"
 #include "logfile/report.h"
 
 namespace report::judge {
 
 struct Options {
-  int dupe_window = 5;  // minutes: the same Call again less than this after a credited line is a dupe
+  // Minutes: the same Call again less than this after a credited line is a dupe (logfile/dupe_window.h).
+  int dupe_window = logfile::kDefaultDupeWindow;
   int time_window = 5;  // minutes, inclusive: how far the two halves of a contact may lie apart
   // Minutes, inclusive: how far apart two lines whose exchanges agree both ways may still be paired.
   int exchange_window = 30;

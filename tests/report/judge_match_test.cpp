@@ -170,7 +170,7 @@ TEST(JudgeClasses, TheFaultsOfKeyedInLogsCostOnlyTheTeamThatMadeThem) {
              {"001 1000 RA1B 2000X1 000001", "002 1001 RA1B 999999 001002", "003 1002 RA1B 200002 999003"}),
         team("RA1B", {"001 1002 RA1A 999003 200002"})},
        {{V::invalid, V::nil, V::confirmed}, {V::confirmed}}},
-      {"two contacts six minutes apart are no dupe",
+      {"two contacts six minutes apart through a clock 4 minutes off are no dupe",
        {team("RA1A", {"001 1000 RA1B 200001 000001", "002 1006 RA1B 200002 001002"}),
         team("RA1B", {"001 1004 RA1A 000001 200001", "002 1010 RA1A 001002 200002"})},
        {{V::confirmed, V::confirmed}, {V::confirmed, V::confirmed}}},
