@@ -640,9 +640,7 @@ class Matcher {
       LineVerdict& v = verdict_of(pairs_[i].contact);
       v.other = {pairs_[best].team, pairs_[best].line};
       v.minutes_off = static_cast<std::int16_t>(std::min(std::abs(mi - best_minute), 32767));
-      nearest_found_[pairs_[i].contact] = 1;
     };
-    nearest_found_.assign(contacts_.size(), 0);
     for (const Run& run : runs_) {
       for (int i = run.begin; i < run.split; ++i)
         if (unpaired(i)) nearest(i, run.split, run.end);
@@ -656,7 +654,7 @@ class Matcher {
     const Contact& line = contacts_[c];
     if (checked_team(line.named_team)) {
       v.verdict = Verdict::nil;
-      if (!nearest_found_[c]) v.other = {line.named_team, -1};
+      if (!v.other.valid()) v.other = {line.named_team, -1};  // no nearest line of the partner's
     } else if (line.named_team >= 0) {
       v.verdict = Verdict::unverified;
       v.other = {line.named_team, -1};
@@ -721,7 +719,6 @@ class Matcher {
   std::vector<int> pair_partner_;  // parallel to pairs_: the index in pairs_ of the line paired with
   std::vector<Link> pair_link_;
   std::vector<Run> runs_;
-  std::vector<char> nearest_found_;  // per contact: a not-in-log line's verdict names the nearest line
   Matching out_;
 };
 
