@@ -13,7 +13,7 @@
 #include "logfile/dupe_window.h"
 #include "logfile/line_fields.h"
 #include "logfile/relay_chain.h"
-#include "report/judge/line_check.h"
+#include "report/judge/invalid_line.h"
 #include "report/judge/score.h"
 
 namespace report::judge {

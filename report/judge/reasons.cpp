@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "report/cp866_text.h"
-#include "report/judge/line_check.h"
+#include "report/judge/invalid_line.h"
 #include "report/judge/match.h"
 
 namespace report::judge {

@@ -62,7 +62,7 @@ struct LineVerdict {
   // confirmed, wrong exchange: the partner's line it pairs with; busted: the line of the team really worked;
   // nil: the partner's nearest line naming this team outside the time window, or only the partner (line -1)
   // when there is none; unverified: the team not checked (line -1); dupe: the own earlier line it repeats;
-  // invalid: nothing (its message is made from the line itself: invalid_line_message, reasons.h).
+  // invalid: nothing (its message is made from the line itself: invalid_line_message, invalid_line.h).
   LineRef other;
   // nil with a line of the partner: how many minutes apart the two lines are, after clock correction.
   std::int16_t minutes_off = 0;
