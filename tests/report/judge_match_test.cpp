@@ -285,6 +285,19 @@ TEST(JudgeClasses, CheckAndTheJudgeAgreeOnDupesAroundTheWindow) {
   }
 }
 
+TEST(JudgeClasses, ReasonsCountOneMinuteAndOneContactInTheSingular) {
+  Options o;
+  o.time_window = 0;
+  o.clock_min_pairs = 1;
+  std::vector<Team> teams = {team("RA1A", {"001 1000 RA1B 200001 000001", "002 1001 RA1B 200001 001002",
+                                           "003 1010 RA1B 999999 200003"}),
+                             team("RA1B", {"001 1000 RA1A 000001 200001", "002 1011 RA1A 888888 000099"})};
+  auto v = match_contacts(teams, o);
+  EXPECT_EQ(verdict_reason(teams, 0, v[0].lines[1]), "dupe: RA1B again 1 minute after line 1");
+  EXPECT_EQ(verdict_reason(teams, 0, v[0].lines[2]), "not in log: RA1B logged RA1A 1 minute off, at 1011");
+  EXPECT_EQ(clock_note(v[0]), "clock right (from 1 contact)");
+}
+
 TEST(JudgeClasses, ABustedCallNeedsAnUnpairedLineOfATeamOneOffWithBothExchangesAgreeingWithinTheWindow) {
   struct Case {
     const char* name;
