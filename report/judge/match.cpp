@@ -13,7 +13,7 @@
 #include "logfile/dupe_window.h"
 #include "logfile/line_fields.h"
 #include "logfile/relay_chain.h"
-#include "report/judge/line_check.h"
+#include "report/judge/invalid_line.h"
 #include "report/judge/score.h"
 
 namespace report::judge {
@@ -108,7 +108,7 @@ enum class Link : std::uint8_t { none, exchange, time, busted, busted_partner };
 
 // The median of [begin, end) (the mean of the two middle values for an even count); the range is
 // reordered.
-double median_of(std::vector<double>::iterator begin, std::vector<double>::iterator end) {
+float median_of(std::vector<float>::iterator begin, std::vector<float>::iterator end) {
   auto n = end - begin;
   auto mid = begin + n / 2;
   std::nth_element(begin, mid, end);
@@ -378,6 +378,7 @@ class Matcher {
       const Contact& l = contacts_[order[i]];
       pairs_[i] = {l.received, l.sent, l.implied, l.minute, l.team, l.line, order[i]};
     }
+    std::vector<int>().swap(order);
     runs_end_ = static_cast<int>(pairs_.size());
     for (std::size_t c = 0; c < contacts_.size(); ++c) {
       const Contact& l = contacts_[c];
@@ -511,21 +512,22 @@ class Matcher {
       any |= estimated[t] != 0;
     }
     if (!any) return;
-    std::vector<double> offset(teams_.size(), 0.0), next(teams_.size(), 0.0), values(sides.size()), found;
+    // In minutes; floats, as there is one value a pair and half a minute is all the precision needed.
+    std::vector<float> offset(teams_.size(), 0.0f), next(teams_.size(), 0.0f), values(sides.size()), found;
     for (int round = 0; round < 8; ++round) {
       found.clear();
       for (std::size_t t = 0; t < teams_.size(); ++t) {
         if (!estimated[t]) continue;
         for (int k = start[t]; k < start[t + 1]; ++k)
-          values[k] = offset[sides[k].partner_team] + sides[k].difference;
+          values[k] = offset[sides[k].partner_team] + static_cast<float>(sides[k].difference);
         next[t] = median_of(values.begin() + start[t], values.begin() + start[t + 1]);
         found.push_back(next[t]);
       }
-      const double centre = median_of(found.begin(), found.end());
+      const float centre = median_of(found.begin(), found.end());
       bool moved = false;
       for (std::size_t t = 0; t < teams_.size(); ++t) {
         if (!estimated[t]) continue;
-        double v = next[t] - centre;
+        float v = next[t] - centre;
         moved |= std::lround(v) != std::lround(offset[t]);
         offset[t] = v;
       }
@@ -640,9 +642,7 @@ class Matcher {
       LineVerdict& v = verdict_of(pairs_[i].contact);
       v.other = {pairs_[best].team, pairs_[best].line};
       v.minutes_off = static_cast<std::int16_t>(std::min(std::abs(mi - best_minute), 32767));
-      nearest_found_[pairs_[i].contact] = 1;
     };
-    nearest_found_.assign(contacts_.size(), 0);
     for (const Run& run : runs_) {
       for (int i = run.begin; i < run.split; ++i)
         if (unpaired(i)) nearest(i, run.split, run.end);
@@ -656,7 +656,7 @@ class Matcher {
     const Contact& line = contacts_[c];
     if (checked_team(line.named_team)) {
       v.verdict = Verdict::nil;
-      if (!nearest_found_[c]) v.other = {line.named_team, -1};
+      if (!v.other.valid()) v.other = {line.named_team, -1};  // no nearest line of the partner's
     } else if (line.named_team >= 0) {
       v.verdict = Verdict::unverified;
       v.other = {line.named_team, -1};
@@ -721,7 +721,6 @@ class Matcher {
   std::vector<int> pair_partner_;  // parallel to pairs_: the index in pairs_ of the line paired with
   std::vector<Link> pair_link_;
   std::vector<Run> runs_;
-  std::vector<char> nearest_found_;  // per contact: a not-in-log line's verdict names the nearest line
   Matching out_;
 };
 

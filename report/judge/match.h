@@ -1,6 +1,6 @@
 // Cross-checking the teams' logs: every contact line of every checked team gets its class. A few passes
 // over all contact lines with hash lookups, linear in their number:
-//   1. invalid lines: a line with an error of check's line check (line_check.h) is set aside as invalid.
+//   1. invalid lines: a line with an error of check's line check (invalid_line.h) is set aside as invalid.
 //      It still serves as the other half of its partner's line, which is judged on the partner's own copy;
 //   2. pairing by the exchange, per two teams that name each other: the lines of the team with the smaller
 //      call sign, in log order, each take the other team's line naming it whose exchanges agree both ways

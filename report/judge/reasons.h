@@ -12,7 +12,7 @@ namespace report::judge {
 std::string_view verdict_name(Verdict v);
 
 // Why line v of team `team` was judged as it was, in one line of UTF-8 text. An invalid line's reason is
-// "invalid line: " and check's message for it (line_check.h).
+// "invalid line: " and check's message for it (invalid_line.h).
 std::string verdict_reason(const std::vector<Team>& teams, int team, const LineVerdict& v);
 
 // The team's clock as the results name it, "clock 12 min slow (from 18 contacts)", "clock 3 min fast (...)"

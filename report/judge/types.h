@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "logfile/dupe_window.h"
 #include "logfile/report.h"
 
 namespace report::judge {
 
 struct Options {
-  int dupe_window = 5;  // minutes: the same Call again less than this after a credited line is a dupe
+  // Minutes: the same Call again less than this after a credited line is a dupe (logfile/dupe_window.h).
+  int dupe_window = logfile::kDefaultDupeWindow;
   int time_window = 5;  // minutes, inclusive: how far the two halves of a contact may lie apart
   // Minutes, inclusive: how far apart two lines whose exchanges agree both ways may still be paired.
   int exchange_window = 30;
@@ -63,7 +65,7 @@ struct LineVerdict {
   // confirmed, wrong exchange: the partner's line it pairs with; busted: the line of the team really worked;
   // nil: the partner's nearest line naming this team outside the time window, or only the partner (line -1)
   // when there is none; unverified: the team not checked (line -1); dupe: the own earlier line it repeats;
-  // invalid: nothing (its message is made from the line itself: invalid_line_message, reasons.h).
+  // invalid: nothing (its message is made from the line itself: invalid_line_message, invalid_line.h).
   LineRef other;
   // nil with a line of the partner: how many minutes apart the two lines are, after clock correction.
   std::int16_t minutes_off = 0;

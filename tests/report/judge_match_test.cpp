@@ -170,7 +170,7 @@ TEST(JudgeClasses, TheFaultsOfKeyedInLogsCostOnlyTheTeamThatMadeThem) {
              {"001 1000 RA1B 2000X1 000001", "002 1001 RA1B 999999 001002", "003 1002 RA1B 200002 999003"}),
         team("RA1B", {"001 1002 RA1A 999003 200002"})},
        {{V::invalid, V::nil, V::confirmed}, {V::confirmed}}},
-      {"two contacts six minutes apart are no dupe",
+      {"two contacts six minutes apart through a clock 4 minutes off are no dupe",
        {team("RA1A", {"001 1000 RA1B 200001 000001", "002 1006 RA1B 200002 001002"}),
         team("RA1B", {"001 1004 RA1A 000001 200001", "002 1010 RA1A 001002 200002"})},
        {{V::confirmed, V::confirmed}, {V::confirmed, V::confirmed}}},
@@ -283,6 +283,19 @@ TEST(JudgeClasses, CheckAndTheJudgeAgreeOnDupesAroundTheWindow) {
       EXPECT_EQ(logfile::in_dupe_window(600, 600 + gap, window), check_dupe);
     }
   }
+}
+
+TEST(JudgeClasses, ReasonsCountOneMinuteAndOneContactInTheSingular) {
+  Options o;
+  o.time_window = 0;
+  o.clock_min_pairs = 1;
+  std::vector<Team> teams = {team("RA1A", {"001 1000 RA1B 200001 000001", "002 1001 RA1B 200001 001002",
+                                           "003 1010 RA1B 999999 200003"}),
+                             team("RA1B", {"001 1000 RA1A 000001 200001", "002 1011 RA1A 888888 000099"})};
+  auto v = match_contacts(teams, o);
+  EXPECT_EQ(verdict_reason(teams, 0, v[0].lines[1]), "dupe: RA1B again 1 minute after line 1");
+  EXPECT_EQ(verdict_reason(teams, 0, v[0].lines[2]), "not in log: RA1B logged RA1A 1 minute off, at 1011");
+  EXPECT_EQ(clock_note(v[0]), "clock right (from 1 contact)");
 }
 
 TEST(JudgeClasses, ABustedCallNeedsAnUnpairedLineOfATeamOneOffWithBothExchangesAgreeingWithinTheWindow) {

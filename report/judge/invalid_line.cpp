@@ -1,4 +1,4 @@
-#include "report/judge/line_check.h"
+#include "report/judge/invalid_line.h"
 
 #include <string_view>
 
