@@ -14,6 +14,7 @@
 #include "report/cmd_judge.h"
 #include "report/cmd_show.h"
 #include "report/exit_status.h"
+#include "report/serve/cmd_serve.h"
 
 int main(int argc, char** argv) {
   using namespace report;
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
   commands.push_back(add_check(app));
   commands.push_back(add_export(app));
   commands.push_back(add_judge(app));
+  commands.push_back(add_serve(app));
   try {
     try {
       app.parse(argc, argv);

@@ -1,0 +1,21 @@
+// "Judge now": the judge command itself, run in process on the teams' latest files as
+// `logbook-report judge --out RESULTS CURRENT` would be, so that the robot publishes what the command
+// writes.
+#pragma once
+#include <optional>
+#include <string>
+
+namespace report::serve {
+
+struct JudgeOutcome {
+  int status = 0;       // the judge command's exit status
+  std::string summary;  // its standard output
+  std::string errors;   // its standard error
+};
+
+// Judges every file in current_dir into out_dir with the key given as --key (none: the judge's own
+// default). Paths under hide (the data directory) are shown relative to it.
+JudgeOutcome judge_current(const std::string& current_dir, const std::string& out_dir,
+                           const std::optional<std::string>& key, const std::string& hide);
+
+}  // namespace report::serve

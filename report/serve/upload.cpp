@@ -1,0 +1,41 @@
+#include "report/serve/upload.h"
+
+#include "base/ascii.h"
+#include "report/cmd_check.h"
+#include "report/report_file.h"
+
+namespace report::serve {
+
+UploadVerdict judge_upload(std::string_view bytes, const std::vector<logfile::Key>& keys,
+                           const CheckOptions& options) {
+  UploadVerdict v;
+  ReportFile file;
+  for (const logfile::Key& key : keys) {
+    file = decode_report("", bytes, key);
+    if (file.fault != ReadFault::other_key) break;
+  }
+  if (file.fault != ReadFault::none) {
+    v.reason = "the file " + file.reason + "; it is no report of logbook, or not of this contest";
+    return v;
+  }
+  // The call sign names the team's file under current/, so it must be a plain name.
+  std::string team(logfile::team_call(file.decoded.report));
+  bool plain = !team.empty();
+  for (char& c : team) {
+    plain = plain && (con::is_letter(c) || con::is_digit(c));
+    if (con::is_lower(c)) c = static_cast<char>(c - 'a' + 'A');
+  }
+  if (!plain) {
+    v.reason = "the file holds no team call sign of letters and digits in its entry";
+    return v;
+  }
+  std::vector<Finding> findings = check_report(file.decoded, options);
+  for (const Finding& f : findings) (f.severity == Severity::error ? v.errors : v.warnings) += 1;
+  const logfile::Report& report = file.decoded.report;
+  v.findings = format_findings(team + ".log", findings, report.lines.size(), count_contacts(report));
+  v.accepted = true;
+  v.team = team;
+  return v;
+}
+
+}  // namespace report::serve
