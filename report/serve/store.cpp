@@ -182,7 +182,8 @@ std::string Store::repair_current() {
 }
 
 std::string Store::add(Submission& s, std::string_view bytes) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  // The file first, outside the lock: it is named by its content, so two uploads of the same bytes may
+  // both rename theirs into place.
   std::string blob = dir_ + "/files/" + s.sha256 + ".log";
   struct stat st {};
   if (::lstat(blob.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
@@ -190,6 +191,8 @@ std::string Store::add(Submission& s, std::string_view bytes) {
     std::string why = write_file_replacing(blob, bytes);
     if (!why.empty()) return "files/" + s.sha256 + ".log: " + why;
   }
+  // The row and current/ in the order of the rows, so that current/ ends with the latest.
+  std::lock_guard<std::mutex> lock(mutex_);
   Statement insert(
       db_,
       "INSERT INTO submissions (team, file_name, received, size, sha256, status, errors, warnings,"
