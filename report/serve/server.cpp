@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <mutex>
 #include <ostream>
+#include <regex>
 #include <thread>
 
 #include "base/shown_name.h"
@@ -98,16 +99,18 @@ unsigned long long declared_length(const httplib::Request& req) {
   return std::stoull(v);
 }
 
+// A UBN report's name as the judge writes it and as /results/ubn/ serves it: CALL.txt and the like.
+const std::regex& ubn_name() {
+  static const std::regex name("[A-Za-z0-9][A-Za-z0-9_-]{0,40}\\.txt");
+  return name;
+}
+
 // The names of the UBN reports the judge wrote.
 std::vector<std::string> ubn_files(const std::string& dir) {
   std::vector<std::string> names;
   if (DIR* d = ::opendir(dir.c_str())) {
-    while (dirent* e = ::readdir(d)) {
-      std::string n = e->d_name;
-      if (n.size() > 4 && n.compare(n.size() - 4, 4, ".txt") == 0 &&
-          n.find_first_of("/\\") == std::string::npos && n[0] != '.')
-        names.push_back(n);
-    }
+    while (dirent* e = ::readdir(d))
+      if (std::regex_match(e->d_name, ubn_name())) names.push_back(e->d_name);
     ::closedir(d);
   }
   std::sort(names.begin(), names.end());
@@ -171,11 +174,14 @@ class Robot {
     svr.Get("/results/results.csv", [this](const httplib::Request&, httplib::Response& res) {
       published(res, "results.csv", "text/csv; charset=utf-8");
     });
-    svr.Get(R"(/results/ubn/([A-Za-z0-9][A-Za-z0-9_-]{0,40}\.txt))",
-            [this](const httplib::Request& req, httplib::Response& res) {
-              if (judge_allowed(req, res))
-                published(res, "ubn/" + std::string(req.matches[1]), "text/plain; charset=utf-8");
-            });
+    svr.Get(R"(/results/ubn/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
+      if (!judge_allowed(req, res)) return;
+      std::string name = req.matches[1];
+      if (std::regex_match(name, ubn_name()))
+        published(res, "ubn/" + name, "text/plain; charset=utf-8");
+      else
+        res.status = 404;
+    });
     svr.set_error_handler([this](const httplib::Request&, httplib::Response& res) {
       if (!res.body.empty()) return;
       std::string heading = std::to_string(res.status) + " " + status_text(res.status);
@@ -225,14 +231,18 @@ class Robot {
     res.set_content(page, kHtml);
   }
 
+  void closed(httplib::Response& res) {
+    html(res, 403,
+         message_page(contest(), "Uploads are closed",
+                      "The deadline (" + contest().deadline + ") has passed: no more reports are taken."));
+  }
+
   // The answers given before a body is read: an upload after the deadline, one too many from an address,
   // one whose declared length is too large.
   bool before(const httplib::Request& req, httplib::Response& res) {
     if (req.method != "POST" || req.path != "/upload") return false;
     if (contest().closed) {
-      html(res, 403,
-           message_page(contest(), "Uploads are closed",
-                        "The deadline (" + contest().deadline + ") has passed: no more reports are taken."));
+      closed(res);
       return true;
     }
     if (declared_length(req) > kMaxReportBytes + kMaxFormOverhead) {
@@ -251,6 +261,7 @@ class Robot {
   }
 
   void upload(const httplib::Request& req, httplib::Response& res) {
+    if (contest().closed) return closed(res);  // the deadline may have passed while the body came
     if (!req.has_file("report") || req.get_file_value("report").filename.empty()) {
       html(res, 400, message_page(contest(), "No file", "Choose your report file, then send it."));
       return;

@@ -250,6 +250,15 @@ TEST_F(ServeTest, TheJudgesPagesNeedThePassword) {
       server.client().Get("/judge/", {httplib::make_basic_authentication_header("team", "s3cret pass")});
   EXPECT_EQ(other_user->status, 401);
   EXPECT_EQ(server.client().Get("/judge/", judge_auth())->status, 200);
+  // Nothing but a stored file or a UBN report is served, whatever the path asks for.
+  for (const std::string path :
+       {"/judge/file/999", "/judge/file/..%2Fsubmissions.sqlite", "/results/ubn/..%2F..%2Fsubmissions.sqlite",
+        "/results/ubn/.hidden.txt", "/results/..%2Fsubmissions.sqlite"}) {
+    auto res = server.client().Get(path, judge_auth());
+    ASSERT_TRUE(res) << path;
+    EXPECT_EQ(res->status, 404) << path;
+    EXPECT_EQ(res->body.find("SQLite"), std::string::npos) << path;
+  }
 }
 
 TEST_F(ServeTest, JudgeNowChecksItsTokenAndPublishesTheRanking) {
