@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -130,6 +131,15 @@ std::unique_ptr<Store> Store::open(const std::string& dir, std::string& error) {
     error = make_dir(d);
     if (!error.empty()) return nullptr;
   }
+  // One robot a directory: a second one would interleave its rows and current/ with the first's.
+  int lock = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (lock < 0 || ::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+    error =
+        dir + ": " +
+        (lock >= 0 && errno == EWOULDBLOCK ? "in use by another logbook-report serve" : std::strerror(errno));
+    if (lock >= 0) ::close(lock);
+    return nullptr;
+  }
   remove_leftovers(dir + "/files");
   remove_leftovers(dir + "/current");
   std::string path = dir + "/submissions.sqlite";
@@ -138,9 +148,10 @@ std::unique_ptr<Store> Store::open(const std::string& dir, std::string& error) {
                       nullptr) != SQLITE_OK) {
     error = path + ": " + (db ? sqlite3_errmsg(db) : "cannot be opened");
     sqlite3_close(db);
+    ::close(lock);
     return nullptr;
   }
-  std::unique_ptr<Store> store(new Store(dir, db));
+  std::unique_ptr<Store> store(new Store(dir, db, lock));
   sqlite3_busy_timeout(db, 5000);
   // WAL with a full sync: a commit that returned is on disk.
   for (const char* sql : {"PRAGMA journal_mode=WAL;", "PRAGMA synchronous=FULL;", kSchema}) {
@@ -157,6 +168,7 @@ std::unique_ptr<Store> Store::open(const std::string& dir, std::string& error) {
 
 Store::~Store() {
   sqlite3_close(db_);
+  ::close(lock_);
 }
 
 std::string Store::put_current(const Submission& s, std::string_view bytes) {

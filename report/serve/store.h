@@ -32,7 +32,8 @@ class Store {
  public:
   // Opens (making what is missing) the data directory dir, sets current/ right after an earlier run that
   // ended between a commit and the file's replacement, and removes temporary files an interrupted write
-  // left. nullptr with error set when it cannot.
+  // left. The directory stays locked against a second robot while the store is open. nullptr with error
+  // set when it cannot.
   static std::unique_ptr<Store> open(const std::string& dir, std::string& error);
   ~Store();
   Store(const Store&) = delete;
@@ -53,12 +54,13 @@ class Store {
   std::string results_dir() const { return dir_ + "/results"; }
 
  private:
-  Store(std::string dir, sqlite3* db) : dir_(std::move(dir)), db_(db) {}
+  Store(std::string dir, sqlite3* db, int lock) : dir_(std::move(dir)), db_(db), lock_(lock) {}
   std::string put_current(const Submission& s, std::string_view bytes);
   std::string repair_current();
 
   std::string dir_;
   sqlite3* db_;
+  int lock_;  // the data directory, locked while the store is open
   mutable std::mutex mutex_;
 };
 

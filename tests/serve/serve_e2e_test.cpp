@@ -207,6 +207,15 @@ TEST_F(ServeTest, AResubmissionReplacesTheCurrentFileAndKeepsTheHistory) {
   EXPECT_EQ(rows(data()).size(), 3u);
 }
 
+TEST_F(ServeTest, ASecondRobotOnTheSameDirectoryIsRefused) {
+  Server first(data());
+  ASSERT_TRUE(first.running()) << first.err();
+  report_test::Run second = report_test::run_report({"serve", "--data", data(), "--listen", "127.0.0.1:0"});
+  EXPECT_EQ(second.status, 2);
+  EXPECT_NE(second.err.find("in use by another logbook-report serve"), std::string::npos) << second.err;
+  EXPECT_EQ(first.upload(clean_report("RK3A"))->status, 200);
+}
+
 TEST_F(ServeTest, AfterTheDeadlineUploadsAreRefusedAndTheJudgesGoOn) {
   Server server(data(), {"--deadline", "2001-02-03T04:05Z", "--judge-password-file", password_file()});
   ASSERT_TRUE(server.running()) << server.err();
