@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "report/exit_status.h"
+#include "report/judge/keys_file.h"
 #include "report/key_option.h"
 #include "report/serve/server.h"
 
@@ -22,6 +23,7 @@ struct ServeOptions {
   std::string deadline;
   std::string password_file;
   KeyOption key;
+  std::string keys_file;
   int uploads_per_minute = 10;
 };
 
@@ -47,8 +49,17 @@ int run_serve(const ServeOptions& o, std::ostream& err) {
   serve::Settings s;
   std::optional<logfile::Key> key = take_key(o.key, err);
   if (!key) return kExitTrouble;
-  s.keys = {*key};
+  s.contest_key = *key;
   if (o.key.option && o.key.option->count() > 0) s.key = o.key.value;
+  if (!o.keys_file.empty()) {
+    judge::KeysFile keys = judge::read_keys_file(o.keys_file);
+    if (!keys.error.empty()) {
+      err << "logbook-report serve: " << keys.error << '\n';
+      return kExitTrouble;
+    }
+    s.own_keys = std::move(keys.keys);
+    s.keys_file = o.keys_file;
+  }
   std::optional<serve::Listen> listen = serve::parse_listen(o.listen);
   if (!listen) {
     err << "logbook-report serve: --listen " << o.listen << ": not HOST:PORT with PORT 0 to 65535\n";
@@ -161,6 +172,10 @@ Command add_serve(CLI::App& parent) {
                            "refused"))
       ->type_name("FILE");
   add_key_option(app, o->key);
+  app.add_option("--keys", o->keys_file,
+                 wrap_help("File of the teams' own keys, lines \"CALL.log KEY\" (# begins a comment): a "
+                           "team's file is read with its own key, the others with the contest's"))
+      ->type_name("FILE");
   app.add_option("--uploads-per-minute", o->uploads_per_minute,
                  wrap_help("Uploads taken from one address a minute (default 10; 0: no limit)"))
       ->check(CLI::Range(0, 100000))

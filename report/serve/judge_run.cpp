@@ -21,7 +21,8 @@ std::string without(std::string text, const std::string& prefix) {
 }  // namespace
 
 JudgeOutcome judge_current(const std::string& current_dir, const std::string& out_dir,
-                           const std::optional<std::string>& key, const std::string& hide) {
+                           const std::optional<std::string>& key, const std::string& keys_file,
+                           const std::string& hide) {
   // One run at a time: two judges pressing at once must not write the results over each other.
   static std::mutex running;
   std::lock_guard<std::mutex> lock(running);
@@ -30,12 +31,22 @@ JudgeOutcome judge_current(const std::string& current_dir, const std::string& ou
     args.push_back("--key");
     args.push_back(*key);
   }
-  args.push_back(current_dir);
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
   CLI::App app;
   app.require_subcommand(1, 1);
   Command judge = add_judge(app);
+  if (!keys_file.empty()) {
+    if (!judge.app->get_option_no_throw("--keys")) {
+      JudgeOutcome r;
+      r.status = kExitTrouble;
+      r.errors = "logbook-report: this judge takes no teams' own keys (--keys)\n";
+      return r;
+    }
+    args.push_back("--keys");
+    args.push_back(keys_file);
+  }
+  args.push_back(current_dir);
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
   std::ostringstream out, err;
   JudgeOutcome r;
   try {
@@ -48,6 +59,8 @@ JudgeOutcome judge_current(const std::string& current_dir, const std::string& ou
   std::string prefix = hide.empty() ? hide : hide + "/";
   r.summary = without(out.str(), prefix);
   r.errors = without(err.str(), prefix);
+  std::size_t slash = keys_file.rfind('/');
+  if (slash != std::string::npos) r.errors = without(r.errors, keys_file.substr(0, slash + 1));
   return r;
 }
 

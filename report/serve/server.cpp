@@ -271,7 +271,7 @@ class Robot {
       html(res, 413, message_page(contest(), "413 Payload Too Large", too_large_text()));
       return;
     }
-    UploadVerdict v = judge_upload(file.content, settings_.keys, settings_.check);
+    UploadVerdict v = judge_upload(file.content, settings_.contest_key, settings_.own_keys, settings_.check);
     Submission s;
     s.team = v.team;
     s.file_name = file.filename.substr(0, 255);
@@ -334,8 +334,8 @@ class Robot {
                         "Judge now there."));
       return;
     }
-    JudgeOutcome outcome =
-        judge_current(store_.current_dir(), store_.results_dir(), settings_.key, store_.dir());
+    JudgeOutcome outcome = judge_current(store_.current_dir(), store_.results_dir(), settings_.key,
+                                         settings_.keys_file, store_.dir());
     html(res, outcome.status == kExitOk ? 200 : 500, judged_page(contest(), outcome));
   }
 

@@ -3,6 +3,7 @@
 #pragma once
 #include <ctime>
 #include <iosfwd>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,10 +21,12 @@ struct Settings {
   std::string host = "127.0.0.1";
   int port = 8080;  // 0: any free port (the one taken is named on standard error)
   std::string title = "Contest log robot";
-  std::optional<std::time_t> deadline;  // uploads from this instant on are refused
-  std::optional<std::string> password;  // the judges'; none: their pages are refused
-  std::optional<std::string> key;       // --key as given, for the judge
-  std::vector<logfile::Key> keys;       // the keys an upload is decoded with, in turn
+  std::optional<std::time_t> deadline;           // uploads from this instant on are refused
+  std::optional<std::string> password;           // the judges'; none: their pages are refused
+  std::optional<std::string> key;                // --key as given, for the judge
+  std::string keys_file;                         // --keys as given, for the judge; empty: none
+  logfile::Key contest_key;                      // the key uploads are read with
+  std::map<std::string, logfile::Key> own_keys;  // a team's own key by file name (CALL.log), from --keys
   CheckOptions check;
   int uploads_per_minute = 10;  // from one address; 0 for no limit
 };

@@ -1,18 +1,29 @@
 #include "report/serve/upload.h"
 
+#include <vector>
+
 #include "base/ascii.h"
 #include "report/cmd_check.h"
 #include "report/report_file.h"
 
 namespace report::serve {
 
-UploadVerdict judge_upload(std::string_view bytes, const std::vector<logfile::Key>& keys,
-                           const CheckOptions& options) {
+namespace {
+
+bool same_key(const logfile::Key& a, const logfile::Key& b) {
+  return a.bytes == b.bytes;
+}
+
+}  // namespace
+
+UploadVerdict judge_upload(std::string_view bytes, const logfile::Key& key,
+                           const std::map<std::string, logfile::Key>& own_keys, const CheckOptions& options) {
   UploadVerdict v;
-  ReportFile file;
-  for (const logfile::Key& key : keys) {
-    file = decode_report("", bytes, key);
-    if (file.fault != ReadFault::other_key) break;
+  logfile::Key used = key;
+  ReportFile file = decode_report("", bytes, key);
+  for (auto it = own_keys.begin(); file.fault == ReadFault::other_key && it != own_keys.end(); ++it) {
+    used = it->second;
+    file = decode_report("", bytes, used);
   }
   if (file.fault != ReadFault::none) {
     v.reason = "the file " + file.reason + "; it is no report of logbook, or not of this contest";
@@ -27,6 +38,13 @@ UploadVerdict judge_upload(std::string_view bytes, const std::vector<logfile::Ke
   }
   if (!plain) {
     v.reason = "the file holds no team call sign of letters and digits in its entry";
+    return v;
+  }
+  auto own = own_keys.find(team + ".log");
+  if (!same_key(used, own == own_keys.end() ? key : own->second)) {
+    v.reason =
+        "the file of " + team + " is not written with " +
+        (own == own_keys.end() ? std::string("the contest's key") : "the key given for " + team + ".log");
     return v;
   }
   std::vector<Finding> findings = check_report(file.decoded, options);

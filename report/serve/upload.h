@@ -1,9 +1,9 @@
 // What the log robot makes of an uploaded file: decoded with the contest's key and checked with the same
 // code as `logbook-report check`, or refused with the reason when it cannot be decoded or names no team.
 #pragma once
+#include <map>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "logfile/codec.h"
 #include "report/check.h"
@@ -18,8 +18,10 @@ struct UploadVerdict {
   int errors = 0, warnings = 0;
 };
 
-// The file is read with each key in turn until one decodes it.
-UploadVerdict judge_upload(std::string_view bytes, const std::vector<logfile::Key>& keys,
-                           const CheckOptions& options);
+// The file is read with the contest's key, else with each team's own key (own_keys: by file name,
+// CALL.log, as --keys gives them) until one decodes it; the key that does must be the team's own when it
+// has one, else the contest's, as the judge will read current/CALL.log.
+UploadVerdict judge_upload(std::string_view bytes, const logfile::Key& key,
+                           const std::map<std::string, logfile::Key>& own_keys, const CheckOptions& options);
 
 }  // namespace report::serve

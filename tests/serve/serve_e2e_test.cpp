@@ -216,6 +216,21 @@ TEST_F(ServeTest, ASecondRobotOnTheSameDirectoryIsRefused) {
   EXPECT_EQ(first.upload(clean_report("RK3A"))->status, 200);
 }
 
+TEST_F(ServeTest, ATeamsOwnKeyFromTheKeysFile) {
+  logfile::Key own = logfile::key_of("QwErTyUi");
+  Server server(data(),
+                {"--keys", dir.put("keys", "# RK3B keys its log with its own key\nRK3B.log QwErTyUi\n")});
+  ASSERT_TRUE(server.running()) << server.err();
+  std::string rk3b = report_of("RK3B", {"001 1201 RK3A 000001 000001"}, own);
+  auto res = server.upload(rk3b);
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200) << res->body;
+  EXPECT_EQ(read_file(data() + "/current/RK3B.log"), rk3b);
+  EXPECT_EQ(server.upload(clean_report("RK3A"))->status, 200) << "the others in the contest's key";
+  EXPECT_EQ(server.upload(report_of("RK3A", {"001 1200 RK3B 000001 000001"}, own))->status, 422);
+  EXPECT_EQ(server.err().find("QwErTyUi"), std::string::npos) << "a key is never shown";
+}
+
 TEST_F(ServeTest, AfterTheDeadlineUploadsAreRefusedAndTheJudgesGoOn) {
   Server server(data(), {"--deadline", "2001-02-03T04:05Z", "--judge-password-file", password_file()});
   ASSERT_TRUE(server.running()) << server.err();
@@ -372,6 +387,7 @@ TEST_F(ServeTest, BadOptionsAreRefusedWithAReason) {
       {{"serve", "--data", data(), "--listen", "localhost"}, "--listen"},
       {{"serve", "--data", data(), "--judge-password-file", (dir.path() / "missing").string()}, "missing"},
       {{"serve", "--data", dir.put("plain", "x")}, "plain"},
+      {{"serve", "--data", data(), "--keys", dir.put("keys", "RK3A.log\n")}, "without a key"},
   };
   for (const Case& c : cases) {
     report_test::Run run = report_test::run_report(c.args);
