@@ -360,9 +360,12 @@ class Robot {
   }
 
   void log_request(const httplib::Request& req, const httplib::Response& res) {
-    double ms = std::chrono::duration<double, std::milli>(Clock::now() - started_).count();
-    char took[32];
-    std::snprintf(took, sizeof took, "%.1fms", ms);
+    // A request the server refused before routing it (a malformed one) has no start of its own.
+    char took[32] = "-";
+    if (started_ != Clock::time_point{})
+      std::snprintf(took, sizeof took, "%.1fms",
+                    std::chrono::duration<double, std::milli>(Clock::now() - started_).count());
+    started_ = Clock::time_point{};
     log(utc_text(std::time(nullptr), "%Y-%m-%dT%H:%M:%SZ") + " " + req.remote_addr + " " +
         base::shown_name(req.method) + " " + base::shown_name(req.path) + " " + std::to_string(res.status) +
         " " + std::to_string(res.body.size()) + " " + took);
@@ -377,7 +380,7 @@ class Robot {
   static thread_local Clock::time_point started_;
 };
 
-thread_local Clock::time_point Robot::started_ = Clock::now();
+thread_local Clock::time_point Robot::started_{};
 
 }  // namespace
 
