@@ -5,11 +5,12 @@ set -euo pipefail
 # serve) needs cpp-httplib, SQLite and OpenSSL's libcrypto (SHA-256; libcpp-httplib-dev brings libssl-dev).
 need=(cmake g++ make pkg-config libncurses-dev libgtest-dev libvterm-dev libcli11-dev nlohmann-json3-dev scdoc
   groff-base libcpp-httplib-dev libsqlite3-dev libssl-dev)
-# Tests also need clang (fuzzing), Chromium (the judge's results page in a real browser), groff and man-db
-# (the man pages rendered), dpkg-dev and lintian (the Debian package built and checked), and chromium-driver
-# with python3-selenium (the log robot's page clicked in a real browser).
+# Tests also need clang (fuzzing), clang-format (the tree kept as it formats it), Chromium (the judge's results
+# page in a real browser), groff and man-db (the man pages rendered), dpkg-dev and lintian (the Debian package
+# built and checked), and chromium-driver with python3-selenium (the log robot's page clicked in a real browser).
 if [ "${1:-}" = "--test" ]; then
-  need+=(clang libclang-rt-dev chromium groff man-db dpkg-dev lintian file chromium-driver python3-selenium)
+  need+=(clang clang-format libclang-rt-dev chromium groff man-db dpkg-dev lintian file chromium-driver
+    python3-selenium)
 fi
 # The Debian package needs dpkg-shlibdeps (dpkg-dev) and file for its Depends.
 if [ "${1:-}" = "--package" ]; then need+=(dpkg-dev file); fi
