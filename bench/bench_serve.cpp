@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
   std::printf(
       "bench_serve: %d uploads of a 400-line report (%zu bytes), checked and on disk before the receipt\n",
       uploads, files[0].size());
-  std::printf("  one client:   median %.2f ms, p99 %.2f ms per upload\n", median, p99);
-  std::printf("  %d clients:    %.0f uploads per second (%d failed)\n", clients, uploads / seconds, failures);
+  std::printf("  1 client:   median %.2f ms, p99 %.2f ms per upload\n", median, p99);
+  std::printf("  %d clients: %.0f uploads per second (%d failed)\n", clients, uploads / seconds, failures);
   return failures == 0 ? 0 : 1;
 }
