@@ -131,8 +131,8 @@ class Robot {
                              {"X-Content-Type-Options", "nosniff"},
                              {"Referrer-Policy", "no-referrer"},
                              {"X-Frame-Options", "DENY"}});
-    // A body above this is refused with 413 by the server itself as it reads; a declared length above it
-    // is refused before, in the pre-routing handler, without reading any of the body. One request per
+    // A declared length above the limit is refused in the pre-routing handler, before any of the body is
+    // read, and so is a body without a length; the server's own limit stands behind that. One request per
     // connection, so that a body left unread is never taken for the next request.
     svr.set_payload_max_length(kMaxReportBytes + kMaxFormOverhead);
     svr.set_keep_alive_max_count(1);
@@ -237,16 +237,24 @@ class Robot {
                       "The deadline (" + contest().deadline + ") has passed: no more reports are taken."));
   }
 
-  // The answers given before a body is read: an upload after the deadline, one too many from an address,
-  // one whose declared length is too large.
+  // The answers given before a body is read: a body without a declared length or with one too large, an
+  // upload after the deadline, one too many from an address.
   bool before(const httplib::Request& req, httplib::Response& res) {
-    if (req.method != "POST" || req.path != "/upload") return false;
-    if (contest().closed) {
-      closed(res);
+    // The server would read a body without a length, or in chunks, whole into memory whatever its size:
+    // every body must declare its length, and one over the limit is refused unread.
+    bool body_method = req.method == "POST" || req.method == "PUT" || req.method == "PATCH" ||
+                       req.method == "DELETE" || req.method == "PRI";
+    if (req.has_header("Transfer-Encoding") || (body_method && !req.has_header("Content-Length"))) {
+      html(res, 411, message_page(contest(), "411 Length Required", "A request body must give its length."));
       return true;
     }
     if (declared_length(req) > kMaxReportBytes + kMaxFormOverhead) {
       html(res, 413, message_page(contest(), "413 Payload Too Large", too_large_text()));
+      return true;
+    }
+    if (req.method != "POST" || req.path != "/upload") return false;
+    if (contest().closed) {
+      closed(res);
       return true;
     }
     if (!limit_.admit(req.remote_addr)) {

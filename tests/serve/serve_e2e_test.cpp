@@ -144,26 +144,44 @@ TEST_F(ServeTest, AClientFileNameNeverBecomesAPathAndIsShownEscaped) {
 TEST_F(ServeTest, ABodyOverTheLimitIsRefusedBeforeItIsRead) {
   Server server(data());
   ASSERT_TRUE(server.running()) << server.err();
-  // 10 MB declared; only the first 64 KiB are sent, and the answer must come without the rest.
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(static_cast<uint16_t>(server.port()));
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  std::string head =
-      "POST /upload HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: multipart/form-data; boundary=xyz\r\n"
-      "Content-Length: 10485760\r\n\r\n--xyz\r\nContent-Disposition: form-data; name=\"report\"; "
-      "filename=\"big.log\"\r\n\r\n" +
+  // 10 MB declared, or a body in chunks (which declares no length), or none: only the first 64 KiB are
+  // sent, and the answer must come without the rest, for the upload and for every other path.
+  const std::string part =
+      "--xyz\r\nContent-Disposition: form-data; name=\"report\"; filename=\"big.log\"\r\n\r\n" +
       std::string(65536, 'a');
-  ASSERT_EQ(::send(fd, head.data(), head.size(), MSG_NOSIGNAL), static_cast<ssize_t>(head.size()));
-  pollfd p{fd, POLLIN, 0};
-  ASSERT_EQ(::poll(&p, 1, 10000), 1) << "no answer while the body is still coming";
-  char buf[4096];
-  ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-  ::close(fd);
-  ASSERT_GT(n, 0);
-  EXPECT_EQ(std::string(buf, static_cast<std::size_t>(n)).substr(0, 12), "HTTP/1.1 413");
+  struct Case {
+    const char* path;
+    const char* length;
+    const char* status;
+  } cases[] = {
+      {"/upload", "Content-Length: 10485760\r\n", "413"},
+      {"/judge/run", "Content-Length: 10485760\r\n", "413"},
+      {"/upload", "Transfer-Encoding: chunked\r\n", "411"},
+      {"/judge/run", "Transfer-Encoding: chunked\r\n", "411"},
+      {"/upload", "", "411"},
+  };
+  for (const Case& c : cases) {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(server.port()));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    std::string body = std::string(c.length).find("chunked") != std::string::npos ? "10000\r\n" + part : part;
+    std::string head = "POST " + std::string(c.path) +
+                       " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: multipart/form-data; boundary=xyz\r\n" +
+                       c.length + "\r\n" + body;
+    ASSERT_EQ(::send(fd, head.data(), head.size(), MSG_NOSIGNAL), static_cast<ssize_t>(head.size()));
+    pollfd p{fd, POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 10000), 1) << c.path << " " << c.length << ": no answer while the body is coming";
+    char buf[4096];
+    ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+    ::close(fd);
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(std::string(buf, static_cast<std::size_t>(n)).substr(0, 12),
+              std::string("HTTP/1.1 ") + c.status)
+        << c.path << " " << c.length;
+  }
 
   // A whole 10 MB body sent through the client gets 413 too, and a file just over 64 KiB as well.
   auto big = server.upload(std::string(10 * 1024 * 1024, 'x'));
