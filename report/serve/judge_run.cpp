@@ -1,7 +1,6 @@
 #include "report/serve/judge_run.h"
 
 #include <CLI/CLI.hpp>
-#include <mutex>
 #include <sstream>
 #include <vector>
 
@@ -23,9 +22,6 @@ std::string without(std::string text, const std::string& prefix) {
 JudgeOutcome judge_current(const std::string& current_dir, const std::string& out_dir,
                            const std::optional<std::string>& key, const std::string& keys_file,
                            const std::string& hide) {
-  // One run at a time: two judges pressing at once must not write the results over each other.
-  static std::mutex running;
-  std::lock_guard<std::mutex> lock(running);
   std::vector<std::string> args = {"logbook-report", "judge", "--out", out_dir};
   if (key) {
     args.push_back("--key");

@@ -15,7 +15,8 @@ struct JudgeOutcome {
 
 // Judges every file in current_dir into out_dir with the key given as --key (none: the judge's own
 // default) and the teams' own keys of keys_file (empty: none), as --keys. Paths under hide (the data
-// directory) are shown relative to it, the keys file by its name alone.
+// directory) are shown relative to it, the keys file by its name alone. One run at a time: the caller
+// keeps a second from starting while one writes the results.
 JudgeOutcome judge_current(const std::string& current_dir, const std::string& out_dir,
                            const std::optional<std::string>& key, const std::string& keys_file,
                            const std::string& hide);

@@ -12,7 +12,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <regex>
 #include <thread>
@@ -139,7 +141,7 @@ class Robot {
     svr.set_read_timeout(10, 0);
     svr.set_write_timeout(10, 0);
     svr.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-      started_ = Clock::now();
+      started(Clock::now());
       return before(req, res) ? httplib::Server::HandlerResponse::Handled
                               : httplib::Server::HandlerResponse::Unhandled;
     });
@@ -342,6 +344,7 @@ class Robot {
                         "Judge now there."));
       return;
     }
+    std::lock_guard<std::mutex> lock(judge_mutex_);
     JudgeOutcome outcome = judge_current(store_.current_dir(), store_.results_dir(), settings_.key,
                                          settings_.keys_file, store_.dir());
     html(res, outcome.status == kExitOk ? 200 : 500, judged_page(contest(), outcome));
@@ -367,13 +370,28 @@ class Robot {
     res.set_content(bytes, type);
   }
 
+  // A request is served by one worker thread from its routing to its log line: with a time, notes when the
+  // thread's request began; without, takes that time back (nullopt when there is none).
+  std::optional<Clock::time_point> started(std::optional<Clock::time_point> now) {
+    std::lock_guard<std::mutex> lock(started_mutex_);
+    std::thread::id me = std::this_thread::get_id();
+    if (now) {
+      started_[me] = *now;
+      return now;
+    }
+    auto it = started_.find(me);
+    if (it == started_.end()) return std::nullopt;
+    Clock::time_point t = it->second;
+    started_.erase(it);
+    return t;
+  }
+
   void log_request(const httplib::Request& req, const httplib::Response& res) {
     // A request the server refused before routing it (a malformed one) has no start of its own.
     char took[32] = "-";
-    if (started_ != Clock::time_point{})
+    if (std::optional<Clock::time_point> start = started(std::nullopt))
       std::snprintf(took, sizeof took, "%.1fms",
-                    std::chrono::duration<double, std::milli>(Clock::now() - started_).count());
-    started_ = Clock::time_point{};
+                    std::chrono::duration<double, std::milli>(Clock::now() - *start).count());
     log(utc_text(std::time(nullptr), "%Y-%m-%dT%H:%M:%SZ") + " " + req.remote_addr + " " +
         base::shown_name(req.method) + " " + base::shown_name(req.path) + " " + std::to_string(res.status) +
         " " + std::to_string(res.body.size()) + " " + took);
@@ -385,10 +403,10 @@ class Robot {
   RateLimit limit_;
   std::string token_;
   std::mutex log_mutex_;
-  static thread_local Clock::time_point started_;
+  std::mutex judge_mutex_;  // one judge run at a time: two must not write the results over each other
+  std::mutex started_mutex_;
+  std::map<std::thread::id, Clock::time_point> started_;  // each worker's request, from its routing on
 };
-
-thread_local Clock::time_point Robot::started_{};
 
 }  // namespace
 
