@@ -249,6 +249,23 @@ TEST_F(ServeTest, ATeamsOwnKeyFromTheKeysFile) {
   EXPECT_EQ(server.err().find("QwErTyUi"), std::string::npos) << "a key is never shown";
 }
 
+TEST_F(ServeTest, AnUploadThatCannotBeStoredGetsNoReceiptAndNoServerPath) {
+  Server server(data());
+  ASSERT_TRUE(server.running()) << server.err();
+  fs::remove_all(data() + "/files");
+  dir.put("data/files", "no directory");  // the files' directory gone: nothing can be written there
+  auto res = server.upload(clean_report("RK3A"));
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 500);
+  EXPECT_EQ(res->body.find("id=\"receipt\""), std::string::npos);
+  EXPECT_NE(res->body.find("no receipt"), std::string::npos);
+  EXPECT_EQ(res->body.find(dir.path().string()), std::string::npos);
+  EXPECT_EQ(res->body.find("files/"), std::string::npos);
+  EXPECT_TRUE(rows(data()).empty());
+  EXPECT_FALSE(fs::exists(data() + "/current/RK3A.log"));
+  EXPECT_NE(server.err().find("cannot store an upload: files/"), std::string::npos) << server.err();
+}
+
 TEST_F(ServeTest, AfterTheDeadlineUploadsAreRefusedAndTheJudgesGoOn) {
   Server server(data(), {"--deadline", "2001-02-03T04:05Z", "--judge-password-file", password_file()});
   ASSERT_TRUE(server.running()) << server.err();
