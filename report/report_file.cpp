@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/shown_name.h"
+
 namespace report {
 
 namespace {
@@ -116,7 +118,7 @@ ReportFile read_report(const std::string& path, const logfile::Key& key) {
 }
 
 std::string fault_line(const ReportFile& file) {
-  return "logbook-report: " + file.path + ": " + file.reason;
+  return "logbook-report: " + base::shown_name(file.path) + ": " + file.reason;
 }
 
 }  // namespace report

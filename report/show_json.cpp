@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <string_view>
 
+#include "base/shown_name.h"
 #include "report/cp866_text.h"
 
 namespace report {
@@ -12,7 +13,7 @@ using Json = nlohmann::ordered_json;
 std::string show_json(const ReportFile& file) {
   const logfile::Report& report = file.decoded.report;
   Json j;
-  j["file"] = file.path;
+  j["file"] = base::shown_name(file.path);
   j["team"] = cp866_to_utf8(logfile::team_call(report));
   j["entry"] = {{"call_sign", cp866_to_utf8(entry_field(report.call, logfile::kCallValue))},
                 {"position", cp866_to_utf8(entry_field(report.position, logfile::kPositionValue))},
