@@ -5,7 +5,7 @@ namespace con {
 namespace {
 struct GlyphTable {
   std::array<std::array<char, 4>, 256> bytes{};
-  std::array<u8, 256> len{};
+  std::array<std::uint8_t, 256> len{};
   GlyphTable() {
     for (int b = 0; b < 256; ++b) {
       char32_t u = kCp866ToUnicode[b];
@@ -32,7 +32,7 @@ const GlyphTable& glyphs() {
 }
 }  // namespace
 
-std::string_view cp866_glyph_utf8(u8 b) {
+std::string_view cp866_glyph_utf8(std::uint8_t b) {
   return {glyphs().bytes[b].data(), glyphs().len[b]};
 }
 
@@ -48,7 +48,7 @@ std::string utf8_to_cp866(std::string_view utf8) {
 
 std::string cp866_to_utf8(std::string_view cp866) {
   std::string out;
-  for (char c : cp866) out += cp866_glyph_utf8(static_cast<u8>(c));
+  for (char c : cp866) out += cp866_glyph_utf8(static_cast<std::uint8_t>(c));
   return out;
 }
 

@@ -5,10 +5,9 @@
 #pragma once
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
-
-#include "console/types.h"
 
 namespace con {
 
@@ -72,7 +71,7 @@ std::string utf8_to_cp866(std::string_view utf8);
 // CP866 bytes to UTF-8, every byte through the table above.
 std::string cp866_to_utf8(std::string_view cp866);
 // The UTF-8 bytes of one CP866 byte's glyph.
-std::string_view cp866_glyph_utf8(u8 b);
+std::string_view cp866_glyph_utf8(std::uint8_t b);
 
 template <std::size_t N>
 struct Cp866Literal {

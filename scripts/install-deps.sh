@@ -4,9 +4,10 @@ set -euo pipefail
 # scdoc and groff-base (its preconv) turn the manual pages' sources into roff.
 need=(cmake g++ make pkg-config libncurses-dev libgtest-dev libvterm-dev libcli11-dev nlohmann-json3-dev scdoc
   groff-base)
-# Tests also need clang (fuzzing), Chromium (the judge's results page in a real browser), groff and man-db
-# (the man pages rendered), and dpkg-dev and lintian (the Debian package built and checked).
-if [ "${1:-}" = "--test" ]; then need+=(clang libclang-rt-dev chromium groff man-db dpkg-dev lintian file); fi
+# Tests also need clang (fuzzing), clang-format (the tree kept as it formats it), Chromium (the judge's results
+# page in a real browser), groff and man-db (the man pages rendered), and dpkg-dev and lintian (the Debian
+# package built and checked).
+if [ "${1:-}" = "--test" ]; then need+=(clang clang-format libclang-rt-dev chromium groff man-db dpkg-dev lintian file); fi
 # The Debian package needs dpkg-shlibdeps (dpkg-dev) and file for its Depends.
 if [ "${1:-}" = "--package" ]; then need+=(dpkg-dev file); fi
 missing=()
