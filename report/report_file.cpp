@@ -14,8 +14,7 @@ namespace report {
 
 namespace {
 
-// Far more than any report: 498 bytes of records, three short strings, 400 lines of 29 bytes.
-constexpr std::size_t kMaxFileBytes = 1 << 20;
+using logfile::kMaxFileBytes;
 // Room for a full report: the bytes of one stay on the stack, read with no allocation and no copy.
 constexpr std::size_t kSmallFile = 1 << 14;
 
