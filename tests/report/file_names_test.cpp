@@ -3,6 +3,7 @@
 // as \xNN on standard output, in their messages and in the rows they write, never raw.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "tests/report/report_builder.h"
@@ -45,7 +46,7 @@ TEST(FileNames, ControlBytesAndBrokenUtf8AreShownEscapedOnEveryOutput) {
     EXPECT_FALSE(raw(r.out)) << what << ": " << r.out;
     EXPECT_FALSE(raw(r.err)) << what << ": " << r.err;
     // JSON writes the backslash as \\: the parse below reads the name back.
-    if (args[2] != "json") {
+    if (std::find(args.begin(), args.end(), "json") == args.end()) {
       EXPECT_NE((r.out + r.err).find(kShown), std::string::npos) << what << ":\n" << r.out << r.err;
     }
   }
