@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -145,6 +146,27 @@ TEST_F(ExportOutput, InADirectoryThatTakesNoNewFileAWritableOutputIsRewrittenInP
   EXPECT_EQ(read_file(at("shut/out.csv")), expected_);
   EXPECT_EQ(stat_of(at("shut/out.csv")).st_ino, inode);
   EXPECT_EQ(entries("shut"), std::vector<std::string>{"out.csv"});
+}
+
+TEST_F(ExportOutput, AnOutputPastTheFileSizeLimitFailsAndLeavesTheOldOutputWhole) {
+  logfile::Report big = report_test::team({});
+  for (int i = 1; i <= 30; ++i) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%03d 12%02d RK3B 000001 %06d", i, i, i);
+    big.lines.push_back(report_test::line(text));
+  }
+  tmp_.put("big.log", report_test::file_bytes(big));
+  tmp_.put("out.csv", "the old output");
+  // ulimit -f counts blocks of 512 bytes: one is less than the export.
+  ASSERT_GT(run_report({"export", "--format", "csv", "big.log"}, in_dir_).out.size(), 512u);
+  report_test::Run r = report_test::run_program(
+      "/bin/sh",
+      {"-c", "ulimit -f 1 && exec \"$0\" export --format csv -o out.csv big.log", LOGBOOK_REPORT_BINARY},
+      in_dir_);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "logbook-report: out.csv: File too large; nothing written\n");
+  EXPECT_EQ(read_file(at("out.csv")), "the old output");
+  EXPECT_EQ(entries(), (std::vector<std::string>{"RK3A.log", "big.log", "out.csv"}));
 }
 
 TEST_F(ExportOutput, AYearOfOtherThanFourDigitsIsRefusedAndNothingWritten) {
