@@ -111,7 +111,11 @@ TEST_F(FileWrite, WriteAllGoesOnAfterShortWritesInterruptionsAndAFullNonBlocking
   ::sigaction(SIGUSR1, &sa, &old);
   for (bool blocking : {true, false}) {
     int p[2];
-    ASSERT_EQ(::pipe2(p, blocking ? 0 : O_NONBLOCK), 0);
+    ASSERT_EQ(::pipe(p), 0);
+    // Only the writer's end: the reader waits for the bytes.
+    if (!blocking) {
+      ASSERT_EQ(::fcntl(p[1], F_SETFL, O_NONBLOCK), 0);
+    }
     std::string got;
     std::thread reader([&] { got = drain(p[0]); });
     std::atomic<bool> done{false};
