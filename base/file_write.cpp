@@ -73,8 +73,8 @@ int create_temporary(const std::string& dir, const std::string& prefix, std::str
 }
 
 // The write that puts bytes through fd and, when flush, onto the disk; fd closed in every case.
-int write_and_close(int fd, std::string_view bytes, bool flush) {
-  int error = write_all(fd, bytes);
+int write_and_close(int fd, std::string_view bytes, bool flush, Writer write) {
+  int error = write(fd, bytes);
   if (error != 0) {
     ::close(fd);
     return error;
@@ -95,7 +95,7 @@ int room_for(int fd, std::size_t size) {
 }
 
 WriteResult rewrite_in_place(const std::string& path, const struct stat& old, std::string_view bytes,
-                             bool flush) {
+                             const ReplaceOptions& options) {
   WriteResult r;
   r.in_place = true;
   int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
@@ -116,14 +116,14 @@ WriteResult rewrite_in_place(const std::string& path, const struct stat& old, st
     ::close(fd);
     return r;
   }
-  r.error = write_and_close(fd, bytes, flush);
+  r.error = write_and_close(fd, bytes, options.flush, options.write);
   r.cut = r.error != 0;
   return r;
 }
 
 // An existing file that is no regular file (a device, a FIFO) takes the bytes as a shell's `>` gives
 // them. *regular is set when a regular file turned up there instead (then nothing is written).
-WriteResult write_to_special(const std::string& path, std::string_view bytes, bool* regular) {
+WriteResult write_to_special(const std::string& path, std::string_view bytes, Writer write, bool* regular) {
   WriteResult r;
   int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
@@ -136,7 +136,7 @@ WriteResult write_to_special(const std::string& path, std::string_view bytes, bo
   } else if (S_ISREG(st.st_mode)) {
     *regular = true;
   } else {
-    r.error = write_all(fd, bytes);
+    r.error = write(fd, bytes);
   }
   if (::close(fd) != 0 && r.error == 0 && !*regular) r.error = errno;
   return r;
@@ -185,14 +185,15 @@ int sync_close(int fd) {
   return error;
 }
 
-WriteResult write_new_file(const std::string& path, std::string_view bytes, mode_t mode, bool flush) {
+WriteResult write_new_file(const std::string& path, std::string_view bytes, mode_t mode, bool flush,
+                           Writer write) {
   WriteResult r;
   int fd = create_new(path, mode);
   if (fd < 0) {
     r.error = errno;
     return r;
   }
-  r.error = write_and_close(fd, bytes, flush);
+  r.error = write_and_close(fd, bytes, flush, write);
   if (r.error != 0) {
     ::unlink(path.c_str());
     return r;
@@ -218,7 +219,7 @@ WriteResult replace_file(const std::string& path, std::string_view bytes, const 
   }
   if (exists && !S_ISREG(old.st_mode)) {
     bool regular = false;
-    r = write_to_special(target, bytes, &regular);
+    r = write_to_special(target, bytes, options.write, &regular);
     if (!regular) return r;
     if (::lstat(target.c_str(), &old) != 0) {
       r.error = errno;
@@ -234,7 +235,7 @@ WriteResult replace_file(const std::string& path, std::string_view bytes, const 
   if (fd < 0) {
     const bool no_room = errno == EACCES || errno == EPERM;
     if (no_room && exists && options.in_place_when_no_room)
-      return rewrite_in_place(target, old, bytes, options.flush);
+      return rewrite_in_place(target, old, bytes, options);
     r.error = errno;
     return r;
   }
@@ -248,7 +249,7 @@ WriteResult replace_file(const std::string& path, std::string_view bytes, const 
   } else {
     ::fchmod(fd, options.new_mode & 07777);
   }
-  r.error = write_and_close(fd, bytes, options.flush);
+  r.error = write_and_close(fd, bytes, options.flush, options.write);
   if (r.error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) r.error = errno;
   if (r.error != 0) {
     ::unlink(temporary.c_str());

@@ -32,12 +32,17 @@ mode_t usual_mode(mode_t base_mode = 0666);
 // writable descriptor (close-on-exec), or -1 with errno set.
 int create_new(const std::string& path, mode_t mode);
 
+// A function that writes all of bytes to fd as write_all does: the writers below take one, so that a test
+// can make the disk fill up at a byte of its choosing.
+using Writer = int (*)(int fd, std::string_view bytes);
+
 // Flushes fd to the disk and closes it; the errno of the failed call, or 0. fd is closed in every case.
 int sync_close(int fd);
 
 // Creates path as create_new does and writes bytes through that descriptor, flushed to the disk when
 // flush. On failure after the create the partial file is removed.
-WriteResult write_new_file(const std::string& path, std::string_view bytes, mode_t mode, bool flush = true);
+WriteResult write_new_file(const std::string& path, std::string_view bytes, mode_t mode, bool flush = true,
+                           Writer write = write_all);
 
 struct ReplaceOptions {
   bool flush = true;                  // file and rename on the disk before the return; else the caller
@@ -45,6 +50,7 @@ struct ReplaceOptions {
   mode_t new_mode = usual_mode();     // the mode of a file that did not exist
   std::string temporary_prefix;       // the temporary's name before its XXXXXX; "" for ".NAME.saving-"
   bool in_place_when_no_room = true;  // a directory that takes no new file: a writable file rewritten
+  Writer write = write_all;           // what writes the bytes
 };
 
 // Writes bytes as the file path as a shell's `>` would leave it, but never half-done:

@@ -80,6 +80,12 @@ int in_child(bool as_nobody, const std::function<int()>& step) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// A writer that writes half the bytes and then finds the disk full.
+int half_then_full(int fd, std::string_view bytes) {
+  if (int error = base::write_all(fd, bytes.substr(0, bytes.size() / 2)); error != 0) return error;
+  return ENOSPC;
+}
+
 class FileWrite : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -278,6 +284,11 @@ TEST_F(FileWrite, ADirectoryThatTakesNoNewFileHasAWritableFileRewrittenInPlace) 
   const bool as_root = ::geteuid() == 0;  // root may create anywhere: the child is nobody then
 
   int status = in_child(as_root, [&] {
+    // A disk that fills up half-way: the rewrite says that the old bytes are gone.
+    base::ReplaceOptions full;
+    full.write = half_then_full;
+    base::WriteResult cut = base::replace_file(file, "cut in two", full);
+    if (cut.error != ENOSPC || !cut.in_place || !cut.cut) return 5;
     base::WriteResult r = base::replace_file(file, "the new log");
     if (!r.ok() || !r.in_place || r.cut) return 1;
     // The same file, and one that this user may not write stays as it was.
