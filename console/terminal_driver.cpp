@@ -13,9 +13,10 @@
 #include <ctime>
 
 #include "base/file_write.h"
+#include "console/conio.h"
+#include "console/hangup_hook.h"
 #include "console/screen.h"
 #include "console/term_signals.h"
-#include "console/terminal.h"
 
 namespace con {
 
