@@ -274,6 +274,24 @@ TEST_F(LogLoad, AShortCallSignNamesItsFileWithoutBlanksAndStillFindsTheOldName) 
   EXPECT_EQ(line(1), "002 1204 UA3A 599017 599002");
 }
 
+// A file whose call sign value is shorter than four characters, loaded over a longer one: its NUL ends
+// the name, not the bytes of the earlier call sign behind it, so that keying it again finds the file.
+TEST_F(LogLoad, AShortCallSignFromAFileIsSavedUnderTheNameKeyingItFinds) {
+  std::string cs = kCallText.c_str();
+  cs.replace(16, 4, std::string("UA1\0", 4));
+  write_bytes("RK3A.log", file_of(records(), scrambled_all(lines_), cs.c_str()));
+  set_call("RK3A");
+  ASSERT_EQ(loadlog(), LoadResult::loaded);
+  ASSERT_EQ(std::string(g_entry.call + kCallValue, 3), "UA1");
+  ASSERT_TRUE(savelog().saved());
+  EXPECT_EQ(files(), (std::vector<std::string>{"RK3A.log", "UA1.log"}));
+  allfree(g_log.count);
+  g_log.count = 0;
+  set_call("UA1 ");
+  ASSERT_EQ(loadlog(), LoadResult::loaded);
+  EXPECT_EQ(line(2), lines_[2]);
+}
+
 TEST_F(LogLoad, LinesThatCannotBeAllocatedStayReachable) {
   write_bytes("UA9X.log", file({scrambled(lines_[0]), scrambled(lines_[1]), scrambled(lines_[2]),
                                 scrambled(lines_[0]), scrambled(lines_[1])}));
