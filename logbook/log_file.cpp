@@ -114,7 +114,8 @@ LoadResult loadlog() {
   std::string actual = name;
   bool old_name = false;
   timespec changed{};
-  bool read = read_file(name.c_str(), &bytes, &changed);
+  ReadRefusal refused;
+  bool read = read_file(name.c_str(), &bytes, &changed, &refused);
   int error = errno;
   if (!read && error == ENOENT) {
     actual = find_log_file(name);
@@ -123,7 +124,7 @@ LoadResult loadlog() {
       old_name = !actual.empty();
     }
     if (!actual.empty()) {
-      read = read_file(actual.c_str(), &bytes, &changed);
+      read = read_file(actual.c_str(), &bytes, &changed, &refused);
       error = errno;
     }
   }
@@ -134,7 +135,12 @@ LoadResult loadlog() {
     recovery_notice(kept);
   if (actual.empty()) return LoadResult::no_file;
   if (!read) {
-    notice(" cannot read " + actual + ": " + std::strerror(error) + " ");
+    if (refused.too_large) {
+      notice(" " + actual + ": " + std::to_string(refused.size) + " bytes, too large for a log!! ");
+    } else {
+      notice(" cannot read " + actual + ": " +
+             (refused.not_regular ? "not a regular file" : std::strerror(error)) + " ");
+    }
     return LoadResult::unreadable;
   }
   logfile::decode(bytes, run_key(), file);
