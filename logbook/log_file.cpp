@@ -59,19 +59,13 @@ void put_entry(char* dest, const std::string& value) {
   dest[value.size()] = '\0';
 }
 
-// The user's home directory: $HOME, else the password database's; empty when neither is known.
-std::string home_dir() {
-  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
-  if (const passwd* pw = ::getpwuid(::geteuid()); pw != nullptr && pw->pw_dir != nullptr) return pw->pw_dir;
-  return {};
-}
-
 // After a rewrite in place failed with the file already cut: the whole log into a recovery file in the
 // home directory, and a box that names it, or says that only memory holds the log.
 void keep_after_cut(const std::string& file) {
   const std::string home = home_dir();
   std::string path;
-  if (!home.empty() && write_recovery(home + "/" + recovery_name(file, std::time(nullptr)), &path)) {
+  if (!home.empty() &&
+      write_recovery(home + "/" + recovery_name(file, std::time(nullptr)), &path, recovery_mode(file))) {
     notice(" save failed: ~/" + path.substr(home.size() + 1) + " ");
   } else {
     notice(" " + file + " is cut short: save again!! ");
