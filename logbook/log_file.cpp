@@ -47,8 +47,16 @@ void notice(std::string text) {
 
 // The recovery notice, a box where the question about an unsaved log stands, until a key.
 void recovery_notice(const std::string& file) {
-  const std::string text = " Unsaved lines: " + file + " ";
-  // The box, its shadow and the saved cells reach three columns right of the text.
+  // One in the home directory as ~/NAME; a name too long for the row keeps its end, "..." in front, so
+  // that the box, its shadow and the saved cells (three columns right of the text) stay on the screen.
+  constexpr std::size_t kMaxText = 76;
+  const std::string home = home_dir();
+  std::string name =
+      !home.empty() && file.rfind(home + "/", 0) == 0 ? "~/" + file.substr(home.size() + 1) : file;
+  const std::string label = " Unsaved lines: ";
+  if (label.size() + name.size() + 1 > kMaxText)
+    name = "..." + name.substr(name.size() - (kMaxText - label.size() - 4));
+  const std::string text = label + name + " ";
   int x = std::min(24, 77 - static_cast<int>(text.size()));
   myio1::message(static_cast<u8>(std::max(1, x)), 7, text.c_str());
 }
