@@ -82,12 +82,4 @@ int write_bytes(int fd, std::string_view bytes) {
   return write_all(fd, bytes.data(), bytes.size()) ? 0 : errno;
 }
 
-bool sync_close(int fd) {
-  bool ok = ::fsync(fd) == 0;
-  int err = errno;
-  if (::close(fd) != 0 && ok) return false;
-  errno = err;
-  return ok;
-}
-
 }  // namespace logbook

@@ -1,5 +1,5 @@
-// The file system calls of the log file: a file read whole, writes that go on after short writes, the
-// flush to the disk, and the seam with which tests make the disk fill up.
+// The file system calls of the log file: a file read whole, and writes that go on after short writes
+// through the seam with which tests make the disk fill up (the files themselves: base/file_write.h).
 #pragma once
 #include <cstddef>
 #include <ctime>
@@ -28,8 +28,6 @@ bool read_file(const char* path, std::string* bytes, timespec* changed = nullptr
 bool write_all(int fd, const char* data, std::size_t n);
 // write_all as the file writers of base/file_write.h take it: 0, or the errno of the failure.
 int write_bytes(int fd, std::string_view bytes);
-// Flushes fd to the disk and closes it. False when either fails; fd is closed in every case.
-bool sync_close(int fd);
 
 // Test seam: after `bytes` more bytes have gone through write_all, it fails as a full disk does (ENOSPC),
 // writing what still fitted, and goes on failing (once: only that call fails, then every write passes);
