@@ -6,29 +6,39 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 
+# CMake's own makes and ours print no "Entering/Leaving directory" lines.
+MAKEFLAGS += --no-print-directory
+
+# A build directory is made with Ninja when it is there (a build with nothing to do then takes a few
+# milliseconds, where the Makefiles' checks take half a second); one that exists keeps its generator.
+generator = $(if $(wildcard $(1)/CMakeCache.txt),,$(if $(shell command -v ninja 2>/dev/null),-G Ninja))
+
 .PHONY: run test build deps test-plain test-sanitized bench fuzz format clean install deb
 
 deps:
 	@bash scripts/install-deps.sh
 
+# Configured once (and again when CMAKE_FLAGS are given); after that the build itself notices a changed
+# CMakeLists.txt and configures again.
 build: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	@[ -f $(BUILD)/CMakeCache.txt ] && [ -z '$(CMAKE_FLAGS)' ] || \
+	  cmake -S . -B $(BUILD) $(call generator,$(BUILD)) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j$(JOBS) --target logbook logbook-report
 
 run: build
-	@./$(BUILD)/logbook/logbook $(ARGS)
+	@$(BUILD)/logbook/logbook $(ARGS)
 
 test:
 	@bash scripts/install-deps.sh --test
-	@$(MAKE) --no-print-directory test-plain test-fuzz test-sanitized
+	@$(MAKE) test-plain test-fuzz test-sanitized
 
 test-plain:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	cmake -S . -B $(BUILD) $(call generator,$(BUILD)) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(BUILD) -j$(JOBS)
 	ctest --test-dir $(BUILD) -j$(JOBS) --output-on-failure
 
 test-sanitized:
-	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DLOGBOOK_SANITIZE=ON $(CMAKE_FLAGS) >/dev/null
+	cmake -S . -B $(SAN_BUILD) $(call generator,$(SAN_BUILD)) -DCMAKE_BUILD_TYPE=Debug -DLOGBOOK_SANITIZE=ON $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(SAN_BUILD) -j$(JOBS)
 	ctest --test-dir $(SAN_BUILD) -j$(JOBS) --output-on-failure
 
@@ -56,11 +66,12 @@ deb: $(BUILD)/CMakeCache.txt
 
 $(BUILD)/CMakeCache.txt:
 	@bash scripts/install-deps.sh
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD) $(call generator,$(BUILD)) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
 
 bench: build
 	@cmake --build $(BUILD) -j$(JOBS)
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+	@bash bench/make_run.sh $(BUILD)
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

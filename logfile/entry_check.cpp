@@ -21,10 +21,15 @@ std::size_t name_length(const char* s, std::size_t size) {
 }  // namespace
 
 std::int16_t entry_number(std::string_view value) {
+  return read_entry_number(value).value_or(0);
+}
+
+std::optional<std::int16_t> read_entry_number(std::string_view value) {
   std::size_t i = 0;
   while (i < value.size() && is_space(value[i])) ++i;
   bool negative = false;
   if (i < value.size() && (value[i] == '+' || value[i] == '-')) negative = value[i++] == '-';
+  if (i == value.size() || !con::is_digit(value[i])) return std::nullopt;
   // Unsigned arithmetic wraps as the program's 16-bit integers do and cannot overflow.
   std::uint32_t v = 0;
   for (; i < value.size() && con::is_digit(value[i]); ++i)

@@ -3,6 +3,7 @@
 // the rule by which the program reads a number from an entry value.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -13,6 +14,8 @@ namespace logfile {
 // An entry value read as a number the way the program reads it: leading white space skipped, an optional
 // sign, then the digits up to the first other character (none gives 0), wrapped to a signed 16-bit integer.
 std::int16_t entry_number(std::string_view value);
+// The same, or nullopt when no digit stands there (where entry_number reads 0).
+std::optional<std::int16_t> read_entry_number(std::string_view value);
 
 enum class EntryFault {
   short_name,      // member 1's full name has fewer than 5 characters up to its last non-blank one

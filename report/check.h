@@ -1,17 +1,22 @@
 // What check finds in a decoded report: each finding an error or a warning on a log line (numbered from
 // 1) or on the file as a whole (line 0), with a message that names the fault and, where there is one, the
-// value the line should hold.
+// value the line should hold. The lines' findings are logfile's line check (line_check.h) and the dupe rule.
 #pragma once
 #include <cstddef>
 #include <string>
 #include <vector>
 
 #include "logfile/codec.h"
-#include "report/dupe_window.h"
+#include "logfile/dupe_window.h"
+#include "logfile/line_check.h"
 
 namespace report {
 
-enum class Severity { error, warning };
+using logfile::Dupe;
+using logfile::DupeWindow;
+using logfile::find_dupes;
+using logfile::kDefaultDupeWindow;
+using logfile::Severity;
 
 struct Finding {
   std::size_t line = 0;  // 0: the file as a whole

@@ -5,11 +5,15 @@
 #include <ctime>
 #include <memory>
 #include <ostream>
+#include <utility>
+#include <vector>
 
 #include "base/shown_name.h"
+#include "report/config_file.h"
 #include "report/exit_status.h"
 #include "report/export/adif.h"
 #include "report/export/cabrillo.h"
+#include "report/export/cabrillo_header.h"
 #include "report/export/contacts.h"
 #include "report/export/csv.h"
 #include "report/export/options.h"
@@ -27,6 +31,8 @@ struct ExportCommandOptions {
   std::string file;
   std::string output;
   std::string date, mode, band, freq, utc_offset, contest;
+  std::string power, station, transmitter, club, location, grid_locator, email;
+  std::vector<std::string> soapbox;
   CLI::Option* output_option = nullptr;
   CLI::Option* date_option = nullptr;
   CLI::Option* mode_option = nullptr;
@@ -34,10 +40,17 @@ struct ExportCommandOptions {
   CLI::Option* freq_option = nullptr;
   CLI::Option* offset_option = nullptr;
   CLI::Option* contest_option = nullptr;
+  std::vector<std::pair<CLI::Option*, const char*>> cabrillo_options;  // Cabrillo's header alone
 };
 
 bool given(const CLI::Option* o) {
   return o != nullptr && o->count() > 0;
+}
+
+// Given on the command line, not taken from the config file: a config file holds the values of every
+// format, and the options another format takes are passed over there.
+bool typed(const CLI::App& app, const CLI::Option* o) {
+  return given(o) && !from_config_file(app, o);
 }
 
 // A CLI11 check from a reader of the value: "" when it reads, else the message.
@@ -54,29 +67,39 @@ std::string band_names() {
   return names;
 }
 
-bool contest_name(const std::string& s) {
-  if (s.empty() || s.size() > 64) return false;
-  for (char c : s)
-    if (c <= ' ' || c > '~') return false;
-  return true;
+// A required value that is missing: the option, and the config file's key that may give it instead.
+[[noreturn]] void missing(const CLI::App& app, const std::string& option, const std::string& key,
+                          const std::string& why) {
+  throw CLI::ValidationError(
+      option, "required" + why + "; or " + key + " in the [export] section of " + config_file_name(app));
 }
 
 // The options that the two ASCII formats need, and that CSV does not take: a usage error otherwise.
-void check_combination(const ExportCommandOptions& o) {
+void check_combination(const ExportCommandOptions& o, const CLI::App& app) {
   const bool csv = o.format == "csv";
   const std::pair<const CLI::Option*, const char*> dated[] = {
       {o.date_option, "--date"}, {o.mode_option, "--mode"},         {o.band_option, "--band"},
       {o.freq_option, "--freq"}, {o.offset_option, "--utc-offset"}, {o.contest_option, "--contest"}};
-  if (csv) {
+  if (csv)
     for (const auto& [option, name] : dated)
-      if (given(option)) throw CLI::ValidationError(name, "only for --format cabrillo or adif");
-    return;
-  }
+      if (typed(app, option)) throw CLI::ValidationError(name, "only for --format cabrillo or adif");
+  if (o.format != "cabrillo")
+    for (const auto& [option, name] : o.cabrillo_options)
+      if (typed(app, option)) throw CLI::ValidationError(name, "only for --format cabrillo");
+  if (csv) return;
   const std::string why = " for --format " + o.format + " (the log holds no date, band or mode)";
-  if (!given(o.date_option)) throw CLI::ValidationError("--date YYYY-MM-DD", "required" + why);
-  if (!given(o.mode_option)) throw CLI::ValidationError("--mode CW|SSB|FM|RTTY", "required" + why);
+  if (!given(o.date_option)) missing(app, "--date YYYY-MM-DD", "date = YYYY-MM-DD", why);
+  if (!given(o.mode_option)) missing(app, "--mode CW|SSB|FM|RTTY", "mode = MODE", why);
   if (!given(o.band_option) && !given(o.freq_option))
-    throw CLI::ValidationError("--band BAND or --freq KHZ", "required" + why);
+    missing(app, "--band BAND or --freq KHZ", "band = BAND", why);
+  if (o.format == "cabrillo" && !given(o.contest_option))
+    missing(app, "--contest NAME", "contest = NAME", " for --format cabrillo (its CONTEST: line)");
+}
+
+// A Cabrillo option's value as the log writes it, read once more after CLI11 checked it.
+template <typename Read>
+std::string as_written(const CLI::Option* o, const std::string& value, Read read) {
+  return given(o) ? std::string(*read(value)) : std::string();
 }
 
 std::time_t created_time() {
@@ -100,7 +123,18 @@ ExportSettings settings_of(const ExportCommandOptions& o) {
     s.band = parse_band(o.band);
   }
   if (given(o.offset_option)) s.utc_offset = *parse_utc_offset(o.utc_offset);
-  s.contest = o.contest;
+  if (given(o.contest_option)) s.contest = *cabrillo_contest(o.contest);
+  if (o.format != "cabrillo") return s;
+  auto list = [](CabrilloList l) { return [l](const std::string& v) { return cabrillo_value(l, v); }; };
+  const auto& c = o.cabrillo_options;
+  s.power = as_written(c[0].first, o.power, list(CabrilloList::power));
+  s.station = as_written(c[1].first, o.station, list(CabrilloList::station));
+  s.transmitter = as_written(c[2].first, o.transmitter, list(CabrilloList::transmitter));
+  s.club = as_written(c[3].first, o.club, cabrillo_text);
+  s.location = as_written(c[4].first, o.location, cabrillo_text);
+  s.grid_locator = as_written(c[5].first, o.grid_locator, cabrillo_grid_locator);
+  s.email = as_written(c[6].first, o.email, cabrillo_email);
+  for (const std::string& line : o.soapbox) s.soapbox.push_back(*cabrillo_text(line));
   return s;
 }
 
@@ -150,6 +184,53 @@ int run_export(const ExportCommandOptions& o, std::ostream& out, std::ostream& e
   return kExitOk;
 }
 
+// The options of Cabrillo's header alone, each checked against Cabrillo 3.0's list or form.
+void add_cabrillo_options(CLI::App& app, ExportCommandOptions& o) {
+  auto listed = [&](const char* name, std::string& value, CabrilloList list, const char* what) {
+    const std::string values = cabrillo_value_list(list);
+    CLI::Option* option =
+        app.add_option(name, value,
+                       wrap_help(std::string(what) + " for " + std::string(cabrillo_tag(list)) + ": " +
+                                 values + " (cabrillo)"))
+            ->check(
+                reads([list](const std::string& v) { return cabrillo_value(list, v); },
+                      "not one of Cabrillo 3.0's " + std::string(cabrillo_tag(list)) + " values " + values))
+            ->type_name("VALUE");
+    o.cabrillo_options.push_back({option, name});
+  };
+  listed("--power", o.power, CabrilloList::power, "The station's power");
+  listed("--station", o.station, CabrilloList::station, "The kind of station");
+  listed("--transmitter", o.transmitter, CabrilloList::transmitter, "The transmitters used");
+  auto text = [&](const char* name, std::string& value, const char* help) {
+    CLI::Option* option = app.add_option(name, value, wrap_help(help))
+                              ->check(reads(cabrillo_text, "not a text of printable ASCII and Cyrillic"))
+                              ->type_name("TEXT");
+    o.cabrillo_options.push_back({option, name});
+  };
+  text("--club", o.club, "The club for CLUB, Cyrillic transliterated (cabrillo)");
+  text("--location", o.location,
+       "The station's location for LOCATION, as the contest's rules ask (cabrillo)");
+  o.cabrillo_options.push_back(
+      {app.add_option("--grid-locator", o.grid_locator,
+                      wrap_help("The Maidenhead locator for GRID-LOCATOR: KO85 or KO85ts (cabrillo)"))
+           ->check(reads(cabrillo_grid_locator, "not a Maidenhead locator such as KO85 or KO85ts"))
+           ->type_name("LOCATOR"),
+       "--grid-locator"});
+  o.cabrillo_options.push_back(
+      {app.add_option("--email", o.email, wrap_help("The address for EMAIL (cabrillo)"))
+           ->check(reads(cabrillo_email, "not an e-mail address local@domain"))
+           ->type_name("ADDRESS"),
+       "--email"});
+  o.cabrillo_options.push_back(
+      {app.add_option(
+              "--soapbox", o.soapbox,
+              wrap_help("A line for SOAPBOX, the team's comment; repeat it for more lines (cabrillo)"))
+           ->check(reads(cabrillo_text, "not a text of printable ASCII and Cyrillic"))
+           ->type_name("TEXT")
+           ->allow_extra_args(false),
+       "--soapbox"});
+}
+
 }  // namespace
 
 Command add_export(CLI::App& parent) {
@@ -157,10 +238,14 @@ Command add_export(CLI::App& parent) {
   CLI::App& app = add_subcommand(
       parent, "export", "Export contacts as Cabrillo, ADIF or CSV",
       "Formats:\n"
-      "  cabrillo  Cabrillo 3.0 for a contest sponsor: START-OF-LOG: 3.0, CREATED-BY, CONTEST (--contest), "
-      "CALLSIGN (the team's), CATEGORY-OPERATOR: MULTI-OP, CLAIMED-SCORE, OPERATORS (the members' own call "
-      "signs), NAME (member 1's full name), one QSO: line per contact (freq, mode, date, time, call and "
-      "exchange sent, call and exchange received), END-OF-LOG:\n"
+      "  cabrillo  Cabrillo 3.0 for a contest sponsor: START-OF-LOG: 3.0, CREATED-BY, CONTEST (--contest, "
+      "required), CALLSIGN (the team's), CATEGORY-OPERATOR: MULTI-OP, CATEGORY-BAND (of --band or --freq), "
+      "CATEGORY-MODE (--mode), CATEGORY-POWER, CATEGORY-STATION and CATEGORY-TRANSMITTER (--power, "
+      "--station, --transmitter), CLAIMED-SCORE, CLUB, LOCATION, GRID-LOCATOR (--club, --location, "
+      "--grid-locator), OPERATORS (the members' own call signs), NAME (member 1's full name), EMAIL "
+      "(--email), SOAPBOX (--soapbox, once per line), one QSO: line per contact (freq, mode, date, time, "
+      "call and exchange sent, call and exchange received), END-OF-LOG:; values as Cabrillo 3.0 lists "
+      "them\n"
       "  adif      ADIF 3.1.4 (ADI) for a logbook: a header (ADIF_VER, PROGRAMID, PROGRAMVERSION, "
       "CREATED_TIMESTAMP) and per contact CALL, QSO_DATE, TIME_ON, BAND, FREQ (in MHz, with --freq), MODE, "
       "STX_STRING, SRX_STRING, STATION_CALLSIGN, CONTEST_ID (with --contest)\n"
@@ -215,14 +300,18 @@ Command add_export(CLI::App& parent) {
                                "(default +00:00: the times are UTC)"))
           ->check(reads(parse_utc_offset, "not an offset +HH:MM or -HH:MM (-12:00 to +14:00)"))
           ->type_name("+HH:MM");
-  o->contest_option = app.add_option("--contest", o->contest,
-                                     wrap_help("The contest's name for CONTEST and CONTEST_ID (no blanks)"))
-                          ->check(reads(contest_name, "not a name of printable ASCII without blanks"))
-                          ->type_name("NAME");
-  app.add_option("FILE", o->file, wrap_help("The report file (TEAM.log) to export"))
+  o->contest_option =
+      app.add_option("--contest", o->contest,
+                     wrap_help("The contest's name for CONTEST (required for cabrillo) and CONTEST_ID: "
+                               "letters, digits and hyphens, at most 32, written in capitals"))
+          ->check(reads(cabrillo_contest, "not a contest name of letters, digits and hyphens (1 to 32)"))
+          ->type_name("NAME");
+  add_cabrillo_options(app, *o);
+  app.add_option("FILE", o->file, wrap_help("The report file (TEAM.log) to export; - for standard input"))
       ->required()
       ->type_name("");
-  app.callback([o] { check_combination(*o); });
+  CLI::App* self = &app;
+  app.callback([o, self] { check_combination(*o, *self); });
   return {&app, [o](std::ostream& out, std::ostream& err) { return run_export(*o, out, err); }};
 }
 

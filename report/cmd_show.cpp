@@ -49,7 +49,9 @@ Command add_show(CLI::App& parent) {
       "the three members' five fields, and the log as a table with each line's number (lines that are no "
       "contact are marked)\n"
       "  json  one JSON object per file on one line (JSON Lines): file, team, entry {call_sign, position, "
-      "claimed_points}, members [{full_name, birth_date, qth, rank, call_sign}], lines [{line, nn, time, "
+      "position_text, claimed_points, claimed_points_text: the two numbers as the entry check reads them, "
+      "null where it reads none, the stored text beside them}, members [{full_name, birth_date, qth, rank, "
+      "call_sign}], lines [{line, nn, time, "
       "call, received, sent, contact}]; strings in UTF-8\n"
       "  csv   the log lines of all files: a header row, then file, team, nn, time, call, received, sent "
       "(RFC 4180, lines ending in CR LF)\n\n"
@@ -58,7 +60,9 @@ Command add_show(CLI::App& parent) {
   app.add_option("--format", o->format, wrap_help("Output format: text (default), json or csv"))
       ->check(CLI::IsMember({"text", "json", "csv"}))
       ->type_name("FORMAT");
-  app.add_option("FILE", o->files, wrap_help("Report files (TEAM.log) to show"))->required()->type_name("");
+  app.add_option("FILE", o->files, wrap_help("Report files (TEAM.log) to show; - for standard input"))
+      ->required()
+      ->type_name("");
   return {&app, [o](std::ostream& out, std::ostream& err) { return run_show(*o, out, err); }};
 }
 

@@ -1,6 +1,7 @@
 // logbook-report: shows, checks and exports a team's report file outside the full-screen program. Each
-// subcommand registers itself from its own file; main parses, runs the chosen one and owns the exit
-// status: a usage error prints CLI11's message and exits 2, whatever CLI11's own codes are.
+// subcommand registers itself from its own file; main parses (command_line.h: a usage error is one line
+// beginning with "logbook-report: " and exit status 2, whatever CLI11's own codes are), runs the chosen
+// one and owns the exit status.
 #include <CLI/CLI.hpp>
 #include <cerrno>
 #include <csignal>
@@ -8,13 +9,18 @@
 #include <cstring>
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <vector>
 
 #include "report/cmd_check.h"
 #include "report/cmd_export.h"
+#include "report/cmd_help.h"
 #include "report/cmd_judge.h"
 #include "report/cmd_show.h"
+#include "report/command_line.h"
+#include "report/config_file.h"
 #include "report/exit_status.h"
+#include "report/serve/cmd_serve.h"
 
 int main(int argc, char** argv) {
   using namespace report;
@@ -24,22 +30,19 @@ int main(int argc, char** argv) {
   CLI::App app("Shows, checks, exports and judges the report files (TEAM.log) of logbook.", "logbook-report");
   app.set_version_flag("--version", std::string("logbook-report ") + LOGBOOK_VERSION,
                        "Show the version and exit");
-  // At most one subcommand for CLI11, so that a mistyped one is named as an argument it did not expect;
-  // none at all is refused after parsing.
+  // One command; none at all is refused after parsing, a mistyped one before (command_line.h).
   app.require_subcommand(0, 1);
-  app.footer("Run logbook-report SUBCOMMAND --help for a subcommand's options.");
+  app.footer("logbook-report help COMMAND, or COMMAND --help, shows a command's options.");
+  add_config_file(app);  // before the commands, which take its reader
   std::vector<Command> commands;
   commands.push_back(add_show(app));
   commands.push_back(add_check(app));
   commands.push_back(add_export(app));
   commands.push_back(add_judge(app));
+  commands.push_back(add_serve(app));
+  commands.push_back(add_help(app));
   try {
-    try {
-      app.parse(argc, argv);
-      if (app.get_subcommands().empty()) throw CLI::RequiredError::Subcommand(1);
-    } catch (const CLI::ParseError& e) {
-      return app.exit(e) == 0 ? kExitOk : kExitTrouble;
-    }
+    if (std::optional<int> done = parse_command_line(app, argc, argv, std::cout, std::cerr)) return *done;
     int status = kExitTrouble;
     for (const Command& c : commands)
       if (c.app->parsed()) status = c.run(std::cout, std::cerr);

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "base/shown_name.h"
+#include "logfile/report_form.h"
 
 namespace report {
 
@@ -25,31 +27,23 @@ struct Bytes {
   bool not_regular = false;  // a pipe, socket or device: no report file, and it may never end
 };
 
-// Reads the regular file at path whole: into `small` while it fits, else on into `large`. A read that
-// comes back short with the bytes fstat counted is taken as the end, which saves the read that would find
-// it (a file that grows meanwhile may or may not give its new bytes either way).
-Bytes read_all(const std::string& path, char (&small)[kSmallFile], std::string& large) {
+// Reads fd whole: into `small` while it fits, else on into `large`. A named file must be a regular one;
+// standard input may also be a pipe or a terminal, read to its end. A read of a regular file that comes
+// back short with the bytes fstat counted is taken as the end, which saves the read that would find it (a
+// file that grows meanwhile may or may not give its new bytes either way).
+Bytes read_fd(int fd, bool standard_input, char (&small)[kSmallFile], std::string& large) {
   Bytes b;
-  // Opened without waiting, so that a pipe without a writer cannot hold the command up; only a regular
-  // file is then read.
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) {
-    b.error = errno;
-    return b;
-  }
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
     b.error = errno;
   } else if (S_ISDIR(st.st_mode)) {
     b.error = EISDIR;
-  } else if (!S_ISREG(st.st_mode)) {
+  } else if (!S_ISREG(st.st_mode) && !standard_input) {
     b.not_regular = true;
   }
-  if (b.error != 0 || b.not_regular) {
-    ::close(fd);
-    return b;
-  }
-  const auto size = static_cast<std::size_t>(st.st_size);
+  if (b.error != 0 || b.not_regular) return b;
+  // Only a regular file's size tells where it ends.
+  const std::size_t size = S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : SIZE_MAX;
   char* buf = small;
   std::size_t room = kSmallFile, got = 0;
   for (;;) {
@@ -74,8 +68,22 @@ Bytes read_all(const std::string& path, char (&small)[kSmallFile], std::string& 
     }
     if (short_read && got == size) break;
   }
-  ::close(fd);
   b.data = std::string_view(buf, got);
+  return b;
+}
+
+Bytes read_all(const std::string& path, char (&small)[kSmallFile], std::string& large) {
+  if (path == kStandardInput) return read_fd(STDIN_FILENO, true, small, large);
+  // Opened without waiting, so that a pipe without a writer cannot hold the command up; only a regular
+  // file is then read.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    Bytes b;
+    b.error = errno;
+    return b;
+  }
+  Bytes b = read_fd(fd, false, small, large);
+  ::close(fd);
   return b;
 }
 
@@ -87,7 +95,12 @@ ReportFile decode_report(const std::string& path, std::string_view bytes, const 
   r.decoded = logfile::decode(bytes, key);
   const logfile::Decoded& d = r.decoded;
   static constexpr const char* kEntryNames[] = {"the call sign", "the claimed points", "the position number"};
-  if (d.record_bytes < logfile::kRecordsSize) {
+  if (!logfile::holds_a_report(bytes, d)) {
+    r.fault = ReadFault::not_a_report;
+    r.reason = bytes.empty()
+                   ? "not a report file (empty)"
+                   : "not a report file (no member records and entry strings where logbook writes them)";
+  } else if (d.record_bytes < logfile::kRecordsSize) {
     r.fault = ReadFault::cut_in_records;
     r.reason = "ends inside the member records (" + std::to_string(d.record_bytes) + " of " +
                std::to_string(logfile::kRecordsSize) + " bytes)";
@@ -117,7 +130,9 @@ ReportFile read_report(const std::string& path, const logfile::Key& key) {
 }
 
 std::string fault_line(const ReportFile& file) {
-  return "logbook-report: " + base::shown_name(file.path) + ": " + file.reason;
+  return "logbook-report: " +
+         (file.path == kStandardInput ? std::string("standard input") : base::shown_name(file.path)) + ": " +
+         file.reason;
 }
 
 }  // namespace report

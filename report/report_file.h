@@ -14,6 +14,7 @@ namespace report {
 enum class ReadFault {
   none,
   missing,         // no such file
+  not_a_report,    // bytes that hold no report at all (a text or CSV file): logfile::holds_a_report
   unreadable,      // cannot be opened or read (permission, I/O error, a directory, no regular file)
   cut_in_records,  // the data ends inside the members' records
   cut_in_entries,  // the data ends inside the entry strings
@@ -27,14 +28,18 @@ struct ReportFile {
   std::string reason;  // "No such file or directory", "written with another key", ...; empty when none
 };
 
-// Reads and decodes the file at path. Never throws for a bad file: the fault says what is wrong.
+// The path that stands for standard input.
+inline constexpr std::string_view kStandardInput = "-";
+
+// Reads and decodes the file at path, or standard input for "-" (a pipe or a terminal too, read to its
+// end). Never throws for a bad file: the fault says what is wrong.
 ReportFile read_report(const std::string& path, const logfile::Key& key);
 
 // Decodes bytes already read from path, with the same faults as read_report for what they hold.
 ReportFile decode_report(const std::string& path, std::string_view bytes, const logfile::Key& key);
 
 // The one line for standard error that names a file which cannot be decoded and why:
-// "logbook-report: PATH: REASON".
+// "logbook-report: PATH: REASON" ("standard input" for "-").
 std::string fault_line(const ReportFile& file);
 
 // Reads every one of paths in turn and hands each report that decodes to use; each one that does not gets

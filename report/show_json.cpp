@@ -1,9 +1,11 @@
 #include "report/show_json.h"
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string_view>
 
 #include "base/shown_name.h"
+#include "logfile/entry_check.h"
 #include "report/cp866_text.h"
 
 namespace report {
@@ -15,9 +17,16 @@ std::string show_json(const ReportFile& file) {
   Json j;
   j["file"] = base::shown_name(file.path);
   j["team"] = cp866_to_utf8(logfile::team_call(report));
+  // The numbers as the entry check reads them (null where it reads none), the stored text beside them.
+  auto number = [](const std::string& entry, std::size_t value_start) {
+    std::optional<std::int16_t> n = logfile::read_entry_number(logfile::entry_value(entry, value_start));
+    return n ? Json(*n) : Json(nullptr);
+  };
   j["entry"] = {{"call_sign", cp866_to_utf8(entry_field(report.call, logfile::kCallValue))},
-                {"position", cp866_to_utf8(entry_field(report.position, logfile::kPositionValue))},
-                {"claimed_points", cp866_to_utf8(entry_field(report.rezult, logfile::kRezultValue))}};
+                {"position", number(report.position, logfile::kPositionValue)},
+                {"position_text", cp866_to_utf8(entry_field(report.position, logfile::kPositionValue))},
+                {"claimed_points", number(report.rezult, logfile::kRezultValue)},
+                {"claimed_points_text", cp866_to_utf8(entry_field(report.rezult, logfile::kRezultValue))}};
   Json members = Json::array();
   for (const logfile::Member& m : report.members)
     members.push_back({{"full_name", cp866_to_utf8(record_field(m.full_name))},

@@ -1,9 +1,12 @@
 #include "report/export/cabrillo.h"
 
 #include <cstdio>
+#include <optional>
+#include <string_view>
 
 #include "logfile/entry_check.h"
 #include "report/cp866_text.h"
+#include "report/export/cabrillo_header.h"
 
 namespace report {
 
@@ -23,6 +26,11 @@ std::string qso_line(const std::string& freq, const std::string& mode, const std
                 date_text(q.utc.date, true).c_str(), time_text(q.utc.minutes).c_str(), team.c_str(),
                 q.sent.c_str(), q.call.c_str(), q.received.c_str());
   return buf;
+}
+
+// A header line "TAG: value", left out when there is no value.
+void tag(std::string& out, std::string_view name, std::optional<std::string_view> value) {
+  if (value && !value->empty()) line(out, std::string(name) + ": " + std::string(*value));
 }
 
 }  // namespace
@@ -45,12 +53,20 @@ std::string cabrillo(const logfile::Report& report, const ExportLog& log, const 
   if (!settings.contest.empty()) line(out, "CONTEST: " + settings.contest);
   line(out, "CALLSIGN: " + log.team);
   line(out, "CATEGORY-OPERATOR: MULTI-OP");
+  tag(out, "CATEGORY-BAND", cabrillo_value(CabrilloList::band, settings.band->name));
+  tag(out, "CATEGORY-MODE", cabrillo_value(CabrilloList::mode, mode_names(settings.mode).option));
+  tag(out, "CATEGORY-POWER", settings.power);
+  tag(out, "CATEGORY-STATION", settings.station);
+  tag(out, "CATEGORY-TRANSMITTER", settings.transmitter);
   line(out, "CLAIMED-SCORE: " +
                 std::to_string(logfile::entry_number(entry_field(report.rezult, logfile::kRezultValue))));
-  std::string ops = operators(report);
-  if (!ops.empty()) line(out, "OPERATORS: " + ops);
-  std::string name = ascii_text(record_field(report.members[0].full_name));
-  if (!name.empty()) line(out, "NAME: " + name);
+  tag(out, "CLUB", settings.club);
+  tag(out, "LOCATION", settings.location);
+  tag(out, "GRID-LOCATOR", settings.grid_locator);
+  tag(out, "OPERATORS", operators(report));
+  tag(out, "NAME", ascii_text(record_field(report.members[0].full_name)));
+  tag(out, "EMAIL", settings.email);
+  for (const std::string& s : settings.soapbox) tag(out, "SOAPBOX", s);
   std::string freq = settings.khz ? std::to_string(*settings.khz) : std::string(settings.band->cabrillo);
   std::string mode(mode_names(settings.mode).cabrillo);
   for (const ExportQso& q : log.qsos) line(out, qso_line(freq, mode, log.team, q));

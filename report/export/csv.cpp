@@ -9,8 +9,9 @@ namespace report {
 
 void append_csv_field(std::string& out, std::string_view utf8) {
   // A spreadsheet takes a cell that begins so for a formula (OWASP's CSV injection rule): the apostrophe
-  // makes it text, and shows as nothing there.
-  const bool formula = !utf8.empty() && std::string_view("=+-@\t\r").find(utf8[0]) != std::string_view::npos;
+  // makes it text, and shows as nothing there. The character alone ("-", standard input's name) is text.
+  const bool formula =
+      utf8.size() > 1 && std::string_view("=+-@\t\r").find(utf8[0]) != std::string_view::npos;
   if (utf8.find_first_of(",\"\r\n") == std::string_view::npos) {
     if (formula) out.push_back('\'');
     out.append(utf8);

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace report {
 
@@ -50,7 +51,11 @@ struct ExportSettings {
   Mode mode = Mode::cw;
   const Band* band = nullptr;  // the --band, or the band of the --freq
   std::optional<int> khz;      // the --freq
-  std::string contest;         // the --contest; empty when not given
+  std::string contest;         // the --contest, in capitals; empty when not given
+  // Cabrillo's header beside the contacts, each as the log writes it; empty when not given.
+  std::string power, station, transmitter;  // CATEGORY-POWER, -STATION, -TRANSMITTER
+  std::string club, location, grid_locator, email;
+  std::vector<std::string> soapbox;  // one SOAPBOX: line each
 };
 
 }  // namespace report

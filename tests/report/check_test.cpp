@@ -5,7 +5,8 @@
 
 #include <functional>
 
-#include "report/dupe_window.h"
+#include "logfile/dupe_window.h"
+#include "logfile/line_check.h"
 #include "tests/report/report_builder.h"
 
 namespace {
@@ -154,6 +155,89 @@ TEST(Check, FindingsComeInLineOrderWithTheFilesFirst) {
   EXPECT_EQ(found[0].line, 0u);
   EXPECT_EQ(found[1].line, 2u);
   EXPECT_EQ(found[2].line, 3u);
+}
+
+// The line check of logfile/, called on one line with the line before it as the editor calls it, gives
+// the same messages as check does for that line in the whole log (the dupe rule aside).
+TEST(LineCheck, OneLineAloneGetsCheckSMessagesForIt) {
+  const logfile::Report logs[] = {
+      team({"0a1 2575 RK-C 12a456 00100 ", "002 1203 RK3C 002001 001002", "004 1159 R    000000 009009",
+            "005 1200 ZEBU 000000 004005", "006 12"}),
+      team({"001 1200 RK3B 000001 000001", "002 1203 RK3C 009001 001002", "003 1204 RK3D 001003 001003",
+            "004 1204      001003 003004"}),
+  };
+  for (const logfile::Report& r : logs) {
+    std::vector<Finding> all = check(r);
+    for (std::size_t i = 0; i < r.lines.size(); ++i) {
+      std::vector<std::string> expected, got;
+      for (const Finding& f : all)
+        if (f.line == i + 1 && f.message.rfind("dupe:", 0) != 0) expected.push_back(f.message);
+      for (const logfile::LineFinding& f :
+           logfile::check_line(i, r.lines[i], i > 0 ? &r.lines[i - 1] : nullptr))
+        got.push_back(f.message);
+      EXPECT_EQ(got, expected) << "line " << i + 1;
+    }
+  }
+}
+
+// Each finding's kind and the short note a status line shows, with the line before it.
+TEST(LineCheck, EachFindingHasItsKindAndAShortNote) {
+  using logfile::LineFault;
+  struct Case {
+    const char* before;  // nullptr: the first line
+    const char* line;
+    std::size_t index;
+    LineFault fault;
+    const char* note;
+  } cases[] = {
+      {nullptr, "002 1200 RK3B 000001 000001", 0, LineFault::nn_out_of_order, "NN 002 should be 001"},
+      {nullptr, "0a1 1200 RK3B 000001 000001", 0, LineFault::nn_not_digits, "NN \"0a1\" is not three digits"},
+      {"030 1200 RK3B 000001 000001", "031 2575 RK3C 000001 001002", 30, LineFault::time_invalid,
+       "Time 2575 is not HHMM"},
+      {"030 1200 RK3B 000001 000001", "031 12 5 RK3C 000001 001002", 30, LineFault::time_not_digits,
+       "Time \"12 5\" is not HHMM"},
+      {"030 1200 RK3B 000001 000001", "031 1159 RK3C 000001 001002", 30, LineFault::time_earlier,
+       "time earlier than line 030"},
+      {"030 1200 RK3B 000002 001002", "031 1201 RK3C 000001 001003", 30, LineFault::relay_broken,
+       "Sent should be 002003"},
+      {"001 1200 RK3B 000001 000001", "002 1201 R.3C 000001 001002", 1, LineFault::call_not_plain,
+       "Call \"R.3C\" is not letters and digits"},
+      {"001 1200 RK3B 000001 000001", "002 1201      000001 001002", 1, LineFault::call_blank,
+       "Call is blank"},
+      {"001 1200 RK3B 000001 000001", "002 1201 RK3C 00x001 001002", 1, LineFault::received_not_digits,
+       "Received \"00x001\" is not six digits"},
+      {"001 1200 RK3B 000001 000001", "002 1201 RK3C 000001 0010 2", 1, LineFault::sent_not_digits,
+       "Sent \"0010 2\" is not six digits"},
+      {"001 1200 RK3B 000001 000001", "002 1201 R    000000 001002", 1, LineFault::empty_line,
+       "not a contact: the empty line"},
+      {"001 1200 RK3B 000001 000001", "002 1201 DUP3 000000 001002", 1, LineFault::keyword_line,
+       "not a contact: the keyword DUP3"},
+      {"001 1200 RK3B 000001 000001", "002 1201 RK3C 000001 0010", 1, LineFault::cut_short,
+       "the line holds only 25 of 27 characters"},
+  };
+  for (const Case& c : cases) {
+    logfile::Line before = c.before ? line(c.before) : logfile::Line{};
+    std::vector<logfile::LineFinding> found =
+        logfile::check_line(c.index, line(c.line), c.before ? &before : nullptr);
+    ASSERT_EQ(found.size(), 1u) << c.line << ": " << (found.empty() ? "" : found[0].message);
+    EXPECT_EQ(found[0].fault, c.fault) << c.line;
+    EXPECT_EQ(found[0].note, c.note) << c.line;
+  }
+}
+
+// The short notes stay short whatever the columns hold: within 60 columns for bytes of every kind.
+TEST(LineCheck, NotesStayWithinSixtyColumns) {
+  for (int b = 0; b < 256; ++b) {
+    logfile::Line l = line("001 1200 RK3B 000001 000001");
+    for (std::size_t k = 0; k < logfile::kLineLen; ++k)
+      if (k % 5 != 3) l.text[k] = static_cast<char>(b);
+    l.stored_length = static_cast<std::size_t>(b) % 40;
+    for (const logfile::LineFinding& f : logfile::check_line(399, l, &l)) {
+      std::size_t columns = 0;  // UTF-8 characters: every CP866 glyph is one column
+      for (char c : f.note) columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+      EXPECT_LE(columns, 60u) << f.note;
+    }
+  }
 }
 
 TEST(DupeWindow, OnlyTheLatestEarlierLineOfTheWholeCallCounts) {

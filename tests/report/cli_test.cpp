@@ -54,7 +54,7 @@ class Cli : public ::testing::Test {
 };
 
 TEST_F(Cli, EverySubcommandHasItsHelpAndTheVersion) {
-  for (std::string sub : {"", "show", "check", "export", "judge"}) {
+  for (std::string sub : {"", "show", "check", "export", "judge", "help"}) {
     std::vector<std::string> args;
     if (!sub.empty()) args.push_back(sub);
     args.push_back("--help");
@@ -70,42 +70,92 @@ TEST_F(Cli, EverySubcommandHasItsHelpAndTheVersion) {
   }
 }
 
-TEST_F(Cli, AUsageErrorPrintsCli11sMessageAndExits2) {
+// The command line's manners: each usage error is one line on standard error that begins with
+// "logbook-report: " (then a pointer to the help), with exit status 2 and nothing on standard output.
+TEST_F(Cli, UsageErrorsAreOneLineNamingTheProgramAndHelpIsACommand) {
   struct Case {
     std::vector<std::string> args;
-    const char* message;
+    int status;
+    const char* first_line;  // of standard error for status 2, else of standard output; a prefix
   } cases[] = {
-      {{}, "A subcommand is required"},
-      {{"shwo", "good.log"}, "shwo"},
-      {{"show"}, "FILE is required"},
-      {{"show", "--format", "xml", "good.log"}, "--format"},
-      {{"check", "--bogus", "good.log"}, "--bogus"},
-      {{"check", "--dupe-window", "-1", "good.log"}, "--dupe-window"},
-      {{"export", "--format", "cabrillo", "RK3A.log"}, "--date YYYY-MM-DD: required for --format cabrillo"},
+      {{}, 2, "logbook-report: a command is required: show, check, export, judge, serve or help"},
+      {{"shwo", "good.log"}, 2, "logbook-report: unknown command 'shwo' (did you mean 'show'?)"},
+      {{"chekc", "good.log"}, 2, "logbook-report: unknown command 'chekc' (did you mean 'check'?)"},
+      {{"--config", "none.ini", "exprot"},
+       2,
+       "logbook-report: unknown command 'exprot' (did you mean 'export'?)"},
+      {{"frobnicate"},
+       2,
+       "logbook-report: unknown command 'frobnicate' (the commands are show, check, export"},
+      {{"help"}, 0, "Shows, checks, exports and judges the report files"},
+      {{"help", "check"}, 0, "Check reports before they are sent"},
+      {{"help", "sho"}, 2, "logbook-report: unknown command 'sho' (did you mean 'show'?)"},
+      {{"show"}, 2, "logbook-report: FILE is required"},
+      {{"show", "--format", "xml", "good.log"}, 2, "logbook-report: --format: "},
+      {{"check", "--bogus", "good.log"},
+       2,
+       "logbook-report: The following argument was not expected: --bogus"},
+      {{"check", "--dupe-window", "-1", "good.log"}, 2, "logbook-report: --dupe-window: "},
+      {{"--config", "none.ini", "check", "good.log"}, 2, "logbook-report: --config: none.ini: No such file"},
+      {{"check", "--config", "dir", "good.log"}, 2, "logbook-report: --config: dir: Is a directory"},
+      {{"export", "--format", "cabrillo", "RK3A.log"},
+       2,
+       "logbook-report: --date YYYY-MM-DD: required for --format cabrillo (the log holds no date, band or "
+       "mode); "
+       "or date = YYYY-MM-DD in the [export] section of logbook-report.ini"},
       {{"export", "--format", "adif", "--date", "2024-01-15", "--mode", "CW", "RK3A.log"},
-       "--band BAND or --freq KHZ: required"},
+       2,
+       "logbook-report: --band BAND or --freq KHZ: required"},
+      {{"export", "--format", "cabrillo", "--date", "2024-01-15", "--mode", "CW", "--band", "40m",
+        "RK3A.log"},
+       2,
+       "logbook-report: --contest NAME: required for --format cabrillo (its CONTEST: line); or contest = "
+       "NAME in "
+       "the [export] section of logbook-report.ini"},
       {{"export", "--format", "adif", "--date", "2024-02-30", "--mode", "CW", "--band", "40m", "RK3A.log"},
-       "--date: 2024-02-30: not a date"},
+       2,
+       "logbook-report: --date: 2024-02-30: not a date"},
       {{"export", "--format", "adif", "--date", "2024-01-15", "--mode", "AM", "--band", "40m", "RK3A.log"},
-       "--mode: AM: not one of CW, SSB, FM, RTTY"},
+       2,
+       "logbook-report: --mode: AM: not one of CW, SSB, FM, RTTY"},
       {{"export", "--format", "adif", "--date", "2024-01-15", "--mode", "CW", "--freq", "7.012", "RK3A.log"},
-       "--freq: 7.012: not a frequency in whole kHz"},
+       2,
+       "logbook-report: --freq: 7.012: not a frequency in whole kHz"},
       {{"export", "--format", "adif", "--date", "2024-01-15", "--mode", "CW", "--band", "40m", "--freq",
         "7012", "RK3A.log"},
-       "--band excludes --freq"},
+       2,
+       "logbook-report: --band excludes --freq"},
       {{"export", "--format", "cabrillo", "--date", "2024-01-15", "--mode", "CW", "--band", "40m",
         "--utc-offset", "3", "RK3A.log"},
-       "--utc-offset: 3: not an offset"},
+       2,
+       "logbook-report: --utc-offset: 3: not an offset"},
       {{"export", "--format", "csv", "--band", "40m", "RK3A.log"},
-       "--band: only for --format cabrillo or adif"},
-      {{"export", "--format", "csv", "RK3A.log", "good.log"}, "good.log"},
+       2,
+       "logbook-report: --band: only for --format cabrillo or adif"},
+      {{"export", "--format", "adif", "--date", "2024-01-15", "--mode", "CW", "--band", "40m", "--power",
+        "LOW", "RK3A.log"},
+       2,
+       "logbook-report: --power: only for --format cabrillo"},
+      {{"export", "--format", "csv", "RK3A.log", "good.log"},
+       2,
+       "logbook-report: The following argument was not expected: good.log"},
   };
+  fs::create_directory(dir_ / "dir");
   for (const Case& c : cases) {
     report_test::Run r = run_report(c.args, in_dir_);
-    EXPECT_EQ(r.status, 2) << c.message;
-    EXPECT_EQ(r.out, "") << c.message;
-    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.status, c.status) << c.first_line;
+    const std::string& text = c.status == 2 ? r.err : r.out;
+    EXPECT_EQ(text.rfind(c.first_line, 0), 0u) << text;
+    EXPECT_EQ(c.status == 2 ? r.out : r.err, "") << c.first_line;
+    if (c.status == 2) {
+      ASSERT_EQ(lines_of(r.err).size(), 2u) << r.err;
+      EXPECT_EQ(lines_of(r.err)[1].rfind("Run 'logbook-report", 0), 0u) << r.err;
+    }
   }
+  // help COMMAND is COMMAND --help.
+  for (std::string sub : {"show", "check", "export", "judge"})
+    EXPECT_EQ(run_report({"help", sub}).out, run_report({sub, "--help"}).out) << sub;
+  EXPECT_EQ(run_report({"help"}).out, run_report({"--help"}).out);
 }
 
 TEST_F(Cli, CheckGoesOnPastFilesItCannotDecodeAndTheWorstStatusWins) {
@@ -207,8 +257,9 @@ TEST_F(Cli, AFailedExportLeavesNoPartialFileAndAnOldOutputAsItWas) {
   put("badtime.log",
       report_test::file_bytes(team({"001 1200 RK3B 000001 000001", "002 1290 RK3C 002001 001002"})));
   put("old.cbr", "the old export\n");
-  const std::vector<std::string> cabrillo = {"export", "--format", "cabrillo", "--date", "2024-01-15",
-                                             "--mode", "CW",       "--band",   "40m"};
+  const std::vector<std::string> cabrillo = {"export",     "--format",  "cabrillo", "--date",
+                                             "2024-01-15", "--mode",    "CW",       "--band",
+                                             "40m",        "--contest", "RU-TEAM"};
   struct Case {
     std::vector<std::string> tail;
     const char* message;
@@ -241,6 +292,145 @@ TEST_F(Cli, AFailedExportLeavesNoPartialFileAndAnOldOutputAsItWas) {
   report_test::Run r = run_report(args, in_dir_);
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "") << "no partial output on standard output either";
+}
+
+// A team's config file gives an export that needs no flags, byte for byte the export with them; the
+// command line wins over it, also with an option that excludes the file's one; a judge's section is only
+// the judge's.
+TEST_F(Cli, TheConfigFileGivesTheOptionsAndTheCommandLineWins) {
+  RunOptions o = in_dir_;
+  o.env["SOURCE_DATE_EPOCH"] = "1705406400";
+  const std::vector<std::string> flags = {
+      "export",  "--format", "cabrillo",       "--date",    "2024-01-15", "--mode",        "CW",
+      "--band",  "40m",      "--utc-offset",   "+03:00",    "--contest",  "RU-TEAM-CHAMP", "--power",
+      "LOW",     "--club",   "Радиоклуб Эфир", "--soapbox", "Спасибо!",   "--soapbox",     "73 to all",
+      "RK3A.log"};
+  const report_test::Run with_flags = run_report(flags, o);
+  ASSERT_EQ(with_flags.status, 0) << with_flags.err;
+  put("logbook-report.ini",
+      "; RK3A at the team championship\n"
+      "[export]\n"
+      "format = cabrillo\n"
+      "date = 2024-01-15\n"
+      "mode = cw\n"
+      "band = 40m\n"
+      "utc-offset = +03:00\n"
+      "contest = RU-TEAM-CHAMP\n"
+      "power = low\n"
+      "club = Радиоклуб Эфир\n"
+      "soapbox = Спасибо!\n"
+      "soapbox = \"73 to all\"\n"
+      "\n"
+      "# the judges' settings do not touch the team's commands\n"
+      "[judge]\n"
+      "out = results\n"
+      "time-window = 3\n"
+      "[check]\n"
+      "dupe-window = 9\n");
+  report_test::Run r = run_report({"export", "RK3A.log"}, o);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, with_flags.out);
+  EXPECT_EQ(r.err, with_flags.err);
+  EXPECT_NE(r.out.find("\r\nCLUB: Radioklub Efir\r\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\r\nSOAPBOX: Spasibo!\r\nSOAPBOX: 73 to all\r\n"), std::string::npos) << r.out;
+  EXPECT_FALSE(fs::exists(dir_ / "results")) << "the [judge] section ran nothing";
+
+  r = run_report({"export", "--mode", "SSB", "--freq", "7012", "--power", "QRP", "RK3A.log"}, o);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("QSO:  7012 PH 2024-01-14 2230"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("CATEGORY-POWER: QRP"), std::string::npos);
+  r = run_report({"export", "--format", "csv", "RK3A.log"}, o);  // the file's Cabrillo values are not CSV's
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, read_file(kFixtures + "rk3a.csv"));
+  r = run_report({"check", "--dupe-window", "2", "faulty.log"}, o);
+  EXPECT_EQ(r.status, 1);
+  put("dupe.log",
+      report_test::file_bytes(team({"001 1200 RK3B 000001 000001", "002 1208 RK3B 002001 001002"})));
+  EXPECT_NE(run_report({"check", "dupe.log"}, o).out.find("(window 9 minutes)"), std::string::npos);
+  EXPECT_EQ(run_report({"check", "--dupe-window", "5", "dupe.log"}, o).out.find("dupe:"), std::string::npos);
+
+  // Another file through --config, before or after the command's name, in place of the directory's.
+  fs::create_directory(dir_ / "conf");
+  put("conf/team.ini", "[export]\nformat = csv\n");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--config", "conf/team.ini", "export", "RK3A.log"},
+        std::vector<std::string>{"export", "--config", "conf/team.ini", "RK3A.log"}}) {
+    r = run_report(args, o);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, read_file(kFixtures + "rk3a.csv"));
+  }
+}
+
+// What a config file may not hold is a usage error that names the file, the section and the key.
+TEST_F(Cli, AConfigFileThatTheProgramCannotTakeIsAUsageErrorNamingItsFault) {
+  struct Case {
+    const char* file;
+    const char* message;
+  } cases[] = {
+      {"[exprot]\nformat = csv\n",
+       "logbook-report: logbook-report.ini: [exprot] is no command of logbook-report (did you mean "
+       "[export]?)"},
+      {"[export]\nfromat = csv\n",
+       "logbook-report: logbook-report.ini: [export] fromat is no option of logbook-report export (did you "
+       "mean "
+       "format?)"},
+      {"format = csv\n", "logbook-report: logbook-report.ini: format stands outside a section"},
+      {"[export]\nmode = AM\n",
+       "logbook-report: logbook-report.ini: [export] mode: AM: not one of CW, SSB, FM, RTTY"},
+      {"[export]\npower = MEDIUM\n",
+       "logbook-report: logbook-report.ini: [export] power: MEDIUM: not one of Cabrillo 3.0's CATEGORY-POWER "
+       "values "
+       "HIGH, LOW, QRP"},
+      {"[export]\nformat = csv\nformat = adif\n",
+       "logbook-report: logbook-report.ini: [export] format is given 2 times; it takes one value"},
+      {"[export]\nhelp = true\n", "logbook-report: logbook-report.ini: [export] help is no option"},
+      {"[export]\nFILE = RK3A.log\n", "logbook-report: logbook-report.ini: [export] FILE is no option"},
+      {"[export.cabrillo]\nformat = csv\n",
+       "logbook-report: logbook-report.ini: [export.cabrillo]: a section is"},
+  };
+  for (const Case& c : cases) {
+    put("logbook-report.ini", c.file);
+    report_test::Run r = run_report({"export", "RK3A.log"}, in_dir_);
+    EXPECT_EQ(r.status, 2) << c.file;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << r.err;
+  }
+  fs::remove(dir_ / "logbook-report.ini");
+  ASSERT_EQ(::mkfifo((dir_ / "logbook-report.ini").c_str(), 0600), 0);  // never waited on
+  report_test::Run r = run_report({"check", "good.log"}, in_dir_);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err.rfind("logbook-report: logbook-report.ini: not a regular file", 0), 0u) << r.err;
+}
+
+// - reads a report from standard input for show, check and export; a file that holds no report is told
+// apart from one written with another key.
+TEST_F(Cli, ADashReadsStandardInputAndATextFileIsNotAReport) {
+  RunOptions from_stdin = in_dir_;
+  from_stdin.stdin_path = "good.log";
+  report_test::Run r = run_report({"check", "-"}, from_stdin);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "-: 0 errors, 0 warnings; 2 lines, 2 contacts\n");
+  r = run_report({"show", "--format", "csv", "-"}, from_stdin);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(lines_of(r.out).size(), 3u);
+  from_stdin.stdin_path = "RK3A.log";
+  r = run_report({"export", "--format", "csv", "-"}, from_stdin);
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::string csv = read_file(kFixtures + "rk3a.csv");  // the file column names standard input as "-"
+  for (std::size_t at; (at = csv.find("\nRK3A.log,")) != std::string::npos;) csv.replace(at + 1, 8, "-");
+  EXPECT_EQ(r.out, csv);
+  put("README.md", "# logbook\n\nA full-screen, keyboard-only contest logger for a team of three.\n");
+  from_stdin.stdin_path = "README.md";
+  r = run_report({"check", "-", "README.md", "good.log"}, from_stdin);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(
+      lines_of(r.err),
+      (std::vector<std::string>{
+          "logbook-report: standard input: not a report file (no member records and entry strings where "
+          "logbook writes them)",
+          "logbook-report: README.md: not a report file (no member records and entry strings where logbook "
+          "writes them)"}));
+  EXPECT_EQ(r.out, "good.log: 0 errors, 0 warnings; 2 lines, 2 contacts\n");
 }
 
 TEST_F(Cli, AnOutputThatCannotBeWrittenIsAnError) {

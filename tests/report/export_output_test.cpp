@@ -173,7 +173,7 @@ TEST_F(ExportOutput, AYearOfOtherThanFourDigitsIsRefusedAndNothingWritten) {
   for (const char* format : {"cabrillo", "adif"}) {
     report_test::Run r =
         run_report({"export", "--format", format, "--date", "9999-12-31", "--utc-offset=-12:00", "--mode",
-                    "CW", "--band", "40m", "-o", "out", "RK3A.log"},
+                    "CW", "--band", "40m", "--contest", "TEST", "-o", "out", "RK3A.log"},
                    in_dir_);
     EXPECT_EQ(r.status, 2) << format;
     EXPECT_EQ(

@@ -3,10 +3,12 @@
 // values, the move of date and time to UTC.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <regex>
 
 #include "report/export/adif.h"
 #include "report/export/cabrillo.h"
+#include "report/export/cabrillo_header.h"
 #include "report/export/contacts.h"
 #include "report/export/csv.h"
 #include "report/export/options.h"
@@ -46,6 +48,109 @@ TEST(Export, CabrilloMatchesTheGoldenFile) {
   report::ExportLog log = report::export_log(r, s.date, s.utc_offset);
   ASSERT_EQ(log.error, "");
   EXPECT_EQ(report::cabrillo(r, log, s), read_file(kFixtures + "rk3a-40m-cw.cbr"));
+}
+
+// Every header value checked against Cabrillo 3.0's lists and forms: good ones as the log writes them,
+// refused ones as none.
+TEST(CabrilloHeader, EveryTagTakesWhatCabrillo30ListsAndNothingElse) {
+  using report::CabrilloList;
+  struct Case {
+    CabrilloList list;
+    const char* typed;
+    const char* written;  // nullptr: refused
+  } cases[] = {
+      {CabrilloList::power, "HIGH", "HIGH"},
+      {CabrilloList::power, "low", "LOW"},
+      {CabrilloList::power, "Qrp", "QRP"},
+      {CabrilloList::power, "MEDIUM", nullptr},
+      {CabrilloList::power, "LOW ", nullptr},
+      {CabrilloList::power, "", nullptr},
+      {CabrilloList::station, "FIXED", "FIXED"},
+      {CabrilloList::station, "rover-limited", "ROVER-LIMITED"},
+      {CabrilloList::station, "DISTRIBUTED", "DISTRIBUTED"},
+      {CabrilloList::station, "EXPLORER", "EXPLORER"},
+      {CabrilloList::station, "ROVER_LIMITED", nullptr},
+      {CabrilloList::station, "HOME", nullptr},
+      {CabrilloList::transmitter, "ONE", "ONE"},
+      {CabrilloList::transmitter, "swl", "SWL"},
+      {CabrilloList::transmitter, "UNLIMITED", "UNLIMITED"},
+      {CabrilloList::transmitter, "THREE", nullptr},
+      {CabrilloList::band, "light", "Light"},
+      {CabrilloList::band, "1.2g", "1.2G"},
+      {CabrilloList::band, "VHF-3-BAND", "VHF-3-BAND"},
+      {CabrilloList::band, "30M", nullptr},
+      {CabrilloList::band, "60M", nullptr},
+      {CabrilloList::mode, "DIGI", "DIGI"},
+      {CabrilloList::mode, "MIXED", "MIXED"},
+      {CabrilloList::mode, "PH", nullptr},
+  };
+  for (const Case& c : cases) {
+    std::optional<std::string_view> got = report::cabrillo_value(c.list, c.typed);
+    EXPECT_EQ(got.has_value(), c.written != nullptr) << report::cabrillo_tag(c.list) << " " << c.typed;
+    if (got && c.written) {
+      EXPECT_EQ(*got, c.written);
+    }
+  }
+  // Every band and mode the options take is in the lists.
+  for (const report::Band& b : report::bands())
+    EXPECT_TRUE(report::cabrillo_value(CabrilloList::band, b.name)) << b.name;
+  for (const report::ModeNames& m : report::modes())
+    EXPECT_TRUE(report::cabrillo_value(CabrilloList::mode, m.option)) << m.option;
+
+  struct Form {
+    std::function<std::optional<std::string>(std::string_view)> read;
+    const char* typed;
+    const char* written;
+  } forms[] = {
+      {report::cabrillo_contest, "RU-TEAM-CHAMP", "RU-TEAM-CHAMP"},
+      {report::cabrillo_contest, "cq-ww-cw", "CQ-WW-CW"},
+      {report::cabrillo_contest, "RU TEAM", nullptr},
+      {report::cabrillo_contest, "RU_TEAM", nullptr},
+      {report::cabrillo_contest, "ABCDEFGHIJABCDEFGHIJABCDEFGHIJAB", "ABCDEFGHIJABCDEFGHIJABCDEFGHIJAB"},
+      {report::cabrillo_contest, "ABCDEFGHIJABCDEFGHIJABCDEFGHIJABC", nullptr},
+      {report::cabrillo_grid_locator, "KO85", "KO85"},
+      {report::cabrillo_grid_locator, "ko85TS", "KO85ts"},
+      {report::cabrillo_grid_locator, "RR99xx", "RR99xx"},
+      {report::cabrillo_grid_locator, "KS85", nullptr},
+      {report::cabrillo_grid_locator, "KO85tz", nullptr},
+      {report::cabrillo_grid_locator, "KO8", nullptr},
+      {report::cabrillo_grid_locator, "KOA5", nullptr},
+      {report::cabrillo_email, "rk3a@example.ru", "rk3a@example.ru"},
+      {report::cabrillo_email, "rk3a.example.ru", nullptr},
+      {report::cabrillo_email, "rk3a@@example.ru", nullptr},
+      {report::cabrillo_email, "rk 3a@example.ru", nullptr},
+      {report::cabrillo_email, "@example.ru", nullptr},
+      {report::cabrillo_text, "Радиоклуб \"Эфир\"", "Radioklub \"Efir\""},
+      {report::cabrillo_text, "  73!  ", "73!"},
+      {report::cabrillo_text, "tab\there", nullptr},
+      {report::cabrillo_text, "box \u2554", nullptr},
+      {report::cabrillo_text, "   ", nullptr},
+  };
+  for (const Form& f : forms) {
+    std::optional<std::string> got = f.read(f.typed);
+    EXPECT_EQ(got.has_value(), f.written != nullptr) << f.typed;
+    if (got && f.written) {
+      EXPECT_EQ(*got, f.written);
+    }
+  }
+}
+
+// With every header option given, each tag stands once, in its place, as the settings give it.
+TEST(Export, CabrilloWritesEveryHeaderTagThatIsGiven) {
+  logfile::Report r = fixture();
+  report::ExportSettings s = settings(nullptr, 3512, report::Mode::rtty);
+  s.power = "LOW", s.station = "FIXED", s.transmitter = "ONE", s.club = "Radioklub Efir", s.location = "RU";
+  s.grid_locator = "KO85ts", s.email = "rk3a@example.ru", s.soapbox = {"Spasibo!", "73"};
+  report::ExportLog log = report::export_log(r, s.date, s.utc_offset);
+  std::string text = report::cabrillo(r, log, s);
+  EXPECT_EQ(
+      text.substr(0, text.find("QSO:")),
+      "START-OF-LOG: 3.0\r\nCREATED-BY: logbook-report " LOGBOOK_VERSION
+      "\r\nCONTEST: RU-TEAM-CHAMP\r\nCALLSIGN: RK3A\r\n"
+      "CATEGORY-OPERATOR: MULTI-OP\r\nCATEGORY-BAND: 80M\r\nCATEGORY-MODE: RTTY\r\nCATEGORY-POWER: LOW\r\n"
+      "CATEGORY-STATION: FIXED\r\nCATEGORY-TRANSMITTER: ONE\r\nCLAIMED-SCORE: 3\r\nCLUB: Radioklub Efir\r\n"
+      "LOCATION: RU\r\nGRID-LOCATOR: KO85ts\r\nOPERATORS: UA3AAA RA3BBB\r\nNAME: Shchukin Iurii Ezhikov\r\n"
+      "EMAIL: rk3a@example.ru\r\nSOAPBOX: Spasibo!\r\nSOAPBOX: 73\r\n");
 }
 
 TEST(Export, AdifMatchesTheGoldenFile) {
@@ -130,6 +235,7 @@ TEST(Csv, ACellThatWouldBeAFormulaGetsAnApostrophe) {
       {"Щукин =1", "Щукин =1"},
       {"a,b", "\"a,b\""},
       {"", ""},
+      {"-", "-"},  // the character alone is no formula: standard input's name stays as it is
   };
   for (const auto& [cell, written] : cases) {
     std::string out;

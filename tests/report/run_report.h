@@ -24,6 +24,7 @@ struct RunOptions {
   std::string cwd = ".";
   std::map<std::string, std::string> env;  // set for the run; LOGBOOK_KEY is unset otherwise
   std::string stdout_path;                 // standard output to this file instead of the pipe
+  std::string stdin_path = "/dev/null";    // standard input from this file
 };
 
 inline Run run_program(const std::string& program, const std::vector<std::string>& args,
@@ -36,6 +37,9 @@ inline Run run_program(const std::string& program, const std::vector<std::string
     unsetenv("LOGBOOK_KEY");
     unsetenv("SOURCE_DATE_EPOCH");
     for (const auto& [name, value] : options.env) setenv(name.c_str(), value.c_str(), 1);
+    int in_fd = open(options.stdin_path.c_str(), O_RDONLY);
+    if (in_fd < 0) _exit(127);
+    dup2(in_fd, 0);
     int out_fd = out_pipe[1];
     if (!options.stdout_path.empty()) out_fd = open(options.stdout_path.c_str(), O_WRONLY);
     dup2(out_fd, 1);

@@ -62,6 +62,27 @@ TEST(ShowText, NoLineIsWiderThan80ColumnsAndNoControlByteGetsOut) {
   EXPECT_EQ(joined, name);
 }
 
+// The position number and the claimed points as numbers the way the entry check reads them: blanks and a
+// sign first, the digits up to the first other character, wrapped to 16 bits; null where no digit stands.
+TEST(ShowJson, EntryNumbersAsTheEntryCheckReadsThem) {
+  struct Case {
+    const char* value;
+    nlohmann::json number;
+    const char* text;
+  } cases[] = {{"5 ", 5, "5"},    {"  12abc", 12, "12abc"}, {"-3", -3, "-3"},       {"70000", 4464, "70000"},
+               {"", nullptr, ""}, {"x5", nullptr, "x5"},    {"- 5", nullptr, "- 5"}};
+  for (const Case& c : cases) {
+    logfile::Report r = report_test::team({});
+    r.position.replace(logfile::kPositionValue, std::string::npos, c.value);
+    r.rezult.replace(logfile::kRezultValue, std::string::npos, c.value);
+    nlohmann::json entry = nlohmann::json::parse(report::show_json(file_of(r, "RK3A.log")))["entry"];
+    EXPECT_EQ(entry["position"], c.number) << c.value;
+    EXPECT_EQ(entry["claimed_points"], c.number) << c.value;
+    EXPECT_EQ(entry["position_text"], c.text) << c.value;
+    EXPECT_EQ(entry["claimed_points_text"], c.text) << c.value;
+  }
+}
+
 TEST(ShowJson, OneObjectPerFileWithEveryField) {
   logfile::Report r = report_test::team({"001 1200 RK3B 000001 000001", "002 1203 DUP3 000000 001002"}, 1);
   std::string line = report::show_json(file_of(r, "dir/\xFF.log"));
@@ -70,7 +91,11 @@ TEST(ShowJson, OneObjectPerFileWithEveryField) {
   nlohmann::json j = nlohmann::json::parse(line);
   EXPECT_EQ(j["file"], "dir/\\xff.log");  // a byte that is no UTF-8 is shown as \xff, as everywhere
   EXPECT_EQ(j["team"], "RK3A");
-  EXPECT_EQ(j["entry"], nlohmann::json({{"call_sign", "RK3A"}, {"position", "5"}, {"claimed_points", "1"}}));
+  EXPECT_EQ(j["entry"], nlohmann::json({{"call_sign", "RK3A"},
+                                        {"position", 5},
+                                        {"position_text", "5"},
+                                        {"claimed_points", 1},
+                                        {"claimed_points_text", "1"}}));
   ASSERT_EQ(j["members"].size(), 3u);
   EXPECT_EQ(j["members"][0], nlohmann::json({{"full_name", "Щукин Юрий Ёжиков"},
                                              {"birth_date", "12.05.80"},

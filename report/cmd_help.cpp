@@ -1,0 +1,39 @@
+#include "report/cmd_help.h"
+
+#include <CLI/CLI.hpp>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "report/command_line.h"
+#include "report/exit_status.h"
+
+namespace report {
+
+Command add_help(CLI::App& parent) {
+  auto command = std::make_shared<std::string>();
+  CLI::App* app = parent.add_subcommand("help", "Show the help of logbook-report or of one command");
+  app->footer(wrap_help(
+      "logbook-report help prints what logbook-report --help prints; logbook-report help COMMAND what "
+      "logbook-report COMMAND --help prints.",
+      kHelpColumns));
+  app->add_option("COMMAND", *command, wrap_help("The command whose help to show"))->type_name("");
+  CLI::App* program = &parent;
+  return {app, [program, command](std::ostream& out, std::ostream& err) {
+            if (command->empty()) {
+              out << program->get_formatter()->make_help(program, program->get_name(),
+                                                         CLI::AppFormatMode::Normal);
+              return kExitOk;
+            }
+            const CLI::App* sub = find_command(*program, *command);
+            if (sub == nullptr) {
+              err << program->get_name() << ": " << unknown_command(*program, *command) << "\nRun '"
+                  << program->get_name() << " --help' for the commands.\n";
+              return kExitTrouble;
+            }
+            out << sub->help(program->get_name());
+            return kExitOk;
+          }};
+}
+
+}  // namespace report

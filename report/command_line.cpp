@@ -1,0 +1,91 @@
+#include "report/command_line.h"
+
+#include <CLI/CLI.hpp>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "report/exit_status.h"
+#include "report/nearest_name.h"
+
+namespace report {
+
+namespace {
+
+std::vector<const CLI::App*> commands_of(const CLI::App& app) {
+  return app.get_subcommands(std::function<bool(const CLI::App*)>());
+}
+
+std::vector<std::string> command_names(const CLI::App& app) {
+  std::vector<std::string> names;
+  for (const CLI::App* sub : commands_of(app)) names.push_back(sub->get_name());
+  return names;
+}
+
+// The first word of argv that is no option of the program itself (nor the value of one): the command's
+// name, or "" when there is none before "--" or the end.
+std::string command_word(const CLI::App& app, int argc, const char* const* argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--") return "";
+    if (a.size() > 1 && a[0] == '-') {
+      // An option of the program that takes its value as the next word.
+      const CLI::Option* o =
+          a.rfind("--", 0) == 0 && a.find('=') == std::string::npos ? app.get_option_no_throw(a) : nullptr;
+      if (o != nullptr && o->get_type_size_max() > 0) ++i;
+      continue;
+    }
+    return a;
+  }
+  return "";
+}
+
+std::string joined(const std::vector<std::string>& names) {
+  std::string out;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    out += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+  return out;
+}
+
+}  // namespace
+
+const CLI::App* find_command(const CLI::App& app, const std::string& name) {
+  for (const CLI::App* sub : commands_of(app))
+    if (sub->check_name(name)) return sub;
+  return nullptr;
+}
+
+std::string unknown_command(const CLI::App& app, const std::string& name) {
+  const std::vector<std::string> names = command_names(app);
+  const std::string near = nearest_name(name, names);
+  return "unknown command '" + name + "'" +
+         (near.empty() ? " (the commands are " + joined(names) + ")" : " (did you mean '" + near + "'?)");
+}
+
+std::optional<int> parse_command_line(CLI::App& app, int argc, const char* const* argv, std::ostream& out,
+                                      std::ostream& err) {
+  const std::string program = app.get_name();
+  const std::string word = command_word(app, argc, argv);
+  if (!word.empty() && find_command(app, word) == nullptr) {
+    err << program << ": " << unknown_command(app, word) << "\nRun '" << program
+        << " --help' for the commands.\n";
+    return kExitTrouble;
+  }
+  try {
+    app.parse(argc, argv);
+    if (app.get_subcommands().empty())
+      throw CLI::RequiredError("a command is required: " + joined(command_names(app)),
+                               CLI::ExitCodes::RequiredError);
+    return std::nullopt;
+  } catch (const CLI::Success& e) {  // --help or --version
+    return app.exit(e, out, err) == 0 ? kExitOk : kExitTrouble;
+  } catch (const CLI::ParseError& e) {
+    std::string where = program;
+    for (const CLI::App* sub : app.get_subcommands()) where += " " + sub->get_name();
+    err << program << ": " << e.what() << "\nRun '" << where << " --help' for more information.\n";
+    return kExitTrouble;
+  }
+}
+
+}  // namespace report
