@@ -19,8 +19,17 @@ constexpr int kFatal[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,    SIGABRT, SIGQUIT
 
 int g_pipe[2] = {-1, -1};
 bool g_installed = false;
+
 struct sigaction g_old[NSIG];
 struct sigaction g_old_pipe;
+
+// Installs the handler on s unless s was ignored when the program started (nohup, `trap '' USR1`): the
+// caller wanted those signals to pass this program by, and so they do. g_old[s] keeps what was there.
+void handle_unless_ignored(int s, const struct sigaction& handler) {
+  sigaction(s, nullptr, &g_old[s]);
+  if (!(g_old[s].sa_flags & SA_SIGINFO) && g_old[s].sa_handler == SIG_IGN) return;
+  sigaction(s, &handler, nullptr);
+}
 
 // What the fatal handler puts back; only read in the handler once g_armed is set.
 volatile sig_atomic_t g_armed = 0;
@@ -71,13 +80,13 @@ bool install(std::string* error) {
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART;  // file and terminal calls elsewhere must not fail with EINTR
   sa.sa_handler = on_noted;
-  for (int s : kNoted) sigaction(s, &sa, &g_old[s]);
+  for (int s : kNoted) handle_unless_ignored(s, sa);
 
   struct sigaction fatal {};
   sigemptyset(&fatal.sa_mask);
   fatal.sa_flags = SA_SIGINFO;
   fatal.sa_sigaction = on_fatal;
-  for (int s : kFatal) sigaction(s, &fatal, &g_old[s]);
+  for (int s : kFatal) handle_unless_ignored(s, fatal);
 
   // A terminal that went away shows as a failed write, never as a signal that kills the program.
   struct sigaction ign {};

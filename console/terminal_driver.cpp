@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "base/file_write.h"
 #include "console/conio.h"
 #include "console/hangup_hook.h"
 #include "console/screen.h"
@@ -34,24 +35,6 @@ long long now_ms() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
-}
-
-bool write_all(int fd, const char* p, std::size_t n) {
-  while (n > 0) {
-    ssize_t r = write(fd, p, n);
-    if (r > 0) {
-      p += r;
-      n -= static_cast<std::size_t>(r);
-    } else if (r < 0 && errno == EINTR) {
-      continue;
-    } else if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd pf{fd, POLLOUT, 0};
-      if (poll(&pf, 1, 1000) < 0 && errno != EINTR) return false;
-    } else {
-      return false;
-    }
-  }
-  return true;
 }
 
 // Breaks text into lines of at most `width` characters at blanks (a longer word is cut).
@@ -147,7 +130,7 @@ TerminalDriver::~TerminalDriver() {
 void TerminalDriver::take() {
   tcsetattr(cfg_.in_fd, TCSANOW, &raw_);
   std::string start = out_.start_bytes();
-  write_all(cfg_.out_fd, start.data(), start.size());
+  base::write_all(cfg_.out_fd, start);
   bytes_ += start.size();
   taken_ = true;
   termsig::arm(cfg_.out_fd, cfg_.in_fd, saved_, out_.restore_bytes());
@@ -160,7 +143,7 @@ void TerminalDriver::put_back() {
   taken_ = false;
   termsig::disarm();
   std::string bytes = out_.restore_bytes();
-  write_all(cfg_.out_fd, bytes.data(), bytes.size());  // a terminal that went away takes nothing
+  base::write_all(cfg_.out_fd, bytes);  // a terminal that went away takes nothing
   tcsetattr(cfg_.in_fd, TCSANOW, &saved_);
 }
 
@@ -176,7 +159,7 @@ void TerminalDriver::update_size() {
 
 void TerminalDriver::send(const std::string& bytes) {
   bytes_ += bytes.size();
-  if (!write_all(cfg_.out_fd, bytes.data(), bytes.size()) && !ending_) finish(kHangupStatus);
+  if (base::write_all(cfg_.out_fd, bytes) != 0 && !ending_) finish(kHangupStatus);
 }
 
 void TerminalDriver::show_notice() {

@@ -6,7 +6,7 @@
 
 namespace logbook {
 
-NamesHere::NamesHere() : fd_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+NamesHere::NamesHere(const char* dir) : fd_(::open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
 
 NamesHere::~NamesHere() {
   if (fd_ >= 0) ::close(fd_);

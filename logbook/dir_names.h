@@ -1,6 +1,6 @@
-// The names in the current directory, read for the lookups a load makes every time (recovery files, a
-// log file in another letter case): whole blocks of entries at a time into a buffer of the reader's own,
-// with no allocation and no more calls than the directory needs.
+// The names in a directory (the current one, or the home directory for recovery files), read for the lookups
+// a load makes every time (recovery files, a log file in another letter case): whole blocks of entries at a
+// time into a buffer of the reader's own, with no allocation and no more calls than the directory needs.
 #pragma once
 #include <cstddef>
 #include <string_view>
@@ -9,7 +9,7 @@ namespace logbook {
 
 class NamesHere {
  public:
-  NamesHere();  // opens the current directory
+  explicit NamesHere(const char* dir = ".");  // opens the directory, the current one unless given
   ~NamesHere();
   NamesHere(const NamesHere&) = delete;
   NamesHere& operator=(const NamesHere&) = delete;

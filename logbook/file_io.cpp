@@ -6,6 +6,9 @@
 
 #include <cerrno>
 
+#include "base/file_write.h"
+#include "logfile/report.h"
+
 namespace logbook {
 
 namespace {
@@ -13,19 +16,28 @@ long g_write_budget = -1;  // bytes write_all may still write before the seam fa
 bool g_fail_once = false;  // the seam fails one call only
 }  // namespace
 
-bool read_file(const char* path, std::string* bytes, timespec* changed) {
+bool read_file(const char* path, std::string* bytes, timespec* changed, ReadRefusal* refusal) {
   bytes->clear();
-  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  ReadRefusal ignored;
+  ReadRefusal& why = refusal != nullptr ? *refusal : ignored;
+  why = {};
+  int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st;
   bool ok = ::fstat(fd, &st) == 0;
   if (ok && !S_ISREG(st.st_mode)) {
     ok = false;
-    errno = EISDIR;
+    why.not_regular = !S_ISDIR(st.st_mode);
+    errno = why.not_regular ? EINVAL : EISDIR;
+  } else if (ok && static_cast<unsigned long long>(st.st_size) > logfile::kMaxFileBytes) {
+    ok = false;
+    why.too_large = true;
+    why.size = static_cast<long long>(st.st_size);
+    errno = EFBIG;
   }
   if (ok && changed != nullptr) *changed = st.st_mtim;
   if (ok) {
-    // One read for the whole file as fstat sizes it.
+    // One read for the whole file as fstat sizes it; a file that grows meanwhile is read that far.
     auto want = static_cast<std::size_t>(st.st_size);
     bytes->resize(want);
     std::size_t got = 0;
@@ -50,36 +62,24 @@ void fail_writes_after(long bytes, bool once) {
 }
 
 bool write_all(int fd, const char* data, std::size_t n) {
-  while (n > 0) {
-    std::size_t chunk = n;
-    bool full = false;
-    if (g_write_budget >= 0 && chunk > static_cast<std::size_t>(g_write_budget)) {
-      chunk = static_cast<std::size_t>(g_write_budget);
-      full = true;
-    }
-    if (chunk == 0 && full) {
-      if (g_fail_once) g_write_budget = -1;
-      errno = ENOSPC;
-      return false;
-    }
-    ssize_t w = ::write(fd, data, chunk);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (g_write_budget >= 0) g_write_budget -= w;
-    data += w;
-    n -= static_cast<std::size_t>(w);
+  std::string_view bytes(data, n);
+  if (g_write_budget >= 0 && n > static_cast<std::size_t>(g_write_budget)) {
+    // The seam's full disk: what still fits is written, then the write fails as ENOSPC.
+    int error = base::write_all(fd, bytes.substr(0, static_cast<std::size_t>(g_write_budget)));
+    g_write_budget = g_fail_once ? -1 : 0;
+    errno = error != 0 ? error : ENOSPC;
+    return false;
   }
+  if (int error = base::write_all(fd, bytes); error != 0) {
+    errno = error;
+    return false;
+  }
+  if (g_write_budget >= 0) g_write_budget -= static_cast<long>(n);
   return true;
 }
 
-bool sync_close(int fd) {
-  bool ok = ::fsync(fd) == 0;
-  int err = errno;
-  if (::close(fd) != 0 && ok) return false;
-  errno = err;
-  return ok;
+int write_bytes(int fd, std::string_view bytes) {
+  return write_all(fd, bytes.data(), bytes.size()) ? 0 : errno;
 }
 
 }  // namespace logbook

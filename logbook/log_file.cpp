@@ -47,8 +47,16 @@ void notice(std::string text) {
 
 // The recovery notice, a box where the question about an unsaved log stands, until a key.
 void recovery_notice(const std::string& file) {
-  const std::string text = " Unsaved lines: " + file + " ";
-  // The box, its shadow and the saved cells reach three columns right of the text.
+  // One in the home directory as ~/NAME; a name too long for the row keeps its end, "..." in front, so
+  // that the box, its shadow and the saved cells (three columns right of the text) stay on the screen.
+  constexpr std::size_t kMaxText = 76;
+  const std::string home = home_dir();
+  std::string name =
+      !home.empty() && file.rfind(home + "/", 0) == 0 ? "~/" + file.substr(home.size() + 1) : file;
+  const std::string label = " Unsaved lines: ";
+  if (label.size() + name.size() + 1 > kMaxText)
+    name = "..." + name.substr(name.size() - (kMaxText - label.size() - 4));
+  const std::string text = label + name + " ";
   int x = std::min(24, 77 - static_cast<int>(text.size()));
   myio1::message(static_cast<u8>(std::max(1, x)), 7, text.c_str());
 }
@@ -59,19 +67,13 @@ void put_entry(char* dest, const std::string& value) {
   dest[value.size()] = '\0';
 }
 
-// The user's home directory: $HOME, else the password database's; empty when neither is known.
-std::string home_dir() {
-  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
-  if (const passwd* pw = ::getpwuid(::geteuid()); pw != nullptr && pw->pw_dir != nullptr) return pw->pw_dir;
-  return {};
-}
-
 // After a rewrite in place failed with the file already cut: the whole log into a recovery file in the
 // home directory, and a box that names it, or says that only memory holds the log.
 void keep_after_cut(const std::string& file) {
   const std::string home = home_dir();
   std::string path;
-  if (!home.empty() && write_recovery(home + "/" + recovery_name(file, std::time(nullptr)), &path)) {
+  if (!home.empty() &&
+      write_recovery(home + "/" + recovery_name(file, std::time(nullptr)), &path, recovery_mode(file))) {
     notice(" save failed: ~/" + path.substr(home.size() + 1) + " ");
   } else {
     notice(" " + file + " is cut short: save again!! ");
@@ -114,7 +116,8 @@ LoadResult loadlog() {
   std::string actual = name;
   bool old_name = false;
   timespec changed{};
-  bool read = read_file(name.c_str(), &bytes, &changed);
+  ReadRefusal refused;
+  bool read = read_file(name.c_str(), &bytes, &changed, &refused);
   int error = errno;
   if (!read && error == ENOENT) {
     actual = find_log_file(name);
@@ -123,7 +126,7 @@ LoadResult loadlog() {
       old_name = !actual.empty();
     }
     if (!actual.empty()) {
-      read = read_file(actual.c_str(), &bytes, &changed);
+      read = read_file(actual.c_str(), &bytes, &changed, &refused);
       error = errno;
     }
   }
@@ -134,7 +137,12 @@ LoadResult loadlog() {
     recovery_notice(kept);
   if (actual.empty()) return LoadResult::no_file;
   if (!read) {
-    notice(" cannot read " + actual + ": " + std::strerror(error) + " ");
+    if (refused.too_large) {
+      notice(" " + actual + ": " + std::to_string(refused.size) + " bytes, too large for a log!! ");
+    } else {
+      notice(" cannot read " + actual + ": " +
+             (refused.not_regular ? "not a regular file" : std::strerror(error)) + " ");
+    }
     return LoadResult::unreadable;
   }
   logfile::decode(bytes, run_key(), file);

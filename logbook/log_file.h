@@ -32,7 +32,8 @@ enum class LoadResult : u8 {
   no_file,         // there is no file of the call sign: nothing changed
   no_memory,       // a line could not be allocated: the members and the entry strings are already replaced,
                    // the count keeps its value, every line allocated stays in its slot
-  unreadable,      // refused after a box, nothing changed: permission, I/O error, a directory of that name
+  unreadable,      // refused after a box, nothing changed: permission, I/O error, a directory, FIFO or
+                   // device of that name, a file larger than any log
   other_key,       // refused after a box, nothing changed: written with another key
   too_many_lines,  // refused after a box, nothing changed: over 400 lines
 };

@@ -33,11 +33,17 @@ bool is_file(const char* path) {
   return ::stat(path, &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// The four characters of the call sign as they stand in a file name.
+// The call sign's characters as they stand in a file name: up to four, ending at the value's NUL as a
+// typed value ends at its blank (a value loaded from a file may hold a NUL there, with an earlier call
+// sign's bytes behind it). An empty value keeps its four places, so that the name is never ".log".
 std::string name_chars(const char* call) {
   std::string name(4, '_');
-  for (int i = 0; i < 4; ++i) {
+  for (std::size_t i = 0; i < 4; ++i) {
     auto ch = static_cast<unsigned char>(call[16 + i]);
+    if (ch == '\0') {
+      if (i > 0) name.resize(i);
+      break;
+    }
     if (plain_ascii_safe(ch)) name[i] = static_cast<char>(ch);
   }
   return name;

@@ -6,9 +6,9 @@
 namespace logbook {
 
 // The name for the call sign string `call` (value from index 16; the buffer holds at least 20 bytes): the
-// four characters without their trailing blanks (a call sign of blanks only keeps them), then ".log". A
-// character that is not an ASCII letter, a digit or a blank becomes "_", so that no value read from a file
-// can make the name leave the current directory.
+// four characters up to a NUL, without their trailing blanks (a call sign of blanks only keeps them),
+// then ".log". A character that is not an ASCII letter, a digit or a blank becomes "_", so that no value
+// read from a file can make the name leave the current directory.
 std::string log_name(const char* call);
 
 // The name that earlier versions gave a short call sign, its blanks kept ("R3A .log"); empty when it is

@@ -3,6 +3,7 @@
 #include "logbook/recovery.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/file_write.h"
 #include "logbook/dir_names.h"
 #include "logbook/entry.h"
 #include "logbook/file_io.h"
@@ -37,15 +39,23 @@ void print_message() {
 
 }  // namespace
 
-bool writelog_to(const char* path) {
+bool writelog_to(const char* path, mode_t mode) {
   // A line that would not read back is written as it stands: the file keeps everything else.
   logfile::Encoded file = logfile::encode(report_of_log(), run_key());
-  int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  bool ok = write_all(fd, file.bytes.data(), file.bytes.size());
-  ok = ok ? sync_close(fd) : (::close(fd), false);
-  if (!ok) ::unlink(path);
-  return ok;
+  base::WriteResult r = base::write_new_file(path, file.bytes, mode, true, write_bytes);
+  errno = r.error;
+  return r.ok();
+}
+
+mode_t recovery_mode(const std::string& log_file) {
+  struct stat st;
+  return ::stat(log_file.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? st.st_mode & 0777 : base::usual_mode();
+}
+
+std::string home_dir() {
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
+  if (const passwd* pw = ::getpwuid(::geteuid()); pw != nullptr && pw->pw_dir != nullptr) return pw->pw_dir;
+  return {};
 }
 
 std::string recovery_name(const std::string& log_file, std::time_t when) {
@@ -56,17 +66,12 @@ std::string recovery_name(const std::string& log_file, std::time_t when) {
   return log_file + kRecovered + stamp;
 }
 
-bool write_recovery(const std::string& base, std::string* path) {
+bool write_recovery(const std::string& base, std::string* path, mode_t mode) {
   for (int n = 1; n <= kMaxTries; ++n) {
     *path = n == 1 ? base : base + "-" + std::to_string(n);
-    // Taking the name with O_EXCL is what keeps an earlier recovery file (or anything else) intact.
-    int fd = ::open(path->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      return false;
-    }
-    ::close(fd);
-    return writelog_to(path->c_str());  // on failure nothing is left at the name
+    // Created once: an earlier recovery file (or anything else, a symlink too) at the name is kept.
+    if (writelog_to(path->c_str(), mode)) return true;
+    if (errno != EEXIST) return false;  // on failure nothing is left at the name
   }
   return false;
 }
@@ -74,27 +79,47 @@ bool write_recovery(const std::string& base, std::string* path) {
 Kept keep_unsaved(std::time_t when, std::string* path) {
   if (g_log.count < 1 || g_log.unsaved != 1 || g_log.lines == nullptr || g_entry.call == nullptr)
     return Kept::nothing;
-  return write_recovery(recovery_name(save_name(log_name(g_entry.call)), when), path) ? Kept::written
-                                                                                      : Kept::failed;
+  const std::string log_file = save_name(log_name(g_entry.call));
+  const mode_t mode = recovery_mode(log_file);
+  if (write_recovery(recovery_name(log_file, when), path, mode)) return Kept::written;
+  // The log's directory takes no new file, or has no room for it: the home directory still may.
+  if (const std::string home = home_dir(); !home.empty()) {
+    std::string beside = *path;
+    if (write_recovery(home + "/" + recovery_name(log_file, when), path, mode)) return Kept::written;
+    *path = beside;
+  }
+  return Kept::failed;
 }
 
 std::string newest_recovery(const std::string& log_file, const timespec* after) {
-  struct stat st;
   auto later = [](const timespec& a, const timespec& b) {
     return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
   };
   const std::string prefix = log_file + kRecovered;
   std::string newest;
   timespec newest_time{};
-  NamesHere names;
-  for (std::string_view n; !(n = names.next()).empty();) {
-    if (n.size() <= prefix.size() || n.substr(0, prefix.size()) != prefix) continue;
-    if (::stat(n.data(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    if (after != nullptr && !later(st.st_mtim, *after)) continue;
-    if (newest.empty() || later(st.st_mtim, newest_time) ||
-        (!later(newest_time, st.st_mtim) && n > std::string_view(newest))) {
-      newest = n;
-      newest_time = st.st_mtim;
+  // The current directory, then the home directory where a save or an end with nowhere to write here put
+  // its recovery file (unless that is the current directory itself).
+  std::string dirs[2] = {"", home_dir()};
+  struct stat here, home;
+  if (dirs[1].empty() || (::stat(".", &here) == 0 && ::stat(dirs[1].c_str(), &home) == 0 &&
+                          here.st_dev == home.st_dev && here.st_ino == home.st_ino))
+    dirs[1].clear();
+  for (int d = 0; d < 2; ++d) {
+    if (d == 1 && dirs[1].empty()) break;
+    const std::string in = d == 0 ? std::string() : dirs[1] + "/";
+    NamesHere names(d == 0 ? "." : dirs[1].c_str());
+    for (std::string_view n; !(n = names.next()).empty();) {
+      if (n.size() <= prefix.size() || n.substr(0, prefix.size()) != prefix) continue;
+      const std::string path = in + std::string(n);
+      struct stat st;
+      if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+      if (after != nullptr && !later(st.st_mtim, *after)) continue;
+      if (newest.empty() || later(st.st_mtim, newest_time) ||
+          (!later(newest_time, st.st_mtim) && path > newest)) {
+        newest = path;
+        newest_time = st.st_mtim;
+      }
     }
   }
   return newest;

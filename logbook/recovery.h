@@ -2,9 +2,12 @@
 // the log file's format, beside the log file under a name of its own, one that the program never loads as
 // a log and never writes over.
 #pragma once
+#include <sys/types.h>
+
 #include <ctime>
 #include <string>
 
+#include "base/file_write.h"
 #include "logbook/log.h"
 
 namespace logbook {
@@ -13,15 +16,23 @@ namespace logbook {
 // "RK3A.log.recovered-20261222-134500".
 std::string recovery_name(const std::string& log_file, std::time_t when);
 
-// Writes the log in the file's format to path (created or truncated), flushed to disk and closed; false on
-// any failure, after which no file is left at path. No check, nothing shown: a line that would not read back
-// is written as it stands.
-bool writelog_to(const char* path);
+// Writes the log in the file's format to the new file path with the given mode, created once (never
+// through a symlink, never over a file that is there: EEXIST) and written through that descriptor,
+// flushed to disk and closed; false on any failure (errno set), after which no file is left at path. No
+// check, nothing shown: a line that would not read back is written as it stands.
+bool writelog_to(const char* path, mode_t mode = base::usual_mode());
+
+// The mode of a recovery file of the log file `log_file`: the log file's own, so that a private log stays
+// private; the usual one under the umask when there is no log file.
+mode_t recovery_mode(const std::string& log_file);
 
 // Writes the whole log to a new file named `base` (a "-2", "-3", ... is added while one of that name
-// exists), with *path set to it; false when none could be written (*path is the name tried last, nothing is
-// left at it).
-bool write_recovery(const std::string& base, std::string* path);
+// exists) with the given mode, with *path set to it; false when none could be written (*path is the name
+// tried last, nothing is left at it).
+bool write_recovery(const std::string& base, std::string* path, mode_t mode);
+
+// The user's home directory: $HOME, else the password database's; empty when neither is known.
+std::string home_dir();
 
 // What keep_unsaved did.
 enum class Kept : u8 {
@@ -31,12 +42,15 @@ enum class Kept : u8 {
 };
 
 // When the log holds unsaved changes (lines, and unsaved = 1), writes it to a recovery file beside the log
-// file that did not exist before (a "-2", "-3", ... is added to the name while one of that name exists).
+// file that did not exist before (a "-2", "-3", ... is added to the name while one of that name exists),
+// with the log file's mode; where the log's directory takes no file (or has no room), in the home
+// directory (*path then names it in full).
 Kept keep_unsaved(std::time_t when, std::string* path);
 
-// The newest recovery file of the log file `log_file` in the current directory (by its time of change; of
-// the same time the last name) that was changed after `after` (null: there is no log file, and any
-// recovery file counts); empty when there is none.
+// The newest recovery file of the log file `log_file` in the current directory or in the home directory
+// (by its time of change; of the same time the last name) that was changed after `after` (null: there is
+// no log file, and any recovery file counts); empty when there is none. One in the home directory is
+// named by its whole path.
 std::string newest_recovery(const std::string& log_file, const timespec* after);
 
 // The line for standard error that says what keep_unsaved did; empty when there was nothing to keep.

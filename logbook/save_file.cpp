@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "base/ascii.h"
+#include "base/file_write.h"
 #include "logbook/file_io.h"
 
 namespace logbook {
@@ -18,39 +19,11 @@ namespace logbook {
 namespace {
 
 constexpr char kSaving[] = ".saving-";
-constexpr std::size_t kRandomLen = 6;     // the XXXXXX that mkostemp fills
+constexpr std::size_t kRandomLen = 6;     // the letters and digits behind a temporary's prefix
 constexpr std::time_t kLeftoverAge = 60;  // seconds after which a temporary is no running save's
 
 bool may_write(const std::string& path) {
   return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
-}
-
-// The permissions a new file of the log gets: the old file's, or the usual ones under the umask.
-mode_t file_mode(const struct stat* old) {
-  if (old != nullptr) return old->st_mode & 07777;
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
-bool write_and_close(int fd, const std::string& bytes) {
-  if (!write_all(fd, bytes.data(), bytes.size())) {
-    ::close(fd);
-    return false;
-  }
-  return sync_close(fd);
-}
-
-SaveResult rewrite_in_place(const std::string& name, const std::string& bytes) {
-  int fd = ::open(name.c_str(), O_WRONLY | O_CLOEXEC);
-  if (fd < 0) return SaveResult::untouched;
-  struct statvfs fs;
-  if (::fstatvfs(fd, &fs) != 0 || static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize < bytes.size() ||
-      ::ftruncate(fd, 0) != 0) {
-    ::close(fd);
-    return SaveResult::untouched;
-  }
-  return write_and_close(fd, bytes) ? SaveResult::saved : SaveResult::cut;
 }
 
 }  // namespace
@@ -62,27 +35,15 @@ std::string temporary_prefix(const std::string& name) {
 SaveResult save_file(const std::string& name, const std::string& bytes) {
   struct stat old;
   const bool exists = ::stat(name.c_str(), &old) == 0;
-  if (exists && !may_write(name)) return SaveResult::untouched;
-
-  std::string tmp = temporary_prefix(name) + std::string(kRandomLen, 'X');
-  int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-  if (fd < 0) {
-    const bool dir_refused = errno == EACCES || errno == EPERM;
-    if (dir_refused && exists && S_ISREG(old.st_mode)) return rewrite_in_place(name, bytes);
-    return SaveResult::untouched;
-  }
-  ::fchmod(fd, file_mode(exists ? &old : nullptr));  // best effort: a file system without modes takes it
-  if (!write_and_close(fd, bytes) || ::rename(tmp.c_str(), name.c_str()) != 0) {
-    ::unlink(tmp.c_str());
-    return SaveResult::untouched;
-  }
-  // Makes the rename itself durable.
-  int dir = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  remove_leftovers(name, std::time(nullptr));
+  // Never a file this user may not write, nor a directory, FIFO or device of that name: the load refused
+  // it, and a save must neither wait on it nor write into it.
+  if (exists && (!S_ISREG(old.st_mode) || !may_write(name))) return SaveResult::untouched;
+  base::ReplaceOptions options;
+  options.temporary_prefix = temporary_prefix(name);
+  options.write = write_bytes;
+  const base::WriteResult r = base::replace_file(name, bytes, options);
+  if (!r.ok()) return r.cut ? SaveResult::cut : SaveResult::untouched;
+  if (!r.in_place) remove_leftovers(name, std::time(nullptr));
   return SaveResult::saved;
 }
 

@@ -16,12 +16,14 @@ enum class SaveResult {
 // The temporaries of a save of `name` are `.NAME.saving-XXXXXX` beside it.
 std::string temporary_prefix(const std::string& name);
 
-// Writes `bytes` as the file `name` of the current directory. Never replaces a file that this user may
-// not write. When the directory cannot take the temporary and the file is a regular file this user may
-// write, the file is rewritten in place once the file system has room for the bytes: truncated, written,
-// flushed to the disk (not atomic: a failure then gives `cut`). A new file gets the old one's permissions,
-// or the usual ones under the umask. After a save through a temporary, leftovers of earlier saves of
-// `name` are removed (remove_leftovers).
+// Writes `bytes` as the file `name` of the current directory (base::replace_file; through a symlink, its
+// target). Never replaces a file that this user may not write, nor writes to anything but a regular file.
+// When the directory cannot take the temporary and the file is a regular file this user may write, the
+// file is rewritten in place once the file system and the file size limit have room for the bytes:
+// truncated, written, flushed to the disk (not atomic: a failure then gives `cut`). A new file gets the
+// old one's permissions, and its owner and group where the process may (root); a file that did not exist
+// the usual ones under the umask. After a save through a temporary, leftovers of earlier saves of `name`
+// are removed (remove_leftovers).
 SaveResult save_file(const std::string& name, const std::string& bytes);
 
 // Removes the temporaries of `name` (exactly `.NAME.saving-` and six letters or digits) that are regular

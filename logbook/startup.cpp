@@ -2,6 +2,7 @@
 // and the way back when the main bar's loop ends.
 #include "logbook/startup.h"
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -202,6 +203,9 @@ int logbook_main(int argc, char** argv) {
       break;
   }
 
+  // A write past the file size limit (ulimit -f) fails with EFBIG as a full disk does, a failed save that
+  // leaves the old file whole, instead of ending the program in the middle of it.
+  std::signal(SIGXFSZ, SIG_IGN);
   reset_run_state();
   std::string err;
   if (!choose_key(cl.key, &err)) {

@@ -47,6 +47,9 @@ KeyChoice choose_key(const char* setting, const char* arg, const char* program, 
     return out;
   };
   if (setting != nullptr && *setting == '\0') setting = nullptr;  // set but empty: as if unset
+  // An argument that covers every scrambled column leaves nothing of the setting in force: it is neither
+  // taken nor checked.
+  if (arg != nullptr && std::strlen(arg) >= kScrambled) setting = nullptr;
   const std::string setting_source = std::string("from ") + kKeyVariable;
   const char* sources[2] = {setting, arg};
   const char* names[2] = {setting_source.c_str(), arg_source};

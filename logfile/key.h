@@ -35,7 +35,8 @@ struct KeyChoice {
 // The built-in key, replaced by `setting` (LOGBOOK_KEY; null or empty: unset), replaced by `arg` (the
 // command-line key; null: none), each copied with its NUL over the start of the key buffer, so that a key
 // shorter than eight characters leaves its NUL (that column plain) and the later bytes of the key before
-// it. Refused when a value is longer than kKeyMax characters or the key breaks a line (key_fault); the
+// it; a setting under an `arg` of kScrambled characters or more is not in force and not read. Refused when
+// a value in force is longer than kKeyMax characters or the key breaks a line (key_fault); the
 // message blames the value that supplied the faulty column. `program` names the command in the message
 // ("logbook", "logbook-report"), `arg_source` says how the command takes `arg`.
 KeyChoice choose_key(const char* setting, const char* arg, const char* program,

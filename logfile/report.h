@@ -15,6 +15,9 @@ namespace logfile {
 inline constexpr std::size_t kMaxLines = 400;  // lines a log holds
 inline constexpr std::size_t kLineLen = 27;    // characters of a log line: NN Time Call Received Sent
 inline constexpr std::size_t kScrambled = 8;   // leading characters the key scrambles: number, blank, time
+// Far more than any log file can be (498 bytes of records, three short strings, 400 lines of 29 bytes): a
+// larger file is refused unread, by the program and by logbook-report alike.
+inline constexpr std::size_t kMaxFileBytes = 1 << 20;
 
 // One member's personal data: five NUL-padded CP866 fields, byte for byte as the file holds them (a field
 // need not hold a NUL; readers bound every copy by the field's size).

@@ -4,6 +4,7 @@
 #include <memory>
 #include <ostream>
 
+#include "base/shown_name.h"
 #include "report/counted.h"
 #include "report/exit_status.h"
 #include "report/key_option.h"
@@ -37,14 +38,15 @@ int run_check(const CheckCommandOptions& o, std::ostream& out, std::ostream& err
 
 std::string format_findings(const std::string& path, const std::vector<Finding>& findings, std::size_t lines,
                             std::size_t contacts) {
+  const std::string name = base::shown_name(path);
   std::string out;
   std::size_t errors = 0;
   for (const Finding& f : findings) {
     bool error = f.severity == Severity::error;
     errors += error ? 1 : 0;
-    out += path + ":" + std::to_string(f.line) + (error ? ": error: " : ": warning: ") + f.message + "\n";
+    out += name + ":" + std::to_string(f.line) + (error ? ": error: " : ": warning: ") + f.message + "\n";
   }
-  out += path + ": " + counted(errors, "error") + ", " + counted(findings.size() - errors, "warning") + "; " +
+  out += name + ": " + counted(errors, "error") + ", " + counted(findings.size() - errors, "warning") + "; " +
          counted(lines, "line") + ", " + counted(contacts, "contact") + "\n";
   return out;
 }

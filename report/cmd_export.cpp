@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/shown_name.h"
 #include "report/config_file.h"
 #include "report/exit_status.h"
 #include "report/export/adif.h"
@@ -140,9 +141,11 @@ ExportSettings settings_of(const ExportCommandOptions& o) {
 int run_export(const ExportCommandOptions& o, std::ostream& out, std::ostream& err) {
   std::optional<logfile::Key> key = take_key(o.key, err);
   if (!key) return kExitTrouble;
-  const bool to_file = given(o.output_option);
+  // "-o -" is standard output, as the option's absence is.
+  const bool to_file = given(o.output_option) && o.output != "-";
   if (to_file && same_file(o.output, o.file)) {
-    err << "logbook-report: " << o.output << ": is the report file itself; nothing written\n";
+    err << "logbook-report: " << base::shown_name(o.output)
+        << ": is the report file itself; nothing written\n";
     return kExitTrouble;
   }
   ReportFile file = read_report(o.file, *key);
@@ -152,8 +155,8 @@ int run_export(const ExportCommandOptions& o, std::ostream& out, std::ostream& e
   }
   const logfile::Report& report = file.decoded.report;
   if (file.decoded.fault == logfile::Fault::too_many_lines)
-    err << "logbook-report: " << o.file << ": " << report.lines.size() << " log lines, more than the "
-        << logfile::kMaxLines << " logbook loads\n";
+    err << "logbook-report: " << base::shown_name(o.file) << ": " << report.lines.size()
+        << " log lines, more than the " << logfile::kMaxLines << " logbook loads\n";
   std::string text;
   LeftOut left_out = count_left_out(report);
   if (o.format == "csv") {
@@ -162,7 +165,7 @@ int run_export(const ExportCommandOptions& o, std::ostream& out, std::ostream& e
     ExportSettings settings = settings_of(o);
     ExportLog log = export_log(report, settings.date, settings.utc_offset);
     if (!log.error.empty()) {
-      err << "logbook-report: " << o.file << ": " << log.error
+      err << "logbook-report: " << base::shown_name(o.file) << ": " << log.error
           << "; nothing written (see logbook-report check)\n";
       return kExitTrouble;
     }
@@ -171,7 +174,7 @@ int run_export(const ExportCommandOptions& o, std::ostream& out, std::ostream& e
   if (to_file) {
     std::string error = write_file_replacing(o.output, text);
     if (!error.empty()) {
-      err << "logbook-report: " << o.output << ": " << error << "; nothing written\n";
+      err << "logbook-report: " << base::shown_name(o.output) << ": " << error << "; nothing written\n";
       return kExitTrouble;
     }
   } else {
@@ -263,8 +266,9 @@ Command add_export(CLI::App& parent) {
       ->type_name("FORMAT");
   o->output_option =
       app.add_option("-o,--output", o->output,
-                     wrap_help("Write to OUT (through a temporary file and a rename) instead of standard "
-                               "output"))
+                     wrap_help("Write to OUT instead of standard output (\"-\"): a file through a temporary "
+                               "file and a rename, keeping its mode; a symlink's target; a device or FIFO "
+                               "as it is"))
           ->type_name("OUT");
   o->date_option =
       app.add_option("--date", o->date, wrap_help("The contest's date, YYYY-MM-DD (cabrillo, adif)"))

@@ -4,6 +4,7 @@
 // one and owns the exit status.
 #include <CLI/CLI.hpp>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -23,6 +24,9 @@
 
 int main(int argc, char** argv) {
   using namespace report;
+  // A write past the file size limit (ulimit -f) fails with EFBIG as a full disk would, instead of ending
+  // the process between the temporary and the rename.
+  std::signal(SIGXFSZ, SIG_IGN);
   CLI::App app("Shows, checks, exports and judges the report files (TEAM.log) of logbook.", "logbook-report");
   app.set_version_flag("--version", std::string("logbook-report ") + LOGBOOK_VERSION,
                        "Show the version and exit");

@@ -5,60 +5,17 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
+
+#include "base/file_write.h"
 
 namespace report {
 
-namespace {
-
-std::string write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::strerror(errno);
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return {};
-}
-
-std::string directory_of(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-mode_t new_file_mode() {
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
-}  // namespace
-
 std::string write_file_replacing(const std::string& path, std::string_view bytes, bool flush) {
-  std::string dir = directory_of(path);
-  std::string temp = dir + "/.logbook-report-XXXXXX";
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) return std::strerror(errno);
-  std::string error = write_all(fd, bytes);
-  if (error.empty() && ::fchmod(fd, new_file_mode()) != 0) error = std::strerror(errno);
-  if (error.empty() && flush && ::fsync(fd) != 0) error = std::strerror(errno);
-  if (::close(fd) != 0 && error.empty()) error = std::strerror(errno);
-  if (error.empty() && ::rename(temp.c_str(), path.c_str()) != 0) error = std::strerror(errno);
-  if (!error.empty()) {
-    ::unlink(temp.c_str());
-    return error;
-  }
-  if (!flush) return {};
-  // The rename reaches the disk with the directory.
-  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
-  return {};
+  base::ReplaceOptions options;
+  options.flush = flush;
+  options.temporary_prefix = ".logbook-report-";
+  return base::replace_file(path, bytes, options).reason();
 }
 
 std::string flush_file_system(const std::string& dir) {

@@ -1,12 +1,14 @@
 // Writing a command's whole output to a file through a temporary file beside it and a rename, so that a
-// failure leaves no partial file and an old file as it was.
+// failure leaves no partial file and an old file as it was (base::replace_file).
 #pragma once
 #include <string>
 #include <string_view>
 
 namespace report {
 
-// Writes bytes to path: a new temporary file in path's directory, flushed to disk, renamed over path.
+// Writes bytes to path: a new temporary file in path's directory, flushed to disk, renamed over path,
+// with the old file's mode (and owner where the process may); a symlink's target is replaced, a device or
+// FIFO written to, a file whose directory takes no new file rewritten in place (base::replace_file).
 // Returns "" when done, else the reason ("Permission denied", ...); the temporary file is then removed.
 // With flush false neither the file nor the rename is flushed: the caller flushes once for many files
 // (flush_file_system).

@@ -9,14 +9,14 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/shown_name.h"
 #include "logfile/report_form.h"
 
 namespace report {
 
 namespace {
 
-// Far more than any report: 498 bytes of records, three short strings, 400 lines of 29 bytes.
-constexpr std::size_t kMaxFileBytes = 1 << 20;
+using logfile::kMaxFileBytes;
 // Room for a full report: the bytes of one stay on the stack, read with no allocation and no copy.
 constexpr std::size_t kSmallFile = 1 << 14;
 
@@ -130,8 +130,9 @@ ReportFile read_report(const std::string& path, const logfile::Key& key) {
 }
 
 std::string fault_line(const ReportFile& file) {
-  return "logbook-report: " + (file.path == kStandardInput ? std::string("standard input") : file.path) +
-         ": " + file.reason;
+  return "logbook-report: " +
+         (file.path == kStandardInput ? std::string("standard input") : base::shown_name(file.path)) + ": " +
+         file.reason;
 }
 
 }  // namespace report

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "base/shown_name.h"
 #include "logfile/entry_check.h"
 #include "report/cp866_text.h"
 
@@ -14,7 +15,7 @@ using Json = nlohmann::ordered_json;
 std::string show_json(const ReportFile& file) {
   const logfile::Report& report = file.decoded.report;
   Json j;
-  j["file"] = file.path;
+  j["file"] = base::shown_name(file.path);
   j["team"] = cp866_to_utf8(logfile::team_call(report));
   // The numbers as the entry check reads them (null where it reads none), the stored text beside them.
   auto number = [](const std::string& entry, std::size_t value_start) {

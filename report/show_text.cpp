@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "base/shown_name.h"
 #include "report/check.h"
 #include "report/counted.h"
 #include "report/cp866_text.h"
@@ -76,7 +77,7 @@ void append_heading(std::string& out, std::string_view heading) {
 std::string show_text(const ReportFile& file) {
   const logfile::Report& report = file.decoded.report;
   std::string out;
-  append_heading(out, file.path);
+  append_heading(out, base::shown_name(file.path));
   out += "\nEntry\n";
   append_field(out, "Call sign", entry_field(report.call, logfile::kCallValue));
   append_field(out, "Position number", entry_field(report.position, logfile::kPositionValue));

@@ -1,6 +1,7 @@
 #include "report/export/contacts.h"
 
 #include "base/ascii.h"
+#include "base/shown_name.h"
 #include "logfile/line_fields.h"
 #include "report/counted.h"
 #include "report/export/translit.h"
@@ -56,8 +57,13 @@ ExportLog export_log(const logfile::Report& report, std::chrono::year_month_day 
       log.error = where + "Call is blank";
       break;
     }
-    log.qsos.push_back({i + 1, to_utc(date, *minutes, offset_minutes), ascii_call(call),
-                        plain_column(logfile::field_text(line, 3)),
+    QsoTime utc = to_utc(date, *minutes, offset_minutes);
+    if (int year = static_cast<int>(utc.date.year()); year < 1000 || year > 9999) {
+      log.error = where + "its UTC date falls in the year " + std::to_string(year) +
+                  ", which Cabrillo and ADIF write with four digits only";
+      break;
+    }
+    log.qsos.push_back({i + 1, utc, ascii_call(call), plain_column(logfile::field_text(line, 3)),
                         plain_column(logfile::field_text(line, 4))});
   }
   if (!log.error.empty()) log.qsos.clear();
@@ -79,7 +85,8 @@ std::string left_out_line(const std::string& path, const LeftOut& left_out) {
   if (left_out.empty_lines > 0) kinds = counted(left_out.empty_lines, "empty line");
   if (left_out.keyword_lines > 0)
     kinds += (kinds.empty() ? "" : ", ") + counted(left_out.keyword_lines, "keyword line");
-  return "logbook-report: " + path + ": " + counted(n, "line") + " left out, no contact (" + kinds + ")";
+  return "logbook-report: " + base::shown_name(path) + ": " + counted(n, "line") + " left out, no contact (" +
+         kinds + ")";
 }
 
 }  // namespace report

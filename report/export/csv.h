@@ -8,7 +8,9 @@
 
 namespace report {
 
-// Appends one field, quoted when it holds a comma, a quote or a line end (a quote doubled inside).
+// Appends one field, quoted when it holds a comma, a quote or a line end (a quote doubled inside); a field
+// that begins with =, +, -, @, a tab or a CR and holds more than that character gets a leading apostrophe,
+// so that no spreadsheet runs it.
 void append_csv_field(std::string& out, std::string_view utf8);
 
 // "file,team,nn,time,call,received,sent" and CR LF.

@@ -137,4 +137,26 @@ TEST_F(KilledSave, AGoodSaveRemovesTheLeftoversOfKilledSavesAndNothingElse) {
   EXPECT_EQ(now, expect);
 }
 
+// A file size limit smaller than the log (ulimit -f, 8 blocks of 512 bytes against 12 KiB): the save
+// fails as a full disk would, with its box, the old file whole and no temporary left, and the program goes
+// on; never ended by SIGXFSZ half-way through the save.
+TEST_F(KilledSave, ASavePastTheFileSizeLimitFailsAndTheProgramGoesOn) {
+  robust::write_file(path(), old_);
+  Options o = program_options();
+  o.binary = "/bin/sh";
+  o.args = {"-c", "ulimit -f 8 && exec \"$0\"", LOGBOOK_BINARY};
+  o.dir = dir_;
+  Session* s = start(o);
+  ASSERT_TRUE(s);
+  ASSERT_TRUE(robust::open_editor(*s));
+  s->send(kF2);
+  EXPECT_TRUE(text_at(*s, 26, 2, " file creation error!!")) << s->report();
+  s->send("x");
+  s->settle(100);
+  EXPECT_TRUE(robust::editor_shown(*s)) << "the program did not go on";
+  EXPECT_FALSE(s->wait_exit(200));
+  EXPECT_EQ(robust::read_file(path()), old_);
+  EXPECT_EQ(robust::files_in(dir_), std::vector<std::string>{"RK3A.log"});
+}
+
 }  // namespace

@@ -134,6 +134,35 @@ TEST_F(Notices, NewerRecoveryFilesAreNamedBeforeAnythingIsAskedAndNothingIsLoade
   s->stop();
 }
 
+// A log file left empty by a rewrite that failed, with the whole log kept in the home directory: the
+// notice names that file as ~/NAME before anything is loaded. A name too long for the row is shortened
+// inside the box, its end kept behind "...", the box on one row of the screen.
+TEST_F(Notices, RecoveryFilesInTheHomeDirectoryAndLongNamesAreNamedInsideTheBox) {
+  const std::string home = dir_ + "/home";
+  ASSERT_EQ(::mkdir(home.c_str(), 0700), 0);
+  const std::string kept = "RK3A.log.recovered-20261224-101500";
+  robust::write_file(home + "/" + kept, log_.saved_bytes());
+  robust::write_file(path(), "");
+  age("RK3A.log", 3600);
+  Session* s = start_in_dir({}, {{"HOME", home}});
+  ASSERT_TRUE(s);
+  key_call_sign(*s);
+  const std::string box = " Unsaved lines: ~/" + kept + " ";
+  EXPECT_TRUE(text_at(*s, 25, 8, box)) << s->report();
+  s->stop();
+
+  const std::string long_name = "RK3A.log.recovered-" + std::string(70, 'x') + "-end";
+  robust::write_file(path(long_name), log_.saved_bytes());
+  s = start_in_dir({}, {{"HOME", home}});
+  ASSERT_TRUE(s);
+  key_call_sign(*s);
+  const std::string shortened = " Unsaved lines: ..." + long_name.substr(long_name.size() - 56) + " ";
+  ASSERT_EQ(shortened.size(), 76u);
+  EXPECT_TRUE(text_at(*s, 2, 8, shortened)) << s->report();
+  EXPECT_EQ(s->screen().row_text(9, 2, 78).find("end"), std::string::npos) << "the box spilled over";
+  s->stop();
+}
+
 TEST_F(Notices, AShortCallSignsFileHasNoBlankAndTheOldNameIsStillLoaded) {
   log_.call = con::cp866("Позывной      - R3A  ").c_str();
   const std::string old = log_.bytes();

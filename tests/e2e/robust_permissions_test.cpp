@@ -55,11 +55,11 @@ class AsNobody : public ProgramTest {
     robust::remove_dir(dir_);
     robust::remove_dir(bin_dir_);
   }
-  Session* start_as_nobody() {
+  Session* start_as_nobody(const std::string& home = "") {
     Options o = program_options();
     o.binary = kSetpriv;
     o.args = {"--reuid=65534", "--regid=65534", "--clear-groups", binary_};
-    o.env = {{"HOME", dir_}};
+    o.env = {{"HOME", home.empty() ? dir_ : home}};
     o.dir = dir_;
     return start(o);
   }
@@ -131,6 +131,35 @@ TEST_F(AsNobody, InADirectoryTheUserCannotWriteTheUsersFileIsRewrittenInPlace) {
   EXPECT_EQ(st.st_mode & 07777, 0640u);
   EXPECT_EQ(robust::files_in(dir_), std::vector<std::string>{"RK3A.log"});
   EXPECT_EQ(s->screen().row_text(2, 26, 48).find("error"), std::string::npos);
+}
+
+// SIGHUP with unsaved lines where the log's directory takes no new file: the whole log goes to a recovery
+// file in the home directory, with the log file's mode, and standard error names it; the log file stays.
+TEST_F(AsNobody, ASignalWhereTheDirectoryTakesNoFileKeepsTheLogInTheHomeDirectory) {
+  log_.lines = robust::ordinary_lines(3);
+  log_file(kNobody, 0640);  // the directory stays root's, mode 0755
+  const std::string home = robust::make_dir("logbook-home");
+  ASSERT_FALSE(home.empty());
+  ASSERT_EQ(::chown(home.c_str(), kNobody, kNobody), 0);
+  Session* s = start_as_nobody(home);
+  ASSERT_TRUE(s);
+  ASSERT_TRUE(robust::open_editor(*s));
+  for (char c : std::string(kEnter) + "0A3A599010002010") s->send(std::string(1, c));
+  ASSERT_TRUE(s->wait_until([&] { return s->screen().row_text(23, 43, 48) == "599010"; })) << s->report();
+  s->settle(30);
+  s->signal(SIGHUP);
+  ASSERT_TRUE(s->wait_exit());
+  EXPECT_EQ(robust::read_file(path()), log_.bytes());
+  EXPECT_EQ(robust::files_in(dir_), std::vector<std::string>{"RK3A.log"});
+  const std::vector<std::string> kept = robust::files_in(home);
+  ASSERT_EQ(kept.size(), 1u) << s->err_output();
+  EXPECT_EQ(kept[0].rfind("RK3A.log.recovered-", 0), 0u) << kept[0];
+  struct stat st {};
+  ASSERT_EQ(::stat((home + "/" + kept[0]).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(st.st_uid, kNobody);
+  EXPECT_NE(s->err_output().find(home + "/" + kept[0]), std::string::npos) << s->err_output();
+  robust::remove_dir(home);
 }
 
 }  // namespace

@@ -66,9 +66,10 @@ TEST_F(RobustPaths, ACallSignStringFromAFileNeverSavesOutsideTheDirectory) {
       if (f != "RK3A.log") saved.push_back(f);
     ASSERT_EQ(saved.size(), 1u) << "value " << value;
     const std::string& f = saved[0];
-    EXPECT_EQ(f.size(), 8u) << f;
-    EXPECT_EQ(f.substr(4), ".log") << f;
-    for (char ch : f.substr(0, 4))
+    // One to four characters: a value ends at its NUL ("..", "a/" and NUL).
+    ASSERT_TRUE(f.size() >= 5 && f.size() <= 8) << f;
+    EXPECT_EQ(f.substr(f.size() - 4), ".log") << f;
+    for (char ch : f.substr(0, f.size() - 4))
       EXPECT_TRUE((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') ||
                   ch == ' ' || ch == '_')
           << f;

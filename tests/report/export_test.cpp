@@ -208,6 +208,42 @@ TEST(Export, AContactWithoutAValidTimeStopsTheExport) {
   EXPECT_TRUE(log.qsos.empty());
 }
 
+// The contest date is checked when it is given; only the move to UTC can leave the four digits that
+// Cabrillo's and ADIF's date columns hold.
+TEST(Export, AContactWhoseUtcDateHasNoFourDigitYearStopsTheExport) {
+  logfile::Report r = report_test::team({"001 1130 RK3B 000001 000001", "002 1200 RK3C 002001 001002"});
+  report::ExportLog log = report::export_log(r, year(9999) / 12 / 31, -12 * 60);
+  EXPECT_EQ(log.error,
+            "line 2: its UTC date falls in the year 10000, which Cabrillo and ADIF write with four "
+            "digits only");
+  EXPECT_TRUE(log.qsos.empty());
+  log = report::export_log(r, year(9999) / 12 / 31, -11 * 60);  // 22:30 and 23:00 UTC: still 9999
+  EXPECT_EQ(log.error, "");
+  ASSERT_EQ(log.qsos.size(), 2u);
+  EXPECT_EQ(report::date_text(log.qsos[1].utc.date, true), "9999-12-31");
+}
+
+// A cell that a spreadsheet would take for a formula is written as text; quoting still follows RFC 4180.
+TEST(Csv, ACellThatWouldBeAFormulaGetsAnApostrophe) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""},
+      {"+7 495", "'+7 495"},
+      {"-2+3", "'-2+3"},
+      {"@SUM(A1)", "'@SUM(A1)"},
+      {"\tname", "'\tname"},
+      {"\rname", "\"'\rname\""},
+      {"Щукин =1", "Щукин =1"},
+      {"a,b", "\"a,b\""},
+      {"", ""},
+      {"-", "-"},  // the character alone is no formula: standard input's name stays as it is
+  };
+  for (const auto& [cell, written] : cases) {
+    std::string out;
+    report::append_csv_field(out, cell);
+    EXPECT_EQ(out, written) << cell;
+  }
+}
+
 TEST(Export, TheLinesLeftOutAreCountedByKind) {
   logfile::Report r = fixture();
   r.lines.push_back(report_test::line("005 0202 ZEBU 000000 000005"));

@@ -89,7 +89,7 @@ TEST(ShowJson, OneObjectPerFileWithEveryField) {
   ASSERT_EQ(line.back(), '\n');
   EXPECT_EQ(line.find('\n'), line.size() - 1);
   nlohmann::json j = nlohmann::json::parse(line);
-  EXPECT_EQ(j["file"], "dir/\xEF\xBF\xBD.log");  // a byte that is no UTF-8 becomes U+FFFD
+  EXPECT_EQ(j["file"], "dir/\\xff.log");  // a byte that is no UTF-8 is shown as \xff, as everywhere
   EXPECT_EQ(j["team"], "RK3A");
   EXPECT_EQ(j["entry"], nlohmann::json({{"call_sign", "RK3A"},
                                         {"position", 5},

@@ -14,6 +14,7 @@
 #include "console/hangup_hook.h"
 #include "console/keys.h"
 #include "console/screen.h"
+#include "console/term_signals.h"
 #include "console/terminal_driver.h"
 
 namespace {
@@ -312,6 +313,39 @@ TEST(TerminalDriverDeathTest, EveryOtherWayOutPutsTheTerminalBack) {
     EXPECT_NE(out.find("\x1b[?1049h"), std::string::npos) << "way " << way << ": the terminal was taken";
     EXPECT_NE(out.find("\x1b[?1049l"), std::string::npos) << "way " << way << ": and put back";
   }
+}
+
+bool ignored(int sig) {
+  struct sigaction now {};
+  sigaction(sig, nullptr, &now);
+  return !(now.sa_flags & SA_SIGINFO) && now.sa_handler == SIG_IGN;
+}
+
+// Signals that were ignored when the program started (nohup, `trap '' USR1`) pass it by: the terminal
+// stays taken and the program goes on; the others still get their handlers.
+TEST(TerminalDriverDeathTest, SignalsIgnoredAtTheStartStayIgnored) {
+  EXPECT_EXIT(
+      {
+        std::signal(SIGUSR1, SIG_IGN);
+        std::signal(SIGTERM, SIG_IGN);
+        std::signal(SIGHUP, SIG_IGN);
+        Pty p;
+        termios before = p.modes();
+        auto d = start_on(p);
+        int fails = 0;
+        if (!ignored(SIGUSR1) || !ignored(SIGTERM) || !ignored(SIGHUP)) fails |= 1;
+        if (ignored(SIGUSR2) || ignored(SIGINT)) fails |= 2;
+        raise(SIGUSR1);
+        raise(SIGTERM);
+        raise(SIGHUP);
+        if (con::termsig::take() != 0) fails |= 4;                            // nothing noted
+        if (same_modes(p.modes(), before)) fails |= 8;                        // still raw
+        if (p.drain().find("\x1b[?1049l") != std::string::npos) fails |= 16;  // not put back
+        d.reset();
+        if (!ignored(SIGUSR1) || !ignored(SIGTERM) || !ignored(SIGHUP)) fails |= 32;
+        std::exit(fails);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -1,5 +1,11 @@
 // Reading the log file: fixture files built byte by byte, well-formed and damaged, and what loading makes
 // of them in memory.
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <functional>
+#include <iostream>
+
 #include "console/keys.h"
 #include "tests/unit/logbook_file_fixture.h"
 
@@ -223,25 +229,42 @@ TEST_F(LogLoad, AFileThatCannotBeReadOrHasAnotherKeyIsRefusedWithABoxAndChangesN
       file_of(records(), {scrambled(lines_[0], "QzKqWmPj"), scrambled(lines_[1], "QzKqWmPj")});
   struct Case {
     const char* what;
+    std::function<bool()> make;  // false: this machine cannot make it
     std::string box;
     LoadResult result;
   } cases[] = {
-      {"a directory of that name", " cannot read NONE.log: Is a directory ", LoadResult::unreadable},
-      {"written with another key", " NONE.log was written with another key!! ", LoadResult::other_key},
+      {"a directory of that name", [] { return std::filesystem::create_directory("NONE.log"); },
+       " cannot read NONE.log: Is a directory ", LoadResult::unreadable},
+      {"written with another key", [&] { return write_bytes("NONE.log", other_key), true; },
+       " NONE.log was written with another key!! ", LoadResult::other_key},
+      // A FIFO with no writer would hold an open for reading for good.
+      {"a FIFO of that name", [] { return ::mkfifo("NONE.log", 0644) == 0; },
+       " cannot read NONE.log: not a regular file ", LoadResult::unreadable},
+      // A character device of /dev/zero's numbers, made here (never the system's node): root only.
+      {"a device of that name", [] { return ::mknod("NONE.log", S_IFCHR | 0644, ::makedev(1, 5)) == 0; },
+       " cannot read NONE.log: not a regular file ", LoadResult::unreadable},
+      // 3 GiB without a block on the disk: refused by its size, never read into memory.
+      {"a file larger than any log",
+       [] {
+         std::ofstream("NONE.log").put('x');
+         return ::truncate("NONE.log", 3LL << 30) == 0;
+       },
+       " NONE.log: 3221225472 bytes, too large for a log!! ", LoadResult::unreadable},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TearDown();
     SetUp();
-    if (c.box.find("key") == std::string::npos) {
-      std::filesystem::create_directory("NONE.log");
-    } else {
-      write_bytes("NONE.log", other_key);
+    if (!c.make()) {
+      std::cout << "[ SKIPPED  ] " << c.what << ": " << std::strerror(errno) << " (needs root)\n";
+      continue;
     }
     bool seen = false;
     kb.on_read = [&](int) { seen = row_text(26, 2, static_cast<int>(c.box.size())) == c.box; };
     kb.key(con::kEnter);
+    ::alarm(20);  // an open that waits ends the test instead of holding it
     EXPECT_EQ(loadlog(), c.result);
+    ::alarm(0);
     EXPECT_TRUE(seen) << "no box \"" << c.box << "\" at (26, 2)";
     EXPECT_EQ(screen().cells, before_);
     expect_nothing_changed();
@@ -272,6 +295,24 @@ TEST_F(LogLoad, AShortCallSignNamesItsFileWithoutBlanksAndStillFindsTheOldName) 
   g_log.count = 0;
   ASSERT_EQ(loadlog(), LoadResult::loaded);
   EXPECT_EQ(line(1), "002 1204 UA3A 599017 599002");
+}
+
+// A file whose call sign value is shorter than four characters, loaded over a longer one: its NUL ends
+// the name, not the bytes of the earlier call sign behind it, so that keying it again finds the file.
+TEST_F(LogLoad, AShortCallSignFromAFileIsSavedUnderTheNameKeyingItFinds) {
+  std::string cs = kCallText.c_str();
+  cs.replace(16, 4, std::string("UA1\0", 4));
+  write_bytes("RK3A.log", file_of(records(), scrambled_all(lines_), cs.c_str()));
+  set_call("RK3A");
+  ASSERT_EQ(loadlog(), LoadResult::loaded);
+  ASSERT_EQ(std::string(g_entry.call + kCallValue, 3), "UA1");
+  ASSERT_TRUE(savelog().saved());
+  EXPECT_EQ(files(), (std::vector<std::string>{"RK3A.log", "UA1.log"}));
+  allfree(g_log.count);
+  g_log.count = 0;
+  set_call("UA1 ");
+  ASSERT_EQ(loadlog(), LoadResult::loaded);
+  EXPECT_EQ(line(2), lines_[2]);
 }
 
 TEST_F(LogLoad, LinesThatCannotBeAllocatedStayReachable) {

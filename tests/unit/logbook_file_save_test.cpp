@@ -185,6 +185,21 @@ TEST_F(LogSave, KeepsTheOldFilesPermissions) {
   EXPECT_EQ(st.st_mode & 07777, 0644u);
 }
 
+// Root saving another user's log leaves it that user's, so that the user's own next save still works.
+TEST_F(LogSave, AsRootKeepsTheOldFilesOwnerAndGroup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+  write_bytes("RK3A.log", "old");
+  ASSERT_EQ(::chown("RK3A.log", 65534, 65534), 0);
+  ASSERT_EQ(::chmod("RK3A.log", 0600), 0);
+  ASSERT_TRUE(savelog().saved());
+  struct stat st;
+  ASSERT_EQ(::stat("RK3A.log", &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(st.st_gid, 65534u);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(read_bytes("RK3A.log"), expected());
+}
+
 TEST_F(LogSave, ALineTheKeyCannotScrambleIsStoredPlainOrRefused) {
   // Lines only a hand-made file can give: a byte of the first eight that the key turns into NUL, LF, CR or
   // 0x1A is stored plain (the loader reads a line beginning with a digit as it stands); a line that

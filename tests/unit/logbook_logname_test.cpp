@@ -18,7 +18,11 @@ TEST(LogName, FourCharactersOfTheCallSignThatStayInTheDirectory) {
       {"rk3a", "rk3a.log"},
       {"../a", "___a.log"},
       {"a/b.", "a_b_.log"},
-      {std::string("AB\0C", 4), "AB_C.log"},
+      // A value from a file ends at its NUL, as a typed one ends at its blank: never the bytes of an
+      // earlier call sign behind it.
+      {std::string("UA1\0", 4), "UA1.log"},
+      {std::string("R3\0A", 4), "R3.log"},
+      {std::string("\0\0\0\0", 4), "____.log"},
       {"\x01\x1A\n\r", "____.log"},
       {"\x8F\xA0\xFF"
        "A",

@@ -56,6 +56,9 @@ TEST(ScrambleKey, TheArgumentOverridesTheSettingWhichOverridesTheBuiltInKey) {
       {"abcd", nullptr, std::string("abcd\0", 5) + (kBuiltinKey + 5)},
       {"abcdefgh", "XY", std::string("XY\0", 3) + "defgh"},
       {nullptr, "XYZWVUTSRQPONMLKJIHGFEDCBAzyxwv", "XYZWVUTS"},  // 31 characters fit
+      // A setting that the argument replaces whole is not in force: not checked, however long or bad.
+      {"XYZWVUTSRQPONMLKJIHGFEDCBAzyxwvu", "abcdefgh", "abcdefgh"},
+      {"abc efgh", "QWERTYUI", "QWERTYUI"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.key));
@@ -84,7 +87,7 @@ TEST(ScrambleKey, UnsafeOrLongKeysAreRefusedWithAMessageThatNamesTheSourceNotThe
       {nullptr, "XYZWVUTSRQPONMLKJIHGFEDCBAzyxwvu", "first argument"},  // 32 characters
       {"abc efgh", nullptr, "LOGBOOK_KEY"},
       {"abc efgh", "Qx", "LOGBOOK_KEY"},  // the faulty column comes from the setting
-      {"XYZWVUTSRQPONMLKJIHGFEDCBAzyxwvu", "abcdefgh", "LOGBOOK_KEY"},
+      {"XYZWVUTSRQPONMLKJIHGFEDCBAzyxwvu", "abcdefg", "LOGBOOK_KEY"},  // its eighth column still in force
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.env ? c.env : "-") + " / " + (c.arg ? c.arg : "-"));

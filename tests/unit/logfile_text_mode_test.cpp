@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/file_write.h"
 #include "logfile/text_mode.h"
 #include "tests/unit/logbook_file_fixture.h"
 
@@ -170,7 +171,7 @@ TEST_F(TextFiles, TheWriteSeamFailsLikeAFullDiskAfterItsBudget) {
   EXPECT_FALSE(write_all(fd, "g", 1));
   fail_writes_after(-1);
   EXPECT_TRUE(write_all(fd, "h", 1));
-  EXPECT_TRUE(sync_close(fd));
+  EXPECT_EQ(base::sync_close(fd), 0);
   EXPECT_EQ(read_bytes("f"), "abcdh");
 }
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -134,6 +135,65 @@ TEST_F(Recovery, NeverOverwritesAnEarlierRecoveryFile) {
   EXPECT_EQ(path, first + "-3");
   EXPECT_EQ(read_file(first), "earlier");
   EXPECT_EQ(read_file(first + "-2"), "earlier too");
+}
+
+TEST_F(Recovery, TakesTheLogFilesModeAndIsNeverWrittenThroughASymlink) {
+  write_file("RK3A.log", "the last saved log");
+  ASSERT_EQ(::chmod("RK3A.log", 0600), 0);
+  write_file("victim", "another user's file");
+  const std::string first = recovery_name("RK3A.log", kWhen);
+  ASSERT_EQ(::symlink("victim", first.c_str()), 0);  // planted where the recovery file would go
+  mode_t mask = ::umask(022);
+  std::string path;
+  const Kept kept = keep_unsaved(kWhen, &path);
+  ::umask(mask);
+  ASSERT_EQ(kept, Kept::written);
+  EXPECT_EQ(path, first + "-2");
+  EXPECT_EQ(read_file("victim"), "another user's file");
+  struct stat st {};
+  ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+// Where the log's directory takes no new file, the recovery file goes to the home directory, and the next
+// load names it there. Run as nobody when the tests run as root, who may write into any directory.
+TEST_F(Recovery, WhereTheDirectoryTakesNoFileItGoesToTheHomeDirectoryAndTheLoadNamesIt) {
+  const std::string home = dir_ + "/home";
+  ASSERT_EQ(::mkdir(home.c_str(), 0700), 0);
+  write_file("RK3A.log", "the last saved log");
+  ASSERT_EQ(::chmod("RK3A.log", 0640), 0);
+  const bool as_root = ::geteuid() == 0;
+  if (as_root) {
+    ASSERT_EQ(::chown(home.c_str(), 65534, 65534), 0);
+  }
+  ASSERT_EQ(::chmod(dir_.c_str(), 0555), 0);
+  ::setenv("HOME", home.c_str(), 1);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    if (as_root && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(99);
+    std::string path;
+    if (keep_unsaved(kWhen, &path) != Kept::written) ::_exit(1);
+    if (path != home + "/" + recovery_name("RK3A.log", kWhen)) ::_exit(2);
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ::chmod(dir_.c_str(), 0755);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  const std::string kept = home + "/" + recovery_name("RK3A.log", kWhen);
+  struct stat st {};
+  ASSERT_EQ(::stat(kept.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_FALSE(exists(recovery_name("RK3A.log", kWhen)));
+  // The log file, cut to nothing by a rewrite that failed, is older than the recovery file: named.
+  const std::time_t hour_ago = std::time(nullptr) - 3600;
+  const timespec old_times[2] = {{hour_ago, 0}, {hour_ago, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, "RK3A.log", old_times, 0), 0);
+  struct stat log {};
+  ASSERT_EQ(::stat("RK3A.log", &log), 0);
+  EXPECT_EQ(newest_recovery("RK3A.log", &log.st_mtim), kept);
+  ::unsetenv("HOME");
 }
 
 TEST_F(Recovery, NothingWrittenWithoutUnsavedLines) {

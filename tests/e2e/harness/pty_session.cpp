@@ -88,8 +88,15 @@ bool Session::start(const Options& o) {
 
   // Everything the child needs is built before fork: after it only async-signal-safe calls are made.
   std::vector<std::string> env;
+  // A variable the options give replaces the inherited one: getenv takes the first of two.
+  auto given = [&](std::string_view entry) {
+    for (const auto& kv : o.env)
+      if (entry.size() > kv.first.size() && entry.starts_with(kv.first) && entry[kv.first.size()] == '=')
+        return true;
+    return false;
+  };
   for (char** e = environ; *e; ++e)
-    if (!replaced_variable(*e)) env.emplace_back(*e);
+    if (!replaced_variable(*e) && !given(*e)) env.emplace_back(*e);
   env.push_back("TERM=" + o.term);
   env.push_back("LANG=" + o.lang);
   env.push_back("LC_ALL=" + o.lang);
