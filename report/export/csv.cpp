@@ -7,11 +7,33 @@
 
 namespace report {
 
+namespace {
+
+// "-5", "+12", "-2.5", "-2.0%": a sign, digits, at most one point with digits after it, and a per cent sign
+// at the end; nothing else.
+bool is_signed_number(std::string_view s) {
+  if (s.size() < 2 || (s[0] != '-' && s[0] != '+')) return false;
+  s.remove_prefix(1);
+  if (s.back() == '%') s.remove_suffix(1);
+  const std::size_t point = s.find('.');
+  const std::string_view whole = s.substr(0, point);
+  const std::string_view part = point == std::string_view::npos ? std::string_view("0") : s.substr(point + 1);
+  auto digits = [](std::string_view d) {
+    return !d.empty() && d.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  return digits(whole) && digits(part);
+}
+
+}  // namespace
+
 void append_csv_field(std::string& out, std::string_view utf8) {
   // A spreadsheet takes a cell that begins so for a formula (OWASP's CSV injection rule): the apostrophe
-  // makes it text, and shows as nothing there. The character alone ("-", standard input's name) is text.
-  const bool formula =
-      utf8.size() > 1 && std::string_view("=+-@\t\r").find(utf8[0]) != std::string_view::npos;
+  // makes it text, and shows as nothing there. The character alone ("-", standard input's name) is text,
+  // and so is a plain signed number ("-5", "-2.0%": the judge's scores and reductions), which a
+  // spreadsheet reads as the number it is.
+  const bool formula = utf8.size() > 1 &&
+                       std::string_view("=+-@\t\r").find(utf8[0]) != std::string_view::npos &&
+                       !is_signed_number(utf8);
   if (utf8.find_first_of(",\"\r\n") == std::string_view::npos) {
     if (formula) out.push_back('\'');
     out.append(utf8);

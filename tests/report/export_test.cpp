@@ -235,7 +235,13 @@ TEST(Csv, ACellThatWouldBeAFormulaGetsAnApostrophe) {
       {"Щукин =1", "Щукин =1"},
       {"a,b", "\"a,b\""},
       {"", ""},
-      {"-", "-"},  // the character alone is no formula: standard input's name stays as it is
+      {"-", "-"},    // the character alone is no formula: standard input's name stays as it is
+      {"-5", "-5"},  // a plain signed number is read as the number: the judge's negative scores
+      {"-2.0%", "-2.0%"},
+      {"+12", "+12"},
+      {"-1e3", "'-1e3"},
+      {"-.5", "'-.5"},
+      {"-5%%", "'-5%%"},
   };
   for (const auto& [cell, written] : cases) {
     std::string out;
