@@ -166,13 +166,13 @@ int main(int argc, char** argv) {
   if (g.master >= 0) close(g.master);
   close(slave);
 
-  std::printf("TERM=%s: %d lines keyed, %zu of %zu keys, editor returned %d\n", term.c_str(), logbook::number,
-              g.next, g.keys.size(), result);
+  std::printf("TERM=%s: %d lines keyed, %zu of %zu keys, editor returned %d\n", term.c_str(),
+              logbook::g_log.count, g.next, g.keys.size(), result);
   report(g.typed, true);
   report(g.enter, true);
   report(g.all, false);
   std::printf("  emulator check: %d of %d frames match the virtual screen%s%s\n", g.checked - g.mismatches,
               g.checked, g.mismatches ? "; first mismatch: " : "", g.first_mismatch.c_str());
   logbook::allfree(logbook::kMaxLines);
-  return g.mismatches == 0 && logbook::number == 400 ? 0 : 1;
+  return g.mismatches == 0 && logbook::g_log.count == 400 ? 0 : 1;
 }

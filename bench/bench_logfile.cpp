@@ -40,17 +40,17 @@ double median(std::vector<double> v) {
 void setup_log() {
   reset_run_state();
   if (!allocate_run_data()) std::abort();
-  std::strcpy(call, "Call sign     - RK3A ");
-  std::strcpy(rezult, "Claimed points - 400 ");
-  std::strcpy(position, "Position number - 7 ");
-  std::strcpy(q1->full_name, "Ivanov Ivan Ivanovich");
-  std::strcpy(q1->birth_date, "12.05.80");
+  std::strcpy(g_entry.call, "Call sign     - RK3A ");
+  std::strcpy(g_entry.points, "Claimed points - 400 ");
+  std::strcpy(g_entry.position, "Position number - 7 ");
+  std::strcpy(g_team.members[0]->full_name, "Ivanov Ivan Ivanovich");
+  std::strcpy(g_team.members[0]->birth_date, "12.05.80");
   for (int i = 0; i < kMaxLines; ++i) {
-    tlog[i] = static_cast<log_line*>(con::zalloc(sizeof(log_line)));
-    std::snprintf(tlog[i]->s, 28, "%03d %02d%02d UA%d%c 599%03d 599%03d", (i + 1) % 1000, (i / 60) % 24,
-                  i % 60, i % 10, 'A' + i % 26, (i * 7) % 1000, i % 1000);
+    g_log.lines[i] = static_cast<log_line*>(con::zalloc(sizeof(log_line)));
+    std::snprintf(g_log.lines[i]->s, 28, "%03d %02d%02d UA%d%c 599%03d 599%03d", (i + 1) % 1000,
+                  (i / 60) % 24, i % 60, i % 10, 'A' + i % 26, (i * 7) % 1000, i % 1000);
   }
-  number = kMaxLines;
+  g_log.count = kMaxLines;
 }
 
 void floor_save(const std::string& bytes) {
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
   std::filesystem::current_path(tmpl);
   setup_log();
 
-  if (savelog() != 0) return 1;
+  if (!savelog().saved()) return 1;
   std::FILE* f = std::fopen("RK3A.log", "rb");
   std::string bytes(static_cast<std::size_t>(std::filesystem::file_size("RK3A.log")), '\0');
   if (std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size()) return 1;
@@ -86,18 +86,18 @@ int main(int argc, char** argv) {
   // Interleaved, so that both sides of each pair see the same disk and cache.
   std::vector<double> save_t, save_floor, load_t, load_floor;
   for (int i = 0; i < saves; ++i) {
-    saved = 1;
+    g_log.unsaved = 1;
     save_t.push_back(micros([] { savelog(); }));
     save_floor.push_back(micros([&] { floor_save(bytes); }));
   }
   std::string buf(bytes.size(), '\0');
   for (int i = 0; i < loads; ++i) {
-    allfree(number);
-    number = 0;
+    allfree(g_log.count);
+    g_log.count = 0;
     load_t.push_back(micros([] { loadlog(); }));
     load_floor.push_back(micros([&] { floor_load(buf); }));
   }
-  if (number != kMaxLines) return 1;
+  if (g_log.count != kMaxLines) return 1;
 
   double s = median(save_t), sf = median(save_floor), l = median(load_t), lf = median(load_floor);
   std::printf("bench_logfile: %zu-byte file of %d lines (medians of %d saves, %d loads)\n", bytes.size(),
@@ -107,10 +107,11 @@ int main(int argc, char** argv) {
   std::printf("  load %9.1f us   floor %9.1f us   ratio %.2f  (target 2.0) %s\n", l, lf, l / lf,
               l / lf <= 2.0 ? "ok" : "OVER");
 
-  allfree(number);
-  for (void* p :
-       {static_cast<void*>(tlog), static_cast<void*>(q1), static_cast<void*>(q2), static_cast<void*>(q3),
-        static_cast<void*>(call), static_cast<void*>(rezult), static_cast<void*>(position)})
+  allfree(g_log.count);
+  for (void* p : {static_cast<void*>(g_log.lines), static_cast<void*>(g_team.members[0]),
+                  static_cast<void*>(g_team.members[1]), static_cast<void*>(g_team.members[2]),
+                  static_cast<void*>(g_entry.call), static_cast<void*>(g_entry.points),
+                  static_cast<void*>(g_entry.position)})
     con::zfree(p);
   std::filesystem::current_path("/");
   std::filesystem::remove_all(tmpl);

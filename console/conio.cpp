@@ -165,4 +165,14 @@ void bell() {
   if (driver()) driver()->bell();
 }
 
+void reset_console() {
+  // Light grey on black, the window the whole screen with the cursor at its top left, the underline cursor.
+  screen().cells.fill(Cell{' ', 0x07});
+  window(1, 1, kCols, kRows);
+  textattr(0x07);
+  set_cursor_shape(6, 7);
+  directvideo = 0;
+  reset_keyboard();
+}
+
 }  // namespace con

@@ -39,4 +39,8 @@ extern int directvideo;
 void set_cursor_shape(u8 start, u8 end);
 void bell();  // the terminal's bell; no cell, no cursor and no attribute changes
 
+// Back to the state of a freshly started console: blanks in light grey on black, full window, cursor at
+// (1, 1) and visible, keyboard state emptied.
+void reset_console();
+
 }  // namespace con

@@ -29,10 +29,7 @@ struct Screen {
   bool cursor_visible() const { return (cursor_start & 0x20) == 0 && cursor_start <= cursor_end; }
 };
 
-// The one screen of the process.
+// The one screen of the process (reset_console in conio.h starts it afresh).
 Screen& screen();
-// Back to the state of a freshly started console: blanks in light grey on black, full window, cursor at
-// (1, 1) and visible, keyboard state emptied.
-void reset_console();
 
 }  // namespace con

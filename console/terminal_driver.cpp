@@ -12,9 +12,10 @@
 #include <cstring>
 #include <ctime>
 
+#include "console/conio.h"
+#include "console/hangup_hook.h"
 #include "console/screen.h"
 #include "console/term_signals.h"
-#include "console/terminal.h"
 
 namespace con {
 

@@ -37,13 +37,13 @@ struct Snapshot {
 
 Snapshot take() {
   Snapshot s;
-  std::memcpy(&s.q[0], q1, sizeof(member_rec));
-  std::memcpy(&s.q[1], q2, sizeof(member_rec));
-  std::memcpy(&s.q[2], q3, sizeof(member_rec));
-  s.call = logbook::call;
-  s.rezult = rezult;
-  s.position = position;
-  for (int i = 0; i < number; ++i) s.lines.emplace_back(tlog[i]->s, kLineLen + 1);
+  std::memcpy(&s.q[0], g_team.members[0], sizeof(member_rec));
+  std::memcpy(&s.q[1], g_team.members[1], sizeof(member_rec));
+  std::memcpy(&s.q[2], g_team.members[2], sizeof(member_rec));
+  s.call = logbook::g_entry.call;
+  s.rezult = g_entry.points;
+  s.position = g_entry.position;
+  for (int i = 0; i < g_log.count; ++i) s.lines.emplace_back(g_log.lines[i]->s, kLineLen + 1);
   return s;
 }
 
@@ -68,28 +68,21 @@ void compare(const Snapshot& a, const Snapshot& b) {
     if (a.lines[i] != b.lines[i]) fail("a log line changed on save and load");
 }
 
-// The state of a fresh start: no lines, zero records, the initial entry strings.
+// The state of a fresh start: no lines, zero records, the initial entry strings; the run's key stays.
 void reset_state() {
-  allfree(kMaxLines);
-  number = point = field = 0;
-  cur = saved = 0;
-  std::memset(q1, 0, sizeof(member_rec));
-  std::memset(q2, 0, sizeof(member_rec));
-  std::memset(q3, 0, sizeof(member_rec));
+  const KeyBuffer key = g_key;
+  reset_run_state();
+  g_key = key;
+  if (!allocate_run_data()) fail("no memory for a fresh start");
   set_initial_entry();
-  remember_loaded(log_name(logbook::call), log_name(logbook::call));
-  flag = 0;
-  x1 = x2 = 0;
-  y1 = y2 = 0;
-  init();
 }
 
 // Every line of a loaded log keeps its 27 characters and its terminator.
 void check_lines() {
-  if (number < 0 || number > kMaxLines) fail("number outside 0..400 after a load");
-  for (int i = 0; i < number; ++i) {
-    if (tlog[i] == nullptr) fail("a counted line is missing");
-    if (std::strlen(tlog[i]->s) != kLineLen) fail("a loaded line is not 27 characters long");
+  if (g_log.count < 0 || g_log.count > kMaxLines) fail("number outside 0..400 after a load");
+  for (int i = 0; i < g_log.count; ++i) {
+    if (g_log.lines[i] == nullptr) fail("a counted line is missing");
+    if (std::strlen(g_log.lines[i]->s) != kLineLen) fail("a loaded line is not 27 characters long");
   }
 }
 
@@ -109,7 +102,8 @@ bool write_file(const char* name, const std::uint8_t* data, std::size_t size) {
   return std::fclose(f) == 0 && ok;
 }
 
-i16 g_result;
+LoadResult g_loaded_as;  // what the last load did
+SaveOutcome g_saved_as;  // what the last save did
 
 }  // namespace
 
@@ -140,42 +134,43 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } forget;
   keyfuzz::empty_dir();
   reset_state();
-  const std::string input = log_name(logbook::call);  // NONE.log
+  const std::string input = log_name(logbook::g_entry.call);  // NONE.log
   if (!write_file(input.c_str(), data, size)) fail("cannot write the input file");
 
-  with_keys(4, [] { g_result = loadlog(); });
-  if (g_result != 1) return 0;  // refused (too many lines) or no memory: nothing to compare
+  with_keys(4, [] { g_loaded_as = loadlog(); });
+  if (g_loaded_as != LoadResult::loaded)
+    return 0;  // refused (too many lines) or no memory: nothing to compare
   check_lines();
   const Snapshot first = take();
 
   // Drawn as the editor draws it, on its last line.
-  if (number > 0) {
+  if (g_log.count > 0) {
     with_keys(0, [] {
-      point = static_cast<i16>(number - 1);
-      field = 1;
-      cur = 3;
-      printlog(static_cast<i16>(point - 1));
-      printcur(point);
+      g_log.line = static_cast<i16>(g_log.count - 1);
+      g_log.column = 1;
+      g_log.cursor = 3;
+      printlog(static_cast<i16>(g_log.line - 1));
+      printcur(g_log.line);
     });
   }
 
   // Saved alone in the directory, so that the saved file is the only one there.
   unlink(input.c_str());
-  with_keys(4, [] { g_result = savelog(); });
+  with_keys(4, [] { g_saved_as = savelog(); });
   std::vector<std::string> files = keyfuzz::list_dir();
-  if (g_result == -1 && number < 1) return 0;
-  if (g_result != 0) {  // refused: the directory must hold nothing, no temporary file left behind
+  if (g_saved_as.refused == SaveOutcome::Refused::empty_log && g_log.count < 1) return 0;
+  if (!g_saved_as.saved()) {  // refused: the directory must hold nothing, no temporary file left behind
     if (!files.empty()) fail("a refused save left a file behind");
     return 0;
   }
   if (files.size() != 1) fail("a save left other than exactly one file");
-  if (saved != 0) fail("a successful save left the log marked unsaved");
+  if (g_log.unsaved != 0) fail("a successful save left the log marked unsaved");
 
   // Loaded again from a fresh start, under the first name.
   if (rename(files[0].c_str(), input.c_str()) != 0) fail("cannot rename the saved file");
   reset_state();
-  with_keys(4, [] { g_result = loadlog(); });
-  if (g_result != 1) fail("a saved file does not load again");
+  with_keys(4, [] { g_loaded_as = loadlog(); });
+  if (g_loaded_as != LoadResult::loaded) fail("a saved file does not load again");
   check_lines();
   compare(first, take());
 
@@ -183,14 +178,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // nothing, not a byte of a record.
   const Snapshot loaded = take();
   with_keys(16, [] {
-    teamed(q1);
-    teamed(q2);
-    teamed(q3);
+    teamed(g_team.members[0]);
+    teamed(g_team.members[1]);
+    teamed(g_team.members[2]);
   });
   const Snapshot looked = take();
   for (int k = 0; k < 3; ++k)
     if (std::memcmp(&loaded.q[k], &looked.q[k], sizeof(member_rec)) != 0)
       fail("looking through the form changed a record");
-  if (saved != 0) fail("looking through the form marked the log unsaved");
+  if (g_log.unsaved != 0) fail("looking through the form marked the log unsaved");
   return 0;
 }

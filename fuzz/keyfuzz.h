@@ -39,15 +39,15 @@ inline bool editor_on_screen() {
 inline std::string check_invariants() {
   using namespace logbook;
   char msg[160];
-  if (number < 0 || number > kMaxLines) {
-    std::snprintf(msg, sizeof msg, "number %d outside 0..400", number);
+  if (g_log.count < 0 || g_log.count > kMaxLines) {
+    std::snprintf(msg, sizeof msg, "number %d outside 0..400", g_log.count);
     return msg;
   }
-  if (number > 0 && tlog == nullptr) return "lines counted but no line table";
-  for (int i = 0; i < number; ++i) {
-    const log_line* l = tlog[i];
+  if (g_log.count > 0 && g_log.lines == nullptr) return "lines counted but no line table";
+  for (int i = 0; i < g_log.count; ++i) {
+    const log_line* l = g_log.lines[i];
     if (l == nullptr) {
-      std::snprintf(msg, sizeof msg, "line %d of %d missing", i, number);
+      std::snprintf(msg, sizeof msg, "line %d of %d missing", i, g_log.count);
       return msg;
     }
     if (std::strlen(l->s) != kLineLen) {
@@ -62,16 +62,16 @@ inline std::string check_invariants() {
   if (s.cur_x < s.win_left || s.cur_x > s.win_right || s.cur_y < s.win_top || s.cur_y > s.win_bottom)
     return "cursor outside the output window";
   if (editor_on_screen()) {
-    if (number < 1 || point < 0 || point >= number) {
-      std::snprintf(msg, sizeof msg, "editor open with point %d, number %d", point, number);
+    if (g_log.count < 1 || g_log.line < 0 || g_log.line >= g_log.count) {
+      std::snprintf(msg, sizeof msg, "editor open with point %d, number %d", g_log.line, g_log.count);
       return msg;
     }
-    if (field < 1 || field > 4) {
-      std::snprintf(msg, sizeof msg, "editor open with field %d", field);
+    if (g_log.column < 1 || g_log.column > 4) {
+      std::snprintf(msg, sizeof msg, "editor open with field %d", g_log.column);
       return msg;
     }
-    if (cur > wid[field]) {
-      std::snprintf(msg, sizeof msg, "cur %d past the end of column %d", cur, field);
+    if (g_log.cursor > wid[g_log.column]) {
+      std::snprintf(msg, sizeof msg, "cur %d past the end of column %d", g_log.cursor, g_log.column);
       return msg;
     }
   }

@@ -6,15 +6,19 @@
 
 namespace logbook {
 
-// The states of flag.
+// The states of the block.
 inline constexpr u8 kNoBlock = 0;
 inline constexpr u8 kMarking = 1;  // the block follows the cursor from its anchor
 inline constexpr u8 kFixed = 3;    // frozen: the mask alone tells the block, which can now be moved
 
-extern std::array<u8, kMaxLines * 5> mask;  // cell of line i, column j at i * 5 + j
-extern u8 flag;                             // kNoBlock, kMarking or kFixed
-extern u8 x1, x2;                           // first and last column
-extern i16 y1, y2;                          // first and last line
+// The block of the run: g_block.
+struct Block {
+  std::array<u8, kMaxLines * 5> cells{};  // `mask`: 1 for a cell in the block; line i, column j at i * 5 + j
+  u8 state = kNoBlock;                    // `flag`: kNoBlock, kMarking or kFixed
+  u8 left = 0, right = 0;                 // `x1`, `x2`: the first and the last column
+  i16 top = 0, bottom = 0;                // `y1`, `y2`: the first and the last line
+};
+extern Block g_block;
 
 void init();
 void ms();

@@ -10,9 +10,7 @@
 
 namespace logbook {
 
-u8 check_f = 0;
-i16 dupetime = 5;
-i16 dupe_line = -1;
+DupeSettings g_dupe;
 
 namespace {
 // The text of a line from `from` to its terminator, at most up to the end of the line's 27 characters.
@@ -21,36 +19,32 @@ std::string_view tail(const log_line* l, int from) {
 }
 }  // namespace
 
-i16 check(i16 line) {
+DupeFound check(i16 line) {
   // The call sign field as typed, blanks at its end included.
-  std::string_view s = tail(tlog[line], txt[2]).substr(0, static_cast<std::size_t>(wid[2] + 1));
+  std::string_view s = tail(g_log.lines[line], txt[2]).substr(0, static_cast<std::size_t>(wid[2] + 1));
   if (s.find("ZEBU") != std::string_view::npos) {
-    check_f = check_f == 0 ? 1 : 0;
-    --field;
-    return 0;
+    g_dupe.on = g_dupe.on == 0 ? 1 : 0;
+    return {DupeFound::kSwitched};
   }
   if (s.find("DUP") != std::string_view::npos) {
     if (s.size() > 3 && con::is_digit(s[3])) {
-      dupetime = static_cast<i16>(s[3] - '0');
-      --field;
+      g_dupe.window = static_cast<i16>(s[3] - '0');
+      return {DupeFound::kWindow};
     }
-    return 0;  // a DUP without a digit is not looked up either
+    return {};  // a DUP without a digit is not looked up either
   }
-  if (check_f == 0) return 0;
+  if (g_dupe.on == 0) return {};
 
   // Only the latest earlier line that holds the call sign is compared in time.
   for (int i = line - 1; i >= 0; --i) {
-    if (tail(tlog[i], txt[2]).find(s) == std::string_view::npos) continue;
-    long t1 = read_num(tlog[line]->s + txt[1], wid[1] + 1);
-    long t2 = read_num(tlog[i]->s + txt[1], wid[1] + 1);
-    if (timed(static_cast<i16>(t1), static_cast<i16>(t2)) < dupetime) {
-      dupe_line = static_cast<i16>(i);
-      field = 0;
-      return 3;
-    }
-    return 0;
+    if (tail(g_log.lines[i], txt[2]).find(s) == std::string_view::npos) continue;
+    long t1 = read_num(g_log.lines[line]->s + txt[1], wid[1] + 1);
+    long t2 = read_num(g_log.lines[i]->s + txt[1], wid[1] + 1);
+    if (timed(static_cast<i16>(t1), static_cast<i16>(t2)) < g_dupe.window)
+      return {DupeFound::kDuplicate, static_cast<i16>(i)};
+    return {};
   }
-  return 0;
+  return {};
 }
 
 i16 timed(i16 t1, i16 t2) {

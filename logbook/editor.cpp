@@ -18,6 +18,7 @@
 #include "logbook/line_gen.h"
 #include "logbook/log_file.h"
 #include "logbook/logname.h"
+#include "logbook/open_check.h"
 #include "logbook/status_line.h"
 #include "myio1/cells.h"
 #include "myio1/keyqueue.h"
@@ -35,161 +36,168 @@ constexpr int kPage = 16;
 enum class Next { kStay, kLine, kLeave };
 
 bool in_block(i16 line, i16 col) {
-  return mask[static_cast<std::size_t>(line) * 5 + col] != 0;
+  return g_block.cells[static_cast<std::size_t>(line) * 5 + col] != 0;
 }
 bool on_last_line() {
-  return point >= number - 1;
+  return g_log.line >= g_log.count - 1;
 }
 
 void redraw() {
-  printlog(static_cast<i16>(point - 1));
-  printcur(point);
+  printlog(static_cast<i16>(g_log.line - 1));
+  printcur(g_log.line);
 }
 
 // The duplicate check on the call sign just keyed, and what it did told on the status line: a dupe (with
 // the bell), ZEBU or DUP and a digit.
 void checked_call() {
-  const u8 was_on = check_f;
-  cur = static_cast<u8>(check(point));
-  if (field == 0) {
-    const log_line* found = tlog[dupe_line];
-    note_dupe(tlog[point]->s + txt[2], dupe_line, found->s + txt[1]);
-    con::bell();
-  } else if (field == 1) {
-    if (check_f != was_on) {
+  const DupeFound found = check(g_log.line);
+  g_log.cursor = 0;
+  switch (found.event) {
+    case DupeFound::kDuplicate:
+      g_log.column = 0;  // on to Time, the cursor at its last digit
+      g_log.cursor = 3;
+      note_dupe(g_log.lines[g_log.line]->s + txt[2], found.earlier, g_log.lines[found.earlier]->s + txt[1]);
+      con::bell();
+      break;
+    case DupeFound::kSwitched:
+      --g_log.column;  // the call sign is keyed anew
       note_dupe_check();
-    } else {
+      break;
+    case DupeFound::kWindow:
+      --g_log.column;
       note_dupe_window();
-    }
+      break;
+    case DupeFound::kNone:
+      break;
   }
 }
 
 // A letter (Call only) or a digit typed over the character at the cursor; a full column moves the
 // cursor on by itself, and a full call sign runs the duplicate check.
 void type_char(int c) {
-  if (flag == kMarking) return;  // marking takes no characters
+  if (g_block.state == kMarking) return;  // marking takes no characters
   if (con::is_lower(c)) c -= 'a' - 'A';
-  if (!con::is_digit(c) && !(con::is_upper(c) && field == 2)) return;
-  const u8 echo = in_block(point, field) ? c2a(1, 3) : c2a(15, 3);
-  tlog[point]->s[txt[field] + cur] = static_cast<char>(c);
+  if (!con::is_digit(c) && !(con::is_upper(c) && g_log.column == 2)) return;
+  const u8 echo = in_block(g_log.line, g_log.column) ? c2a(1, 3) : c2a(15, 3);
+  g_log.lines[g_log.line]->s[txt[g_log.column] + g_log.cursor] = static_cast<char>(c);
   con::textattr(echo);
   con::putch(c);
-  saved = 1;
-  if (cur < wid[field]) {
-    ++cur;
+  g_log.unsaved = 1;
+  if (g_log.cursor < wid[g_log.column]) {
+    ++g_log.cursor;
     return;
   }
-  cur = 0;
-  if (field == 4) {
-    field = 1;  // Sent filled: back to Time on the same line; only Enter goes on
+  g_log.cursor = 0;
+  if (g_log.column == 4) {
+    g_log.column = 1;  // Sent filled: back to Time on the same line; only Enter goes on
     return;
   }
-  if (field == 2) checked_call();
-  ++field;
-  if (field == 2) ++cur;  // Call is entered after its "R"
+  if (g_log.column == 2) checked_call();
+  ++g_log.column;
+  if (g_log.column == 2) ++g_log.cursor;  // Call is entered after its "R"
 }
 
 Next enter() {
-  if (point + 1 >= kMaxLines) {
+  if (g_log.line + 1 >= kMaxLines) {
     // The table is full: no line is made, the editor stays where it is.
     myio1::message(19, 12, " The log holds its maximum of 400 lines ");
     return Next::kStay;
   }
-  ++point;
-  printlog(static_cast<i16>(point - 1));
+  ++g_log.line;
+  printlog(static_cast<i16>(g_log.line - 1));
   return Next::kLine;
 }
 
 void up() {
-  if (point == 0) return;
-  if (flag == kMarking) {
-    if (y1 >= point) return;  // marking stops at the anchor's line
-    --point;
-    y2 = point;
+  if (g_log.line == 0) return;
+  if (g_block.state == kMarking) {
+    if (g_block.top >= g_log.line) return;  // marking stops at the anchor's line
+    --g_log.line;
+    g_block.bottom = g_log.line;
     ms();
   } else {
-    --point;
+    --g_log.line;
   }
   redraw();
 }
 
 void down() {
   if (on_last_line()) return;  // Down never makes a line
-  ++point;
-  if (flag == kMarking) {
-    y2 = point;
+  ++g_log.line;
+  if (g_block.state == kMarking) {
+    g_block.bottom = g_log.line;
     ms();
   }
   redraw();
 }
 
 void left() {
-  if (flag == kMarking) {
-    if (x1 < field) {  // marking stops at the anchor's column
-      x2 = static_cast<u8>(field - 1);
+  if (g_block.state == kMarking) {
+    if (g_block.left < g_log.column) {  // marking stops at the anchor's column
+      g_block.right = static_cast<u8>(g_log.column - 1);
       ms();
       redraw();
-      --field;
+      --g_log.column;
     }
     return;
   }
-  if (cur > 0) {
-    --cur;
+  if (g_log.cursor > 0) {
+    --g_log.cursor;
     return;
   }
-  field = field == 1 ? 4 : field - 1;
-  cur = static_cast<u8>(wid[field]);
+  g_log.column = g_log.column == 1 ? 4 : g_log.column - 1;
+  g_log.cursor = static_cast<u8>(wid[g_log.column]);
 }
 
 void right() {
-  if (flag == kMarking) {
-    if (field < 4) {
-      ++field;
-      x2 = static_cast<u8>(field);
+  if (g_block.state == kMarking) {
+    if (g_log.column < 4) {
+      ++g_log.column;
+      g_block.right = static_cast<u8>(g_log.column);
       ms();
       redraw();
     }
     return;
   }
-  if (cur < wid[field]) {
-    ++cur;
+  if (g_log.cursor < wid[g_log.column]) {
+    ++g_log.cursor;
     return;
   }
-  cur = 0;
-  field = field == 4 ? 1 : field + 1;
+  g_log.cursor = 0;
+  g_log.column = g_log.column == 4 ? 1 : g_log.column + 1;
 }
 
 void block_key() {
-  if (flag == kNoBlock) {
-    x1 = x2 = static_cast<u8>(field);
-    y1 = y2 = point;
-    flag = kMarking;
+  if (g_block.state == kNoBlock) {
+    g_block.left = g_block.right = static_cast<u8>(g_log.column);
+    g_block.top = g_block.bottom = g_log.line;
+    g_block.state = kMarking;
     ms();
-    printcur(point);
-  } else if (flag == kMarking) {
-    flag = kFixed;
-    note_block(y2 - y1 + 1, x2 - x1 + 1);
+    printcur(g_log.line);
+  } else if (g_block.state == kMarking) {
+    g_block.state = kFixed;
+    note_block(g_block.bottom - g_block.top + 1, g_block.right - g_block.left + 1);
   }
 }
 
 void unmark() {
-  x1 = x2 = 0;
-  y1 = y2 = 0;
-  flag = kNoBlock;
+  g_block.left = g_block.right = 0;
+  g_block.top = g_block.bottom = 0;
+  g_block.state = kNoBlock;
   init();
   redraw();
 }
 
 // F2 writes the log; the editor stays as it is whatever came of it, and a good save is noted.
 void save() {
-  if (savelog() == 0) note_saved(save_name(log_name(call)));
+  if (savelog().saved()) note_saved(save_name(log_name(g_entry.call)));
 }
 
 // F6: the Sent column of the next line from this one, and the cursor onto it.
 void renum_next() {
   if (on_last_line()) return;
-  renum(point);
-  ++point;
+  renum(g_log.line);
+  ++g_log.line;
   redraw();
 }
 
@@ -197,21 +205,21 @@ void renum_next() {
 // it, and on to the last line.
 void renum_rest() {
   if (on_last_line()) return;
-  const i16 first = static_cast<i16>(point + 1);
-  for (; point < number - 1; ++point) renum(point);
-  note_renumbered(first, point);
+  const i16 first = static_cast<i16>(g_log.line + 1);
+  for (; g_log.line < g_log.count - 1; ++g_log.line) renum(g_log.line);
+  note_renumbered(first, g_log.line);
   redraw();
 }
 
 void page_up() {
-  if (point == 0) return;
-  point = static_cast<i16>(std::max(0, point - kPage));
+  if (g_log.line == 0) return;
+  g_log.line = static_cast<i16>(std::max(0, g_log.line - kPage));
   redraw();
 }
 
 void page_down() {
   if (on_last_line()) return;
-  point = static_cast<i16>(std::min(number - 1, point + kPage));
+  g_log.line = static_cast<i16>(std::min(g_log.count - 1, g_log.line + kPage));
   redraw();
 }
 
@@ -223,7 +231,7 @@ void block_up() {
 
 void block_down() {
   movedown();
-  if (!on_last_line()) ++point;
+  if (!on_last_line()) ++g_log.line;
   redraw();
 }
 
@@ -269,7 +277,7 @@ Next extended(int code) {
 Next key_loop() {
   for (;;) {
     status_show();
-    con::gotoxy(20 + win[field] + cur, kInputRow);
+    con::gotoxy(20 + win[g_log.column] + g_log.cursor, kInputRow);
     int c = con::getch();
     status_key();
     Next next = Next::kStay;
@@ -280,8 +288,8 @@ Next key_loop() {
     if (c == 0) {
       next = extended(con::getch());
     } else if (c == '\t') {
-      field = field == 4 ? 1 : field + 1;
-      cur = 0;
+      g_log.column = g_log.column == 4 ? 1 : g_log.column + 1;
+      g_log.cursor = 0;
     } else if (c == '\r') {
       next = enter();
     } else if (c == 27) {
@@ -295,14 +303,14 @@ Next key_loop() {
 
 // Makes sure the log has a line to open on; false when the editor is not to open.
 bool have_log() {
-  if (number > 0) return true;
-  i16 r = loadlog();
-  if (number > 0) return true;
-  // A file too big to load (the loader has said so) or one whose lines did not fit in memory is never
-  // offered to be replaced by a new log.
-  if (r == -3) return false;
+  if (g_log.count > 0) return true;
+  const LoadResult r = loadlog();
+  if (g_log.count > 0) return true;
+  // A file refused (the loader has said why) is never offered to be replaced by a new log.
+  if (r == LoadResult::unreadable || r == LoadResult::other_key || r == LoadResult::too_many_lines)
+    return false;
   // No file, or a file without log lines: a new log is offered.
-  if (r != -1) {
+  if (r != LoadResult::no_memory) {
     if (myio1::message(28, 5, " Create a new file ? ") != 1) return false;
     if (create() == 0) return true;
   }
@@ -326,22 +334,22 @@ i16 edit() {
   if (!under) return -1;
   con::gettext(1, 1, 80, 25, under.get());
 
-  point = static_cast<i16>(number - 1);
+  g_log.line = static_cast<i16>(g_log.count - 1);
   draw_editor();
   status_reset();
-  printlog(static_cast<i16>(point - 1));
+  printlog(static_cast<i16>(g_log.line - 1));
 
   Next next = Next::kLine;
   while (next != Next::kLeave) {
-    if (point >= number && !genline(point)) {
+    if (g_log.line >= g_log.count && !genline(g_log.line)) {
       // Nothing is added; what was keyed stays and can still be saved.
       myio1::message(31, 12, "OUT OF MEMORY!!!");
-      --point;
-      printlog(static_cast<i16>(point - 1));
+      --g_log.line;
+      printlog(static_cast<i16>(g_log.line - 1));
     }
-    printcur(point);
-    if (flag != kMarking) field = 1;
-    cur = 3;
+    printcur(g_log.line);
+    if (g_block.state != kMarking) g_log.column = 1;
+    g_log.cursor = 3;
     next = key_loop();
   }
 

@@ -40,10 +40,10 @@ void put_cells(int x, int y, const char* s, int len, u8 attr) {
 
 // Line n on a screen row, its columns outside the block in `outside`.
 void put_line(i16 n, int row, u8 outside) {
-  const log_line* l = tlog[n];
+  const log_line* l = g_log.lines[n];
   if (l == nullptr) return;
   for (int j = 0; j < 5; ++j) {
-    u8 attr = mask[static_cast<std::size_t>(n) * 5 + j] ? kBlock : outside;
+    u8 attr = g_block.cells[static_cast<std::size_t>(n) * 5 + j] ? kBlock : outside;
     put_cells(kLeft + win[j], row, l->s + txt[j], wid[j] + 1, attr);
   }
 }
@@ -60,7 +60,7 @@ void draw_editor() {
   con::textattr(kFrame);
   con::clrscr();
   con::window(1, 1, 80, 25);
-  const char* value = call + kCallValue;
+  const char* value = g_entry.call + kCallValue;
   put_cells(38, 3, value, static_cast<int>(strnlen(value, kCallSize - kCallValue - 1)), kFrame);
   con::gotoxy(19, 6);
   con::textattr(kFrame);

@@ -10,27 +10,18 @@ inline constexpr int kCallSize = 40, kRezultSize = 35, kPositionSize = 28;
 inline constexpr int kCallValue = 16, kRezultValue = 17, kPositionValue = 18;
 inline constexpr int kValueBuf = 30;  // a call sign value copied aside while it is edited
 
-extern char* call;      // 40 bytes, value from index 16
-extern char* rezult;    // 35 bytes, value from index 17
-extern char* position;  // 28 bytes, value from index 18
-extern myio1::field_rec c, r, pos;
+// The entry strings and the fields that edit their values, for the run: g_entry.
+struct Entry {
+  char* call = nullptr;               // `call`: 40 bytes, the team call sign from index 16
+  char* points = nullptr;             // `rezult`: 35 bytes, the claimed points from index 17
+  char* position = nullptr;           // `position`: 28 bytes, the position number from index 18
+  myio1::field_rec call_field{};      // `c`: edits the call sign in the Заявка pull-down
+  myio1::field_rec points_field{};    // `r`: edits the claimed points
+  myio1::field_rec position_field{};  // `pos`: edits the position number
+};
+extern Entry g_entry;
 
 void set_initial_entry();  // the start-of-run texts: call sign NONE, points 0, position 0
-void fill_entry_fields();  // fills c, r and pos for the strings above
-i16 get_call(myio1::field_rec* f);
-
-// What the log editor needs before it opens, in the order it is checked: the four conditions of the entry
-// check (member 1's full name of 5 characters up to its last non-blank one, the date of birth, the position
-// number, the claimed points), then a team call sign (neither NONE nor empty, not beginning with a blank).
-enum class Missing : u8 { kNothing, kName, kBirthDate, kPosition, kPoints, kCallSign };
-Missing missing_entry();
-// The box that names what is missing (" Member 1: date of birth "); null for kNothing.
-const char* missing_text(Missing m);
-// The entry check: 1 when the four conditions hold (the call sign is not one of them), 0 otherwise.
-i16 checka();
-
-// A value read as a decimal number the way the entry check reads it: leading blanks skipped, an optional
-// sign, the digits up to the first other character (none gives 0), taken as a 16-bit signed integer.
-i16 read_number(const char* s);
+void fill_entry_fields();  // fills the three fields for the strings above
 
 }  // namespace logbook

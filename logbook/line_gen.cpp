@@ -22,23 +22,24 @@ void pass_on(const log_line* prev, log_line* next) {
 
 bool genline(i16 n) {
   // A block left in the slot past the log's end is used again rather than leaked.
-  log_line* l = tlog[n] != nullptr ? tlog[n] : static_cast<log_line*>(con::zalloc(sizeof(log_line)));
+  log_line* l =
+      g_log.lines[n] != nullptr ? g_log.lines[n] : static_cast<log_line*>(con::zalloc(sizeof(log_line)));
   if (l == nullptr) return false;
   std::memset(l, 0, sizeof *l);
-  const log_line* prev = tlog[n - 1];
+  const log_line* prev = g_log.lines[n - 1];
   std::memcpy(l->s, kNewLine, kLineLen);
   pass_on(prev, l);
   std::memcpy(l->s + txt[1], prev->s + txt[1], static_cast<std::size_t>(wid[1] + 1));
   put3(l->s + txt[0], n + 1);
-  tlog[n] = l;
-  number = static_cast<i16>(n + 1);
-  saved = 1;
+  g_log.lines[n] = l;
+  g_log.count = static_cast<i16>(n + 1);
+  g_log.unsaved = 1;
   return true;
 }
 
 void renum(i16 n) {
-  pass_on(tlog[n], tlog[n + 1]);
-  saved = 1;
+  pass_on(g_log.lines[n], g_log.lines[n + 1]);
+  g_log.unsaved = 1;
 }
 
 }  // namespace logbook

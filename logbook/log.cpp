@@ -1,40 +1,34 @@
-// The log in memory: its globals, and starting and freeing it.
+// The log in memory, and starting and freeing it.
 #include "logbook/log.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "console/alloc.h"
-#include "logfile/key.h"
 
 namespace logbook {
 
-log_line** tlog = nullptr;
-i16 number = 0, point = 0, field = 0;
-u8 cur = 0, saved = 0;
-char pwd[32] = {logfile::kBuiltinKey[0], logfile::kBuiltinKey[1], logfile::kBuiltinKey[2],
-                logfile::kBuiltinKey[3], logfile::kBuiltinKey[4], logfile::kBuiltinKey[5],
-                logfile::kBuiltinKey[6], logfile::kBuiltinKey[7]};
+Log g_log;
 
 i16 create() {
-  if (tlog[0] == nullptr) {
-    tlog[0] = static_cast<log_line*>(con::zalloc(sizeof(log_line)));
-    if (tlog[0] == nullptr) return -1;  // no log: the caller says so and goes on
+  if (g_log.lines[0] == nullptr) {
+    g_log.lines[0] = static_cast<log_line*>(con::zalloc(sizeof(log_line)));
+    if (g_log.lines[0] == nullptr) return -1;  // no log: the caller says so and goes on
   } else {
-    std::memset(tlog[0], 0, sizeof(log_line));  // a block left in the slot is used again, never leaked
+    std::memset(g_log.lines[0], 0, sizeof(log_line));  // a block left in the slot is used again, never leaked
   }
-  std::memcpy(tlog[0]->s, kFirstLine, kLineLen);
-  number = 1;
-  point = 0;
-  saved = 1;
+  std::memcpy(g_log.lines[0]->s, kFirstLine, kLineLen);
+  g_log.count = 1;
+  g_log.line = 0;
+  g_log.unsaved = 1;
   return 0;
 }
 
 void allfree(i16 count) {
-  if (tlog == nullptr) return;
+  if (g_log.lines == nullptr) return;
   for (i16 i = 0; i < std::min<i16>(count, kMaxLines); ++i) {
-    con::zfree(tlog[i]);
-    tlog[i] = nullptr;
+    con::zfree(g_log.lines[i]);
+    g_log.lines[i] = nullptr;
   }
 }
 

@@ -17,6 +17,7 @@
 #include "console/saved_rect.h"
 #include "logbook/entry.h"
 #include "logbook/file_io.h"
+#include "logbook/log_report.h"
 #include "logbook/logname.h"
 #include "logbook/recovery.h"
 #include "logbook/save_file.h"
@@ -29,11 +30,6 @@
 namespace logbook {
 
 namespace {
-
-static_assert(sizeof(member_rec) == sizeof(logfile::Member));
-static_assert(kCallSize == logfile::kCallSize && kRezultSize == logfile::kRezultSize &&
-              kPositionSize == logfile::kPositionSize);
-static_assert(kMaxLines == logfile::kMaxLines && kLineLen == logfile::kLineLen);
 
 constexpr int kNoticeX = 26, kNoticeY = 2;  // where " file creation error!!" stands
 constexpr int kNoticeMax = 80 - kNoticeX + 1;
@@ -75,7 +71,7 @@ std::string home_dir() {
 void keep_after_cut(const std::string& file) {
   const std::string home = home_dir();
   std::string path;
-  if (!home.empty() && write_recovery(home + "/" + recovery_name(file, std::time(nullptr)), &path) == 1) {
+  if (!home.empty() && write_recovery(home + "/" + recovery_name(file, std::time(nullptr)), &path)) {
     notice(" save failed: ~/" + path.substr(home.size() + 1) + " ");
   } else {
     notice(" " + file + " is cut short: save again!! ");
@@ -84,61 +80,35 @@ void keep_after_cut(const std::string& file) {
 
 }  // namespace
 
-logfile::Report report_of_log() {
-  logfile::Report r;
-  std::memcpy(&r.members[0], q1, sizeof(member_rec));
-  std::memcpy(&r.members[1], q2, sizeof(member_rec));
-  std::memcpy(&r.members[2], q3, sizeof(member_rec));
-  r.call.assign(call, strnlen(call, kCallSize));
-  r.rezult.assign(rezult, strnlen(rezult, kRezultSize));
-  r.position.assign(position, strnlen(position, kPositionSize));
-  r.lines.resize(static_cast<std::size_t>(std::max<i16>(number, 0)));
-  for (std::size_t i = 0; i < r.lines.size(); ++i) std::memcpy(r.lines[i].text.data(), tlog[i]->s, kLineLen);
-  return r;
-}
-
-i16 writelog_to(const char* path) {
-  // A line that would not read back is written as it stands: the file keeps everything else.
-  logfile::Encoded file = logfile::encode(report_of_log(), run_key());
-  int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return -3;
-  bool ok = write_all(fd, file.bytes.data(), file.bytes.size());
-  ok = ok ? sync_close(fd) : (::close(fd), false);
-  if (!ok) {
-    ::unlink(path);
-    return -3;
-  }
-  return 1;
-}
-
-i16 savelog() {
-  if (number < 1) return -1;
+SaveOutcome savelog() {
+  if (g_log.count < 1) return {SaveOutcome::Refused::empty_log};
   logfile::Encoded file = logfile::encode(report_of_log(), run_key());
   if (file.bad_line >= 0) {
     notice(" log line " + std::to_string(file.bad_line + 1) + " holds a bad character!!");
-    return -3;
+    return {SaveOutcome::Refused::bad_line};
   }
-  const std::string target = save_name(log_name(call));
-  switch (save_file(target, file.bytes)) {
+  const std::string target = save_name(log_name(g_entry.call));
+  const SaveResult result = save_file(target, file.bytes);
+  switch (result) {
     case SaveResult::saved:
-      saved = 0;
-      return 0;
+      g_log.unsaved = 0;
+      break;
     case SaveResult::untouched:
       notice(" file creation error!!");
-      return -3;
+      break;
     case SaveResult::cut:
       keep_after_cut(target);
-      return -3;
+      break;
   }
-  return -3;
+  return {SaveOutcome::Refused::no, result};
 }
 
-i16 loadlog() {
+LoadResult loadlog() {
   // Kept for the run, so that a load reuses the buffers of the one before: no allocation but the lines'
   // own blocks, which the log's design gives one each.
   static std::string bytes;
   static logfile::Decoded file;
-  const std::string name = log_name(call);
+  const std::string name = log_name(g_entry.call);
   // The file: the name itself, the same in other letter case (from a DOS disk), or the name that earlier
   // versions gave a short call sign, which the next save replaces by the name.
   std::string actual = name;
@@ -148,7 +118,7 @@ i16 loadlog() {
   int error = errno;
   if (!read && error == ENOENT) {
     actual = find_log_file(name);
-    if (const std::string old = old_log_name(call); actual.empty() && !old.empty()) {
+    if (const std::string old = old_log_name(g_entry.call); actual.empty() && !old.empty()) {
       actual = find_log_file(old);
       old_name = !actual.empty();
     }
@@ -162,46 +132,47 @@ i16 loadlog() {
   const std::string target = actual.empty() || old_name ? name : actual;
   if (const std::string kept = newest_recovery(target, actual.empty() ? nullptr : &changed); !kept.empty())
     recovery_notice(kept);
-  if (actual.empty()) return -2;
+  if (actual.empty()) return LoadResult::no_file;
   if (!read) {
     notice(" cannot read " + actual + ": " + std::strerror(error) + " ");
-    return -3;
+    return LoadResult::unreadable;
   }
   logfile::decode(bytes, run_key(), file);
   if (file.fault == logfile::Fault::other_key) {
     notice(" " + actual + " was written with another key!! ");
-    return -3;
+    return LoadResult::other_key;
   }
   const logfile::Report& rep = file.report;
   if (file.fault == logfile::Fault::too_many_lines) {
     notice(" log file holds over 400 lines!!");
-    return -3;
+    return LoadResult::too_many_lines;
   }
 
   // A part the file does not supply keeps what it held. The records are kept byte for byte, a field
   // without a NUL too: whoever shows or edits one bounds it.
-  member_rec rec[3] = {*q1, *q2, *q3};
+  member_rec rec[3] = {*g_team.members[0], *g_team.members[1], *g_team.members[2]};
   std::memcpy(rec, rep.members.data(), file.record_bytes);
-  *q1 = rec[0];
-  *q2 = rec[1];
-  *q3 = rec[2];
-  if (file.entries > 0) put_entry(call, rep.call);
-  if (file.entries > 1) put_entry(rezult, rep.rezult);
-  if (file.entries > 2) put_entry(position, rep.position);
+  *g_team.members[0] = rec[0];
+  *g_team.members[1] = rec[1];
+  *g_team.members[2] = rec[2];
+  if (file.entries > 0) put_entry(g_entry.call, rep.call);
+  if (file.entries > 1) put_entry(g_entry.points, rep.rezult);
+  if (file.entries > 2) put_entry(g_entry.position, rep.position);
   remember_loaded(name, target);
 
   // Every block is in its slot before any line is filled in; a block a slot already holds is used again.
   const std::size_t count = rep.lines.size();
   for (std::size_t i = 0; i < count; ++i) {
-    if (tlog[i] == nullptr) tlog[i] = static_cast<log_line*>(con::zalloc(sizeof(log_line)));
-    if (tlog[i] == nullptr) return -1;
+    if (g_log.lines[i] == nullptr) g_log.lines[i] = static_cast<log_line*>(con::zalloc(sizeof(log_line)));
+    if (g_log.lines[i] == nullptr) return LoadResult::no_memory;
   }
-  number = static_cast<i16>(count);
+  g_log.count = static_cast<i16>(count);
   for (std::size_t i = 0; i < count; ++i) {
-    std::memcpy(tlog[i]->s, rep.lines[i].text.data(), kLineLen);
-    std::memset(tlog[i]->s + kLineLen, 0, sizeof(log_line) - kLineLen);  // the terminator and the spare bytes
+    std::memcpy(g_log.lines[i]->s, rep.lines[i].text.data(), kLineLen);
+    std::memset(g_log.lines[i]->s + kLineLen, 0,
+                sizeof(log_line) - kLineLen);  // the terminator and the spare bytes
   }
-  return 1;
+  return LoadResult::loaded;
 }
 
 }  // namespace logbook

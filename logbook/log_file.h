@@ -2,30 +2,43 @@
 // the codec (logfile/codec.h), with the boxes that say what went wrong.
 #pragma once
 #include "logbook/log.h"
-#include "logfile/report.h"
+#include "logbook/save_file.h"
 
 namespace logbook {
 
-// The log in memory as a report value: the members' records, the entry strings and the lines, as the
-// codec writes them and the entry check reads them.
-logfile::Report report_of_log();
+// What savelog did. A box that goes on a key has said why a save failed; `cut` leaves the whole log in a
+// recovery file in $HOME, which the box names.
+struct SaveOutcome {
+  enum class Refused : u8 {
+    no,         // the file was written through save_file: `file` tells how it went
+    empty_log,  // no lines: nothing written, nothing shown
+    bad_line,   // a line cannot be stored so that it reads back: nothing written, the box names the line
+  };
+  Refused refused = Refused::no;
+  SaveResult file = SaveResult::untouched;  // what save_file did, when it ran
 
-// Writes the log to the call sign's file: -1 for an empty log (nothing written or shown), 0 once written and
-// saved = 0; -3, after a box that goes on a key, when a line cannot be stored so that it reads back (the
-// box names it; nothing written), when the file could not be written (the old file stays as it was), or
-// when a rewrite in place failed after the truncation (the whole log is then in a recovery file in $HOME,
-// which the box names). saved keeps its value on -3.
-i16 savelog();
+  bool saved() const { return refused == Refused::no && file == SaveResult::saved; }
+  // Keyed lines are not in the file: saved() is false, and the log not empty.
+  bool failed() const { return refused != Refused::empty_log && !saved(); }
+};
+
+// Writes the log to the call sign's file; a good save marks the log saved (unsaved = 0), every other
+// outcome leaves the mark as it was.
+SaveOutcome savelog();
+
+// What loadlog did.
+enum class LoadResult : u8 {
+  loaded,          // the file's members, entry strings and lines are in memory
+  no_file,         // there is no file of the call sign: nothing changed
+  no_memory,       // a line could not be allocated: the members and the entry strings are already replaced,
+                   // the count keeps its value, every line allocated stays in its slot
+  unreadable,      // refused after a box, nothing changed: permission, I/O error, a directory of that name
+  other_key,       // refused after a box, nothing changed: written with another key
+  too_many_lines,  // refused after a box, nothing changed: over 400 lines
+};
+
 // Reads the call sign's file. First, when recovery files of it exist that are newer than it (or it does not
-// exist), a box names the newest until a key. Then: 1 read; -2 no file (nothing changed); -1 a line could
-// not be allocated (the members' data and the entry strings are already replaced, number keeps its value,
-// every line allocated stays in its slot); -3 refused after a box, nothing changed: the file cannot be read
-// (permission, I/O error, a directory of that name), it was written with another key, or it holds more
-// than 400 lines.
-i16 loadlog();
-// Writes the log in the file's format to path (created or truncated), flushed to disk and closed: 1 done,
-// -3 on any failure, after which no file is left at path. No check, nothing shown: a line that would not
-// read back is written as it stands.
-i16 writelog_to(const char* path);
+// exist), a box names the newest until a key.
+LoadResult loadlog();
 
 }  // namespace logbook

@@ -9,9 +9,9 @@
 
 namespace logbook {
 
+LoadedFile g_loaded;
+
 namespace {
-std::string g_loaded_name;    // the name built for the call sign of the last load
-std::string g_loaded_actual;  // the file that load read
 
 bool plain_ascii_safe(unsigned char ch) {
   return con::is_letter(ch) || con::is_digit(ch) || ch == ' ';
@@ -69,12 +69,12 @@ std::string find_log_file(const std::string& name) {
 }
 
 void remember_loaded(const std::string& name, const std::string& actual) {
-  g_loaded_name = name;
-  g_loaded_actual = actual;
+  g_loaded.name = name;
+  g_loaded.actual = actual;
 }
 
 std::string save_name(const std::string& name) {
-  return (!g_loaded_name.empty() && name == g_loaded_name) ? g_loaded_actual : name;
+  return (!g_loaded.name.empty() && name == g_loaded.name) ? g_loaded.actual : name;
 }
 
 }  // namespace logbook

@@ -20,6 +20,13 @@ std::string old_log_name(const char* call);
 // RK3A.LOG); empty when neither exists.
 std::string find_log_file(const std::string& name);
 
+// The file the last load read, for the saves after it: g_loaded.
+struct LoadedFile {
+  std::string name;    // the name built for the call sign of the last load
+  std::string actual;  // the file that load read
+};
+extern LoadedFile g_loaded;
+
 // The load of `name` read the file `actual`; the next saves of the same name go back to that file.
 void remember_loaded(const std::string& name, const std::string& actual);
 // The file a save of `name` writes: the one it was loaded from, or the name itself.

@@ -14,9 +14,7 @@
 
 namespace logbook {
 
-myio1::menu_rec main_m{}, fil{}, menu{}, cl{};
-std::array<myio1::menu_item, 6> f{}, ff{};
-std::array<myio1::menu_item, 3> m{}, bb{};
+MenuTree g_menus;
 
 namespace {
 
@@ -26,7 +24,8 @@ i16 open_pulldown(void* a) {
   return myio1::menu_v(static_cast<myio1::menu_rec*>(a));
 }
 i16 save_entry(void*) {
-  return savelog();
+  savelog();  // what came of it the boxes have said; the pull-down goes on as after any entry
+  return 0;
 }
 i16 member_entry(void* a) {
   return teamed(static_cast<member_rec*>(a));
@@ -48,8 +47,8 @@ i16 value_entry(void* a) {
   i16 result = myio1::edit1(field);
   if (myio1::same_text(before, sizeof before, field->buf, sizeof before)) {
     std::memcpy(field->buf, before, written);
-  } else if (number > 0) {
-    saved = 1;
+  } else if (g_log.count > 0) {
+    g_log.unsaved = 1;
   }
   return result;
 }
@@ -78,32 +77,30 @@ myio1::menu_rec menu_of(u8 left, u8 top, u8 right, u8 bottom, u8 overlay, myio1:
 
 void build_menu_tree() {
   using con::cp866_text;
-  f = {{{cp866_text<"  Файл  ">, open_pulldown, &fil},
-        {cp866_text<"  Команда  ">, open_pulldown, &menu},
-        {cp866_text<"  Заявка  ">, open_pulldown, &cl},
-        {cp866_text<"  Отчет  ">, editor, nullptr},
-        {cp866_text<"  Выход  ">, quit, nullptr}}};
-  ff = {{{"Open - F3", newfile, nullptr}, {"Save - F2", save_entry, nullptr}}};
-  m = {{{cp866_text<" Участник 1 ">, member_entry, q1},
-        {cp866_text<" Участник 2 ">, member_entry, q2},
-        {cp866_text<" Участник 3 ">, member_entry, q3}}};
+  g_menus.bar_items = {{{cp866_text<"  Файл  ">, open_pulldown, &g_menus.file},
+                        {cp866_text<"  Команда  ">, open_pulldown, &g_menus.team},
+                        {cp866_text<"  Заявка  ">, open_pulldown, &g_menus.entry},
+                        {cp866_text<"  Отчет  ">, editor, nullptr},
+                        {cp866_text<"  Выход  ">, quit, nullptr}}};
+  g_menus.file_items = {{{"Open - F3", newfile, nullptr}, {"Save - F2", save_entry, nullptr}}};
+  g_menus.team_items = {{{cp866_text<" Участник 1 ">, member_entry, g_team.members[0]},
+                         {cp866_text<" Участник 2 ">, member_entry, g_team.members[1]},
+                         {cp866_text<" Участник 3 ">, member_entry, g_team.members[2]}}};
   // The entry strings are their own labels, so every edit shows in the pull-down at once.
-  bb = {{{call, call_entry, &c}, {position, value_entry, &pos}, {rezult, value_entry, &r}}};
+  g_menus.entry_items = {{{g_entry.call, call_entry, &g_entry.call_field},
+                          {g_entry.position, value_entry, &g_entry.position_field},
+                          {g_entry.points, value_entry, &g_entry.points_field}}};
 
   // The bar opens each entry as the highlight reaches it; the pull-downs save the screen under them and
   // close on Esc, Left and Right.
-  main_m = menu_of(15, 1, 66, 3, 0, f.data(), 5);
-  menu = menu_of(24, 2, 38, 6, 1, m.data(), 3);
-  fil = menu_of(14, 2, 26, 5, 1, ff.data(), 2);
-  cl = menu_of(32, 2, 55, 6, 1, bb.data(), 3);
+  g_menus.bar = menu_of(15, 1, 66, 3, 0, g_menus.bar_items.data(), 5);
+  g_menus.team = menu_of(24, 2, 38, 6, 1, g_menus.team_items.data(), 3);
+  g_menus.file = menu_of(14, 2, 26, 5, 1, g_menus.file_items.data(), 2);
+  g_menus.entry = menu_of(32, 2, 55, 6, 1, g_menus.entry_items.data(), 3);
 }
 
 void clear_menu_tree() {
-  f = {};
-  ff = {};
-  m = {};
-  bb = {};
-  main_m = fil = menu = cl = myio1::menu_rec{};
+  g_menus = MenuTree{};
 }
 
 }  // namespace logbook

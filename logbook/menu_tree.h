@@ -6,9 +6,18 @@
 
 namespace logbook {
 
-extern myio1::menu_rec main_m, fil, menu, cl;
-extern std::array<myio1::menu_item, 6> f, ff;
-extern std::array<myio1::menu_item, 3> m, bb;
+// The menus of the run and their entry tables: g_menus.
+struct MenuTree {
+  myio1::menu_rec bar{};                          // `main_m`: the main bar
+  myio1::menu_rec file{};                         // `fil`: the Файл pull-down
+  myio1::menu_rec team{};                         // `menu`: the Команда pull-down
+  myio1::menu_rec entry{};                        // `cl`: the Заявка pull-down
+  std::array<myio1::menu_item, 6> bar_items{};    // `f`: the bar's five entries
+  std::array<myio1::menu_item, 6> file_items{};   // `ff`: Open and Save
+  std::array<myio1::menu_item, 3> team_items{};   // `m`: the three members
+  std::array<myio1::menu_item, 3> entry_items{};  // `bb`: call sign, position number, claimed points
+};
+extern MenuTree g_menus;
 
 // Fills the entry tables and the four menu descriptors; needs the records and entry strings allocated.
 void build_menu_tree();

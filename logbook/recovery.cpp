@@ -14,7 +14,11 @@
 
 #include "logbook/dir_names.h"
 #include "logbook/entry.h"
+#include "logbook/file_io.h"
+#include "logbook/log_report.h"
 #include "logbook/logname.h"
+#include "logbook/scramble_key.h"
+#include "logfile/codec.h"
 
 namespace logbook {
 
@@ -33,6 +37,17 @@ void print_message() {
 
 }  // namespace
 
+bool writelog_to(const char* path) {
+  // A line that would not read back is written as it stands: the file keeps everything else.
+  logfile::Encoded file = logfile::encode(report_of_log(), run_key());
+  int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  bool ok = write_all(fd, file.bytes.data(), file.bytes.size());
+  ok = ok ? sync_close(fd) : (::close(fd), false);
+  if (!ok) ::unlink(path);
+  return ok;
+}
+
 std::string recovery_name(const std::string& log_file, std::time_t when) {
   std::tm t{};
   localtime_r(&when, &t);
@@ -41,24 +56,26 @@ std::string recovery_name(const std::string& log_file, std::time_t when) {
   return log_file + kRecovered + stamp;
 }
 
-i16 write_recovery(const std::string& base, std::string* path) {
+bool write_recovery(const std::string& base, std::string* path) {
   for (int n = 1; n <= kMaxTries; ++n) {
     *path = n == 1 ? base : base + "-" + std::to_string(n);
     // Taking the name with O_EXCL is what keeps an earlier recovery file (or anything else) intact.
     int fd = ::open(path->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
       if (errno == EEXIST) continue;
-      return -3;
+      return false;
     }
     ::close(fd);
-    return writelog_to(path->c_str()) == 1 ? 1 : -3;  // on failure nothing is left at the name
+    return writelog_to(path->c_str());  // on failure nothing is left at the name
   }
-  return -3;
+  return false;
 }
 
-i16 keep_unsaved(std::time_t when, std::string* path) {
-  if (number < 1 || saved != 1 || tlog == nullptr || call == nullptr) return 0;
-  return write_recovery(recovery_name(save_name(log_name(call)), when), path);
+Kept keep_unsaved(std::time_t when, std::string* path) {
+  if (g_log.count < 1 || g_log.unsaved != 1 || g_log.lines == nullptr || g_entry.call == nullptr)
+    return Kept::nothing;
+  return write_recovery(recovery_name(save_name(log_name(g_entry.call)), when), path) ? Kept::written
+                                                                                      : Kept::failed;
 }
 
 std::string newest_recovery(const std::string& log_file, const timespec* after) {
@@ -83,19 +100,24 @@ std::string newest_recovery(const std::string& log_file, const timespec* after) 
   return newest;
 }
 
-std::string recovery_message(i16 result, const std::string& path, const std::string& log_file) {
-  if (result == 1)
-    return "logbook: the log held unsaved changes; the whole log is kept in " + path + " (rename it to " +
-           log_file + " to use it)\n";
-  if (result == 0) return {};
+std::string recovery_message(Kept result, const std::string& path, const std::string& log_file) {
+  switch (result) {
+    case Kept::nothing:
+      return {};
+    case Kept::written:
+      return "logbook: the log held unsaved changes; the whole log is kept in " + path + " (rename it to " +
+             log_file + " to use it)\n";
+    case Kept::failed:
+      break;
+  }
   return "logbook: the log held unsaved changes and could not be written to " + path + "; they are lost\n";
 }
 
 void recovery_hook() {
   std::string path;
-  i16 r = keep_unsaved(std::time(nullptr), &path);
-  if (r == 0) return;
-  std::string text = recovery_message(r, path, save_name(log_name(call)));
+  const Kept r = keep_unsaved(std::time(nullptr), &path);
+  if (r == Kept::nothing) return;
+  std::string text = recovery_message(r, path, save_name(log_name(g_entry.call)));
   std::snprintf(g_message, sizeof g_message, "%s", text.c_str());
   static bool registered = false;
   if (!registered) registered = std::atexit(print_message) == 0;

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "logbook/log.h"
-#include "logbook/log_file.h"
 
 namespace logbook {
 
@@ -14,16 +13,26 @@ namespace logbook {
 // "RK3A.log.recovered-20261222-134500".
 std::string recovery_name(const std::string& log_file, std::time_t when);
 
-// Writes the whole log to a new file named `base` (a "-2", "-3", ... is added while one of that name
-// exists): 1 with *path set to it; -3 when none could be written (*path is the name tried last, nothing is
-// left at it).
-i16 write_recovery(const std::string& base, std::string* path);
+// Writes the log in the file's format to path (created or truncated), flushed to disk and closed; false on
+// any failure, after which no file is left at path. No check, nothing shown: a line that would not read back
+// is written as it stands.
+bool writelog_to(const char* path);
 
-// When the log holds unsaved changes (lines, and saved = 1), writes it to a recovery file beside the log
+// Writes the whole log to a new file named `base` (a "-2", "-3", ... is added while one of that name
+// exists), with *path set to it; false when none could be written (*path is the name tried last, nothing is
+// left at it).
+bool write_recovery(const std::string& base, std::string* path);
+
+// What keep_unsaved did.
+enum class Kept : u8 {
+  nothing,  // the log holds no unsaved changes
+  written,  // the whole log is in the file *path
+  failed,   // no file could be written: *path is the name tried last, and nothing is left at it
+};
+
+// When the log holds unsaved changes (lines, and unsaved = 1), writes it to a recovery file beside the log
 // file that did not exist before (a "-2", "-3", ... is added to the name while one of that name exists).
-// Returns 1 with *path set to the file written; 0 when there is nothing to keep; -3 when no file could be
-// written (*path is then the name tried last, and nothing is left at it).
-i16 keep_unsaved(std::time_t when, std::string* path);
+Kept keep_unsaved(std::time_t when, std::string* path);
 
 // The newest recovery file of the log file `log_file` in the current directory (by its time of change; of
 // the same time the last name) that was changed after `after` (null: there is no log file, and any
@@ -31,7 +40,7 @@ i16 keep_unsaved(std::time_t when, std::string* path);
 std::string newest_recovery(const std::string& log_file, const timespec* after);
 
 // The line for standard error that says what keep_unsaved did; empty when there was nothing to keep.
-std::string recovery_message(i16 result, const std::string& path, const std::string& log_file);
+std::string recovery_message(Kept result, const std::string& path, const std::string& log_file);
 
 // The terminal driver's hangup hook: keeps the unsaved log and says where on standard error once the
 // terminal has been put back (the process ends right after the hook).

@@ -9,11 +9,13 @@
 
 #include "console/alloc.h"
 #include "console/driver.h"
+#include "console/hangup_hook.h"
 #include "console/terminal.h"
 #include "logbook/block.h"
 #include "logbook/dupe.h"
 #include "logbook/entry.h"
 #include "logbook/log.h"
+#include "logbook/logname.h"
 #include "logbook/menu_tree.h"
 #include "logbook/recovery.h"
 #include "logbook/scramble_key.h"
@@ -27,8 +29,6 @@
 #endif
 
 namespace logbook {
-
-con::text_info mode{};
 
 namespace {
 
@@ -139,16 +139,16 @@ void release(T*& p) {
 
 // Everything the run allocates, released; safe to call when nothing (or only part) was allocated.
 void free_run_data() {
-  if (tlog != nullptr) allfree(kMaxLines);  // every slot, also lines a failed load left past `number`
-  release(tlog);
-  release(q1);
-  release(q2);
-  release(q3);
-  release(position);
-  release(call);
-  release(rezult);
-  number = 0;
-  c = r = pos = myio1::field_rec{};
+  if (g_log.lines != nullptr) allfree(kMaxLines);  // every slot, also lines a failed load left past `number`
+  release(g_log.lines);
+  release(g_team.members[0]);
+  release(g_team.members[1]);
+  release(g_team.members[2]);
+  release(g_entry.position);
+  release(g_entry.call);
+  release(g_entry.points);
+  g_log.count = 0;
+  g_entry.call_field = g_entry.points_field = g_entry.position_field = myio1::field_rec{};
   clear_menu_tree();
 }
 
@@ -156,30 +156,30 @@ void free_run_data() {
 void reset_run_state() {
   myio1::reset_toolkit();
   free_run_data();
-  number = point = field = 0;
-  cur = saved = 0;
-  mask.fill(0);
-  flag = kNoBlock;
-  x1 = x2 = 0;
-  y1 = y2 = 0;
-  check_f = 0;
-  dupetime = 5;
-  dupe_line = -1;
-  status_on = true;
+  g_log = Log{};
+  g_key = KeyBuffer{};
+  g_block = Block{};
+  g_dupe = DupeSettings{};
+  g_entry = Entry{};
+  g_team = Team{};
+  g_menus = MenuTree{};
+  g_status = StatusSettings{};
+  g_loaded = LoadedFile{};
   status_reset();
-  mode = con::text_info{};
 }
 
 // The log table, the three records and the entry strings, in this order; all or nothing.
 bool allocate_run_data() {
-  tlog = static_cast<log_line**>(con::zalloc(kMaxLines * sizeof(log_line*)));
-  if (tlog != nullptr) q1 = static_cast<member_rec*>(con::zalloc(sizeof(member_rec)));
-  if (q1 != nullptr) q2 = static_cast<member_rec*>(con::zalloc(sizeof(member_rec)));
-  if (q2 != nullptr) q3 = static_cast<member_rec*>(con::zalloc(sizeof(member_rec)));
-  if (q3 != nullptr) position = static_cast<char*>(con::zalloc(kPositionSize));
-  if (position != nullptr) call = static_cast<char*>(con::zalloc(kCallSize));
-  if (call != nullptr) rezult = static_cast<char*>(con::zalloc(kRezultSize));
-  if (rezult != nullptr) return true;
+  g_log.lines = static_cast<log_line**>(con::zalloc(kMaxLines * sizeof(log_line*)));
+  if (g_log.lines != nullptr) g_team.members[0] = static_cast<member_rec*>(con::zalloc(sizeof(member_rec)));
+  if (g_team.members[0] != nullptr)
+    g_team.members[1] = static_cast<member_rec*>(con::zalloc(sizeof(member_rec)));
+  if (g_team.members[1] != nullptr)
+    g_team.members[2] = static_cast<member_rec*>(con::zalloc(sizeof(member_rec)));
+  if (g_team.members[2] != nullptr) g_entry.position = static_cast<char*>(con::zalloc(kPositionSize));
+  if (g_entry.position != nullptr) g_entry.call = static_cast<char*>(con::zalloc(kCallSize));
+  if (g_entry.call != nullptr) g_entry.points = static_cast<char*>(con::zalloc(kRezultSize));
+  if (g_entry.points != nullptr) return true;
   free_run_data();
   return false;
 }
@@ -227,6 +227,7 @@ int logbook_main(int argc, char** argv) {
     con::set_hangup_hook(recovery_hook);
   }
 
+  con::text_info mode{};
   con::gettextinfo(&mode);
   myio1::maxx = mode.screenwidth;
   myio1::maxy = mode.screenheight;
@@ -236,7 +237,7 @@ int logbook_main(int argc, char** argv) {
   fill_entry_fields();
   build_menu_tree();
   myio1::fill_win(1, 1, 80, 25, 176, myio1::c2a(7, 1));
-  myio1::menu_h(&main_m);
+  myio1::menu_h(&g_menus.bar);
 
   // The bar's loop has ended (Alt+keypad 45): the screen goes back to black, nothing is saved.
   con::window(1, 1, 80, 25);

@@ -13,7 +13,7 @@
 
 namespace logbook {
 
-bool status_on = true;
+StatusSettings g_status;
 
 namespace {
 
@@ -33,8 +33,8 @@ void put(std::string& row, int column, std::string_view text, std::size_t room =
 }
 
 std::string dupe_check_text() {
-  if (check_f == 0) return "Dupe check off";
-  return "Dupe check on, " + std::to_string(dupetime) + " min";
+  if (g_dupe.on == 0) return "Dupe check off";
+  return "Dupe check on, " + std::to_string(g_dupe.window) + " min";
 }
 
 std::string three(int n) {
@@ -61,15 +61,15 @@ void status_reset() {
 
 std::string status_text() {
   std::string row(kWidth, ' ');
-  put(row, kCountAt, "QSO " + std::to_string(number) + "/" + std::to_string(kMaxLines));
+  put(row, kCountAt, "QSO " + std::to_string(g_log.count) + "/" + std::to_string(kMaxLines));
   put(row, kMiddleAt, note.empty() ? dupe_check_text() : note, kMiddleRoom);
-  if (saved == 1) put(row, kUnsavedAt, "Unsaved");
+  if (g_log.unsaved == 1) put(row, kUnsavedAt, "Unsaved");
   put(row, kHelpAt, "F1 Help");
   return row;
 }
 
 void status_show() {
-  if (!status_on) return;
+  if (!g_status.on) return;
   std::string row = status_text();
   if (row == shown) return;
   std::array<unsigned char, 2 * kWidth> cells;
@@ -99,7 +99,7 @@ void note_dupe_check() {
 }
 
 void note_dupe_window() {
-  note = "Dupe window " + std::to_string(dupetime) + " min";
+  note = "Dupe window " + std::to_string(g_dupe.window) + " min";
 }
 
 void note_block(int lines, int columns) {

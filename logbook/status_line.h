@@ -9,8 +9,11 @@
 
 namespace logbook {
 
-// False: the editor draws no status line and row 4 keeps its background (tests compare the two screens).
-extern bool status_on;
+// The status line's setting for the run: g_status.
+struct StatusSettings {
+  bool on = true;  // `status_on`; false: no status line, row 4 keeps its background (tests compare the two)
+};
+extern StatusSettings g_status;
 
 inline constexpr int kStatusRow = 4;
 inline constexpr int kStatusLeft = 2, kStatusRight = 79;  // between the outer frame's sides

@@ -15,7 +15,7 @@
 
 namespace logbook {
 
-member_rec *q1 = nullptr, *q2 = nullptr, *q3 = nullptr;
+Team g_team;
 
 namespace {
 
@@ -152,7 +152,7 @@ i16 teamed(member_rec* record) {
   con::window(1, 1, 80, 25);
   myio1::cur_off();
   // A change the log file would store must not be lost without the save question.
-  if (number > 0 && std::memcmp(&before, record, sizeof before) != 0) saved = 1;
+  if (g_log.count > 0 && std::memcmp(&before, record, sizeof before) != 0) g_log.unsaved = 1;
   return 1;
 }
 

@@ -1,5 +1,7 @@
 // The team members' personal data and the form that edits it.
 #pragma once
+#include <array>
+
 #include "logbook/log.h"
 
 namespace logbook {
@@ -13,7 +15,11 @@ struct member_rec {
 };
 static_assert(sizeof(member_rec) == 166);
 
-extern member_rec *q1, *q2, *q3;
+// The members' records of the run: g_team.
+struct Team {
+  std::array<member_rec*, 3> members{};  // `q1`, `q2`, `q3`: members 1 to 3, 166 bytes each
+};
+extern Team g_team;
 
 i16 teamed(member_rec* record);
 

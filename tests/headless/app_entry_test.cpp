@@ -5,6 +5,7 @@
 #include "console/alloc.h"
 #include "logbook/file_io.h"
 #include "logbook/log.h"
+#include "logbook/open_check.h"
 #include "tests/headless/app_support.h"
 
 namespace {
@@ -94,30 +95,32 @@ TEST_F(AppEntry, EntryCheckAtItsLimits) {
       {"Abcde", "12.05.80", "65537", "65936", 1},  // taken as 16-bit numbers: 1 and 400
   };
   for (const Case& c : cases) {
-    *logbook::q1 = member(c.name, c.birth);
-    std::strcpy(logbook::position + logbook::kPositionValue, c.place);
-    std::strcpy(logbook::rezult + logbook::kRezultValue, c.points);
-    EXPECT_EQ(logbook::checka(), c.want) << c.name << " " << c.birth << " " << c.place << " " << c.points;
+    *logbook::g_team.members[0] = member(c.name, c.birth);
+    std::strcpy(logbook::g_entry.position + logbook::kPositionValue, c.place);
+    std::strcpy(logbook::g_entry.points + logbook::kRezultValue, c.points);
+    // The call sign is still NONE: kCallSign says that the four conditions hold.
+    EXPECT_EQ(logbook::missing_entry() == logbook::Missing::kCallSign, c.want == 1)
+        << c.name << " " << c.birth << " " << c.place << " " << c.points;
   }
   // The entry as a run starts: position 0, points 0.
   con::HeadlessDriver fresh;
   run_program();
-  *logbook::q1 = member("Abcde", "12.05.80");
-  EXPECT_EQ(logbook::checka(), 0);
+  *logbook::g_team.members[0] = member("Abcde", "12.05.80");
+  EXPECT_EQ(logbook::missing_entry(), logbook::Missing::kPosition);
 }
 
 TEST_F(AppEntry, CallSignWithAFileLoadsItAndGoesOnToTheEditor) {
   file.write("RK3A.log");
   key_call(kb, "rk3a");
   run_program();
-  EXPECT_EQ(logbook::number, 2);
-  ASSERT_NE(logbook::tlog[1], nullptr);
-  EXPECT_STREQ(logbook::tlog[1]->s, "002 1201 UA3B 599002 599002");
-  EXPECT_EQ(logbook::saved, 0);
-  EXPECT_EQ(std::string(logbook::call), kRk3aCall);
-  EXPECT_EQ(std::string(logbook::rezult), file.points);
-  EXPECT_EQ(std::string(logbook::position), file.position);
-  EXPECT_EQ(std::memcmp(logbook::q1, &file.q[0], sizeof file.q[0]), 0);
+  EXPECT_EQ(logbook::g_log.count, 2);
+  ASSERT_NE(logbook::g_log.lines[1], nullptr);
+  EXPECT_STREQ(logbook::g_log.lines[1]->s, "002 1201 UA3B 599002 599002");
+  EXPECT_EQ(logbook::g_log.unsaved, 0);
+  EXPECT_EQ(std::string(logbook::g_entry.call), kRk3aCall);
+  EXPECT_EQ(std::string(logbook::g_entry.points), file.points);
+  EXPECT_EQ(std::string(logbook::g_entry.position), file.position);
+  EXPECT_EQ(std::memcmp(logbook::g_team.members[0], &file.q[0], sizeof file.q[0]), 0);
   // No key after the call sign's Enter: the next one is read by the open log editor.
   ASSERT_EQ(shots.at.size(), 7u);
   EXPECT_TRUE(text_at(shots.at[6], 19, 6, "   NN   Time    Call    Received    Sent   ", 0x1E));
@@ -127,8 +130,8 @@ TEST_F(AppEntry, CallSignWithAFileLoadsItAndGoesOnToTheEditor) {
 TEST_F(AppEntry, CallSignWithoutAFileLeavesThePulldownOpen) {
   key_call(kb, "ua1a");
   run_program();
-  EXPECT_EQ(logbook::number, 0);
-  EXPECT_EQ(std::string(logbook::call), kUa1aCall);
+  EXPECT_EQ(logbook::g_log.count, 0);
+  EXPECT_EQ(std::string(logbook::g_entry.call), kUa1aCall);
   EXPECT_TRUE(shows(shots.at.back(), menus(3, kEntry, 1, kUa1aCall)));
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
@@ -142,8 +145,8 @@ TEST_F(AppEntry, LongerCallSignFromAFileChangedInItsFirstFourIsANewCallSign) {
   kb.key(kEsc);  // the box: the position number is missing
   key_call(kb, "aaaa");
   run_program();
-  EXPECT_EQ(std::string(logbook::call), cp("Позывной      - AAAAA"));
-  EXPECT_EQ(logbook::number, 0);  // the XAAA log is dropped; AAAA has none
+  EXPECT_EQ(std::string(logbook::g_entry.call), cp("Позывной      - AAAAA"));
+  EXPECT_EQ(logbook::g_log.count, 0);  // the XAAA log is dropped; AAAA has none
 }
 
 TEST_F(AppEntry, NewCallSignOffersToSaveTheUnsavedLog) {
@@ -171,9 +174,9 @@ TEST_F(AppEntry, NewCallSignOffersToSaveTheUnsavedLog) {
     for (const con::Screen& s : seen.at)
       asked += text_at(s, 25, 8, " Current log is not saved . Save ? ", 0x1F) ? 1 : 0;
     EXPECT_EQ(asked, 1) << answer;
-    EXPECT_EQ(logbook::number, 0) << answer;
-    EXPECT_EQ(logbook::saved, 0) << answer;
-    EXPECT_EQ(std::string(logbook::call), kUa1aCall) << answer;
+    EXPECT_EQ(logbook::g_log.count, 0) << answer;
+    EXPECT_EQ(logbook::g_log.unsaved, 0) << answer;
+    EXPECT_EQ(std::string(logbook::g_entry.call), kUa1aCall) << answer;
     std::string now = read_file("RK3A.log");
     if (*answer == 'y') {
       EXPECT_EQ(now.substr(0, want_saved.size()), want_saved);  // the old call sign string in it
@@ -194,10 +197,10 @@ TEST_F(AppEntry, FailedSaveOnACallSignChangeKeepsTheOldCallAndLog) {
   logbook::fail_writes_after(0);
   run_program();
   EXPECT_EQ(shots_showing(26, 2, " file creation error!!"), 1);
-  EXPECT_EQ(std::string(logbook::call), kRk3aCall);
-  EXPECT_EQ(logbook::saved, 1);
-  ASSERT_EQ(logbook::number, 2);
-  EXPECT_STREQ(logbook::tlog[0]->s, file.lines[0].c_str());
+  EXPECT_EQ(std::string(logbook::g_entry.call), kRk3aCall);
+  EXPECT_EQ(logbook::g_log.unsaved, 1);
+  ASSERT_EQ(logbook::g_log.count, 2);
+  EXPECT_STREQ(logbook::g_log.lines[0]->s, file.lines[0].c_str());
   EXPECT_EQ(read_file("RK3A.log"), file.bytes());
   // The pull-down stays open on the old call sign.
   EXPECT_TRUE(text_at(shots.at.back(), 34, 3, "Позывной      - RK3A ", 0x3F));
@@ -279,15 +282,15 @@ TEST_F(AppEntry, ChangesTheFileWouldStoreMarkTheLogUnsaved) {
     load(driver);
     for (con::u16 k : c.keys) driver.key(k);
     run_program();
-    EXPECT_EQ(logbook::number, 2) << c.what;
-    EXPECT_EQ(logbook::saved, c.saved) << c.what;
+    EXPECT_EQ(logbook::g_log.count, 2) << c.what;
+    EXPECT_EQ(logbook::g_log.unsaved, c.saved) << c.what;
   }
   // Without a log nothing is marked.
   con::HeadlessDriver driver;
   driver.keys({kEnter, kEsc, kDown, kEnter, con::key_for_char('7'), kEnter});
   run_program();
-  EXPECT_EQ(logbook::number, 0);
-  EXPECT_EQ(logbook::saved, 0);
+  EXPECT_EQ(logbook::g_log.count, 0);
+  EXPECT_EQ(logbook::g_log.unsaved, 0);
 }
 
 // RK3A.log as the program and an older version of the file leave it: member records keyed with Enter, a
@@ -339,13 +342,14 @@ TEST_F(AppEntry, LookingThroughTheFormAndTheValuesChangesNothing) {
     for (con::u16 k : c.keys) driver.key(k);
     run_program();
     EXPECT_EQ(driver.pending(), 0u) << c.what;
-    ASSERT_EQ(logbook::number, 2) << c.what;
-    EXPECT_EQ(logbook::saved, 0) << c.what;
-    const logbook::member_rec* now[3] = {logbook::q1, logbook::q2, logbook::q3};
+    ASSERT_EQ(logbook::g_log.count, 2) << c.what;
+    EXPECT_EQ(logbook::g_log.unsaved, 0) << c.what;
+    const logbook::member_rec* now[3] = {logbook::g_team.members[0], logbook::g_team.members[1],
+                                         logbook::g_team.members[2]};
     for (int k = 0; k < 3; ++k)
       EXPECT_EQ(std::memcmp(now[k], &file.q[k], sizeof file.q[k]), 0) << c.what << ": member " << k + 1;
-    EXPECT_EQ(std::string(logbook::position), file.position) << c.what;
-    EXPECT_EQ(std::string(logbook::rezult), file.points) << c.what;
+    EXPECT_EQ(std::string(logbook::g_entry.position), file.position) << c.what;
+    EXPECT_EQ(std::string(logbook::g_entry.points), file.points) << c.what;
   }
 }
 
@@ -366,7 +370,7 @@ TEST_F(AppEntry, LookedThroughThenOneDigitKeyedTheSavedFileDiffersOnlyInThatDigi
   kb.keys({con::kLeft, con::kLeft, kDown, kEnter});  // Файл, "Save - F2"
   run_program({"ABCDEFGH"});
   EXPECT_EQ(kb.pending(), 0u);
-  EXPECT_EQ(logbook::saved, 0);
+  EXPECT_EQ(logbook::g_log.unsaved, 0);
   const std::string now = read_file("RK3A.log");
   ASSERT_EQ(now.size(), old_bytes.size());
   std::vector<std::size_t> differ;
@@ -394,8 +398,8 @@ TEST_F(AppEntry, PositionAndPointsTakeDigitsOnly) {
     driver.key(kEnter);
     run_program();
     EXPECT_EQ(driver.pending(), 0u) << c.what;
-    const char* value = c.to_entry == kDown ? logbook::position + logbook::kPositionValue
-                                            : logbook::rezult + logbook::kRezultValue;
+    const char* value = c.to_entry == kDown ? logbook::g_entry.position + logbook::kPositionValue
+                                            : logbook::g_entry.points + logbook::kRezultValue;
     EXPECT_STREQ(value, c.value) << c.what;
   }
 }
@@ -421,10 +425,10 @@ TEST_F(AppEntry, NoMemoryForANewLogShowsTheBoxKeepsWhatWasKeyedAndGoesOn) {
     if (box_next) {  // the key that closes the box
       box_next = false;
       box_seen = text_at(con::screen(), 32, 13, "OUT OF MEMORY!!!", 0x1F);
-      EXPECT_EQ(logbook::number, 0);
-      EXPECT_EQ(std::string(logbook::q1->full_name), cp("Иванов Иван") + std::string(42, ' '));
-      EXPECT_STREQ(logbook::position + logbook::kPositionValue, "7 ");
-      EXPECT_STREQ(logbook::rezult + logbook::kRezultValue, "120");
+      EXPECT_EQ(logbook::g_log.count, 0);
+      EXPECT_EQ(std::string(logbook::g_team.members[0]->full_name), cp("Иванов Иван") + std::string(42, ' '));
+      EXPECT_STREQ(logbook::g_entry.position + logbook::kPositionValue, "7 ");
+      EXPECT_STREQ(logbook::g_entry.points + logbook::kRezultValue, "120");
     }
     if (text_at(con::screen(), 29, 6, " Create a new file ? ", 0x1F) && ++asked == 1) {
       con::fail_allocations_after(0);  // the yes finds no memory for the first line
@@ -437,7 +441,7 @@ TEST_F(AppEntry, NoMemoryForANewLogShowsTheBoxKeepsWhatWasKeyedAndGoesOn) {
   EXPECT_EQ(kb.pending(), 0u);
   EXPECT_EQ(asked, 2);
   EXPECT_TRUE(box_seen);
-  EXPECT_EQ(logbook::number, 1);  // the second try made the log
+  EXPECT_EQ(logbook::g_log.count, 1);  // the second try made the log
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "logbook/block.h"
 #include "logbook/dupe.h"
 #include "logbook/log.h"
+#include "logbook/logname.h"
 #include "myio1/keyqueue.h"
 #include "tests/headless/app_support.h"
 
@@ -110,8 +111,8 @@ TEST_F(AppStartup, AltKeypad45EndsTheBarAtOnceOnABlackScreen) {
       for (int x = 1; x <= 80; ++x)
         ASSERT_EQ(con::screen().at(x, y), (con::Cell{' ', 0x0F})) << x << "," << y;
     EXPECT_FALSE(con::screen().cursor_visible());
-    EXPECT_EQ(logbook::q1, nullptr);  // the run's data is released
-    EXPECT_EQ(logbook::tlog, nullptr);
+    EXPECT_EQ(logbook::g_team.members[0], nullptr);  // the run's data is released
+    EXPECT_EQ(logbook::g_log.lines, nullptr);
   }
 }
 
@@ -141,21 +142,23 @@ TEST_F(AppStartup, EveryRunStartsFromTheSameState) {
   kb.text("Петров");
   kb.keys({kEnter, kEnter, kEnter, kEnter, kEnter, con::kLeft});
   run_program();
-  ASSERT_NE(logbook::q2, nullptr);
-  ASSERT_EQ(logbook::q2->full_name[0], cp("П")[0]);
+  ASSERT_NE(logbook::g_team.members[1], nullptr);
+  ASSERT_EQ(logbook::g_team.members[1]->full_name[0], cp("П")[0]);
 
-  // What an earlier run can leave behind: a key in the queue, a block, duplicate settings, a position.
+  // What an earlier run can leave behind: a key in the queue, a block, duplicate settings, a position, the
+  // file a load read.
   myio1::myungetch(kRight);
-  logbook::check_f = 1;
-  logbook::dupetime = 9;
-  logbook::flag = logbook::kFixed;
-  logbook::mask[7] = 1;
-  logbook::x1 = logbook::x2 = 2;
-  logbook::y1 = logbook::y2 = 1;
-  logbook::point = 5;
-  logbook::field = 3;
-  logbook::cur = 2;
-  logbook::saved = 1;
+  logbook::remember_loaded("RK3A.log", "rk3a.LOG");
+  logbook::g_dupe.on = 1;
+  logbook::g_dupe.window = 9;
+  logbook::g_block.state = logbook::kFixed;
+  logbook::g_block.cells[7] = 1;
+  logbook::g_block.left = logbook::g_block.right = 2;
+  logbook::g_block.top = logbook::g_block.bottom = 1;
+  logbook::g_log.line = 5;
+  logbook::g_log.column = 3;
+  logbook::g_log.cursor = 2;
+  logbook::g_log.unsaved = 1;
 
   con::HeadlessDriver again;
   Shots second;
@@ -165,15 +168,17 @@ TEST_F(AppStartup, EveryRunStartsFromTheSameState) {
   ASSERT_EQ(second.at.size(), 2u);
   EXPECT_TRUE(shows(second.at[0], menus(1, kFile)));
   EXPECT_TRUE(shows(second.at[1], menus(2, kTeam, 1)));
-  EXPECT_EQ(logbook::q2->full_name[0], '\0');
-  EXPECT_EQ(std::string(logbook::call), kNoneCall);
-  EXPECT_EQ(logbook::number, 0);
-  EXPECT_EQ(logbook::check_f, 0);
-  EXPECT_EQ(logbook::dupetime, 5);
-  EXPECT_EQ(logbook::flag, logbook::kNoBlock);
-  EXPECT_EQ(logbook::mask[7], 0);
-  EXPECT_EQ(logbook::x1 + logbook::x2 + logbook::y1 + logbook::y2, 0);
-  EXPECT_EQ(logbook::point + logbook::field + logbook::cur + logbook::saved, 0);
+  EXPECT_EQ(logbook::g_team.members[1]->full_name[0], '\0');
+  EXPECT_EQ(std::string(logbook::g_entry.call), kNoneCall);
+  EXPECT_EQ(logbook::g_log.count, 0);
+  EXPECT_EQ(logbook::g_dupe.on, 0);
+  EXPECT_EQ(logbook::g_dupe.window, 5);
+  EXPECT_EQ(logbook::g_block.state, logbook::kNoBlock);
+  EXPECT_EQ(logbook::g_block.cells[7], 0);
+  EXPECT_EQ(logbook::g_block.left + logbook::g_block.right + logbook::g_block.top + logbook::g_block.bottom,
+            0);
+  EXPECT_EQ(logbook::g_log.line + logbook::g_log.column + logbook::g_log.cursor + logbook::g_log.unsaved, 0);
+  EXPECT_EQ(logbook::save_name("RK3A.log"), "RK3A.log");  // not the earlier run's file
 }
 
 TEST_F(AppStartup, HelpAndVersionPrintAndTouchNothing) {
@@ -238,8 +243,8 @@ TEST_F(AppStartup, FailedStartAllocationEndsWithStatus1AndDrawsNothing) {
     EXPECT_EQ(err.rfind("logbook: ", 0), 0u) << n << ": " << err;
     EXPECT_EQ(driver.pending(), 1u) << n;
     EXPECT_EQ(con::screen().at(40, 12), (con::Cell{' ', 0x07})) << n;
-    EXPECT_EQ(logbook::q1, nullptr) << n;  // what was allocated before the failure is released
-    EXPECT_EQ(logbook::tlog, nullptr) << n;
+    EXPECT_EQ(logbook::g_team.members[0], nullptr) << n;  // what was allocated before the failure is released
+    EXPECT_EQ(logbook::g_log.lines, nullptr) << n;
   }
   // The next run starts normally.
   con::HeadlessDriver driver;

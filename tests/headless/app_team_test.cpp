@@ -65,13 +65,13 @@ TEST_F(AppTeam, KeyedValuesAreStoredPaddedShownAndTheScreenComesBack) {
   kb.text("ra3abc");
   kb.key(kEnter);
   run_program();
-  const logbook::member_rec& q = *logbook::q1;
+  const logbook::member_rec& q = *logbook::g_team.members[0];
   EXPECT_EQ(std::string(q.full_name), padded("Иванов Иван", 53));
   EXPECT_EQ(std::string(q.birth_date), "12.05.80");
   EXPECT_EQ(std::string(q.qth), padded("Москва", 20));
   EXPECT_EQ(std::string(q.rank), padded("КМС", 8));
   EXPECT_EQ(std::string(q.callsign), padded("ra3abc", 9));  // every character taken as typed
-  EXPECT_EQ(logbook::q2->full_name[0], '\0');
+  EXPECT_EQ(logbook::g_team.members[1]->full_name[0], '\0');
 
   // While the last field is edited the earlier values stand in white on blue.
   const con::Screen& last = shots.at[shots.at.size() - 2];
@@ -117,22 +117,22 @@ TEST_F(AppTeam, AFieldLeftWithoutANewTextKeepsItsBytes) {
       {"Right, then Enter", {kRight, kEnter, kRight, kEnter, kRight, kEnter, kRight, kEnter, kRight, kEnter}},
   };
   for (const Case& c : cases) {
-    *logbook::q1 = old;
+    *logbook::g_team.members[0] = old;
     con::HeadlessDriver driver;
     for (con::u16 k : c.keys) driver.key(k);
-    con::RunEnd end = con::run_headless([] { EXPECT_EQ(logbook::teamed(logbook::q1), 1); });
+    con::RunEnd end = con::run_headless([] { EXPECT_EQ(logbook::teamed(logbook::g_team.members[0]), 1); });
     EXPECT_EQ(end.kind, con::RunEnd::kReturned) << c.what;
     EXPECT_EQ(driver.pending(), 0u) << c.what;
-    EXPECT_EQ(std::memcmp(logbook::q1, &old, sizeof old), 0) << c.what;
+    EXPECT_EQ(std::memcmp(logbook::g_team.members[0], &old, sizeof old), 0) << c.what;
   }
   // A new text in one field is stored there, padded; every other byte of the record stays.
-  *logbook::q1 = old;
+  *logbook::g_team.members[0] = old;
   con::HeadlessDriver driver;
   for (con::u16 k : cat({{kRight}, typed("c"), {kEsc, kEsc, kEsc, kEsc}})) driver.key(k);
-  con::run_headless([] { logbook::teamed(logbook::q1); });
+  con::run_headless([] { logbook::teamed(logbook::g_team.members[0]); });
   logbook::member_rec want = old;
   std::memcpy(want.full_name, padded("Abc", 53).c_str(), 54);
-  EXPECT_EQ(std::memcmp(logbook::q1, &want, sizeof want), 0);
+  EXPECT_EQ(std::memcmp(logbook::g_team.members[0], &want, sizeof want), 0);
 }
 
 TEST_F(AppTeam, OldValueIsReplacedByTypingOrKeptWithRightFirst) {
@@ -148,25 +148,28 @@ TEST_F(AppTeam, OldValueIsReplacedByTypingOrKeptWithRightFirst) {
   kb.text("1");
   kb.keys({kEnter, kEsc, kEsc, kEsc});
   run_program();
-  EXPECT_EQ(std::string(logbook::q1->full_name), padded("Abc", 53));
-  EXPECT_EQ(std::string(logbook::q1->birth_date), padded("1", 8));
+  EXPECT_EQ(std::string(logbook::g_team.members[0]->full_name), padded("Abc", 53));
+  EXPECT_EQ(std::string(logbook::g_team.members[0]->birth_date), padded("1", 8));
 }
 
 TEST_F(AppTeam, RecordWithoutTerminatorsStaysInsideItsFieldsAndTheForm) {
   run_program();  // the run's records and screen, then the form on a record with no terminator at all
-  ASSERT_NE(logbook::q1, nullptr);
+  ASSERT_NE(logbook::g_team.members[0], nullptr);
   const std::string all_x(sizeof(logbook::member_rec), 'x');
-  auto record = [] { return std::string(reinterpret_cast<const char*>(logbook::q1), sizeof *logbook::q1); };
+  auto record = [] {
+    return std::string(reinterpret_cast<const char*>(logbook::g_team.members[0]),
+                       sizeof *logbook::g_team.members[0]);
+  };
 
   // Looked through with Esc: shown inside the form, and not a byte changes.
-  std::memset(logbook::q1, 'x', sizeof(logbook::member_rec));
+  std::memset(logbook::g_team.members[0], 'x', sizeof(logbook::member_rec));
   kb.keys({kEsc, kEsc, kEsc, kEsc, kEsc});
   const con::Screen before = con::screen();
   con::Screen form{};
   kb.on_read = [&](int n) {
     if (n == 0) form = con::screen();
   };
-  con::RunEnd end = con::run_headless([] { EXPECT_EQ(logbook::teamed(logbook::q1), 1); });
+  con::RunEnd end = con::run_headless([] { EXPECT_EQ(logbook::teamed(logbook::g_team.members[0]), 1); });
   EXPECT_EQ(end.kind, con::RunEnd::kReturned);
   EXPECT_EQ(record(), all_x);
   // Shown values stop at the form's inside; the screen around the form is as it was.
@@ -178,8 +181,8 @@ TEST_F(AppTeam, RecordWithoutTerminatorsStaysInsideItsFieldsAndTheForm) {
   // Enter stores what the field editor keeps of each value, ended inside the field.
   con::HeadlessDriver enter;
   enter.keys({kEnter, kEnter, kEnter, kEnter, kEnter});
-  con::run_headless([] { logbook::teamed(logbook::q1); });
-  const logbook::member_rec& q = *logbook::q1;
+  con::run_headless([] { logbook::teamed(logbook::g_team.members[0]); });
+  const logbook::member_rec& q = *logbook::g_team.members[0];
   EXPECT_EQ(strnlen(q.full_name, sizeof q.full_name), 54u);
   EXPECT_EQ(strnlen(q.birth_date, sizeof q.birth_date), 9u);
   EXPECT_EQ(strnlen(q.qth, sizeof q.qth), 21u);
@@ -190,13 +193,13 @@ TEST_F(AppTeam, RecordWithoutTerminatorsStaysInsideItsFieldsAndTheForm) {
 TEST_F(AppTeam, NoMemoryForTheScreenSaveShowsNothing) {
   run_program();
   const con::Screen before = con::screen();
-  const logbook::member_rec old = *logbook::q1;
+  const logbook::member_rec old = *logbook::g_team.members[0];
   con::fail_allocations_after(0);
-  con::RunEnd end = con::run_headless([] { EXPECT_EQ(logbook::teamed(logbook::q1), -1); });
+  con::RunEnd end = con::run_headless([] { EXPECT_EQ(logbook::teamed(logbook::g_team.members[0]), -1); });
   con::fail_allocations_after(-1);
   EXPECT_EQ(end.kind, con::RunEnd::kReturned);
   EXPECT_TRUE(con::screen().cells == before.cells);
-  EXPECT_EQ(std::memcmp(&old, logbook::q1, sizeof old), 0);
+  EXPECT_EQ(std::memcmp(&old, logbook::g_team.members[0], sizeof old), 0);
 }
 
 }  // namespace

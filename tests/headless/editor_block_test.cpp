@@ -17,13 +17,13 @@ std::vector<std::string> marks(int first, int last) {
   std::vector<std::string> out;
   for (int i = first; i <= last; ++i) {
     std::string r;
-    for (int j = 0; j < 5; ++j) r += mask[i * 5 + j] ? '#' : '.';
+    for (int j = 0; j < 5; ++j) r += g_block.cells[i * 5 + j] ? '#' : '.';
     out.push_back(r);
   }
   return out;
 }
 bool no_marks() {
-  for (u8 m : mask)
+  for (u8 m : g_block.cells)
     if (m) return false;
   return true;
 }
@@ -50,15 +50,15 @@ TEST_F(EditorBlock, TheBlockFollowsTheArrowsFromItsAnchor) {
   to_line5();
   kb.keys({con::kF4, con::kRight, static_cast<u16>(' '), con::kDown, con::kDown});
   run();
-  EXPECT_EQ(flag, kMarking);
+  EXPECT_EQ(g_block.state, kMarking);
   EXPECT_EQ(marks(4, 8), (std::vector<std::string>{".....", ".###.", ".###.", ".###.", "....."}));
-  EXPECT_EQ(x1, 1);
-  EXPECT_EQ(x2, 3);
-  EXPECT_EQ(y1, 5);
-  EXPECT_EQ(y2, 7);
-  EXPECT_EQ(point, 7);
-  EXPECT_EQ(field, 3);
-  EXPECT_EQ(cur, 3);
+  EXPECT_EQ(g_block.left, 1);
+  EXPECT_EQ(g_block.right, 3);
+  EXPECT_EQ(g_block.top, 5);
+  EXPECT_EQ(g_block.bottom, 7);
+  EXPECT_EQ(g_log.line, 7);
+  EXPECT_EQ(g_log.column, 3);
+  EXPECT_EQ(g_log.cursor, 3);
   // The earlier lines show the block blue on white, the rest yellow on blue.
   EXPECT_EQ(at(27, 21).attr, 0xF1);  // line 5, Time (row 22 is line 6, the one before the current)
   EXPECT_EQ(at(27, 20).attr, 0x1E);  // line 4
@@ -68,21 +68,21 @@ TEST_F(EditorBlock, TheBlockFollowsTheArrowsFromItsAnchor) {
   EXPECT_EQ(at(34, 23).attr, 0xF1);  // the input row, line 7, Call
   EXPECT_EQ(at(53, 23).attr, 0x3F);
   EXPECT_EQ(text(5), "006 5555 5555 555555 555555");  // marking changes no line
-  EXPECT_EQ(saved, 0);
+  EXPECT_EQ(g_log.unsaved, 0);
 }
 
 TEST_F(EditorBlock, LeftAndUpShrinkTheBlockAndStopAtTheAnchor) {
   to_line5();
   kb.keys({con::kF4, con::kLeft, con::kUp});  // at the anchor: nothing moves
   run();
-  EXPECT_EQ(point, 5);
-  EXPECT_EQ(field, 1);
+  EXPECT_EQ(g_log.line, 5);
+  EXPECT_EQ(g_log.column, 1);
   EXPECT_EQ(marks(4, 6), (std::vector<std::string>{".....", ".#...", "....."}));
   kb.keys({con::kF10});
   run();
   kb.keys({con::kRight, con::kRight, con::kDown, con::kDown, con::kLeft, con::kUp});
   run();
-  EXPECT_EQ(point, 8);  // reopened on the last line (9), one Up
+  EXPECT_EQ(g_log.line, 8);  // reopened on the last line (9), one Up
   EXPECT_EQ(marks(4, 9), (std::vector<std::string>{".....", ".##..", ".##..", ".##..", ".##..", "....."}));
 }
 
@@ -96,10 +96,10 @@ TEST_F(EditorBlock, KeysThatMoveTheCursorLeaveTheMarkingBlockUntilTheNextArrow) 
   run();
   EXPECT_EQ(after_pgup, (std::vector<std::string>{".....", ".##..", ".##..", "....."}));
   // The next arrow stretches the block from the anchor to the cursor, which stands above it: empty.
-  EXPECT_EQ(point, 1);
-  EXPECT_EQ(y2, 1);
-  EXPECT_EQ(x2, 2);     // Tab moved the cursor, not the block's corner
-  EXPECT_EQ(field, 3);  // marking keeps the column when a line is entered
+  EXPECT_EQ(g_log.line, 1);
+  EXPECT_EQ(g_block.bottom, 1);
+  EXPECT_EQ(g_block.right, 2);  // Tab moved the cursor, not the block's corner
+  EXPECT_EQ(g_log.column, 3);   // marking keeps the column when a line is entered
   EXPECT_TRUE(no_marks());
 }
 
@@ -107,18 +107,18 @@ TEST_F(EditorBlock, MarkingTakesNoTypedCharacters) {
   kb.keys({con::kF4, static_cast<u16>('1'), static_cast<u16>('2'), con::kTab, static_cast<u16>('a')});
   run();
   EXPECT_EQ(text(9), "010 9999 9999 999999 999999");
-  EXPECT_EQ(saved, 0);
+  EXPECT_EQ(g_log.unsaved, 0);
 }
 
 TEST_F(EditorBlock, F4FixesTheBlockAndThenDoesNothing) {
   to_line5();
   kb.keys({con::kF4, con::kRight, con::kF4, con::kF4, con::kRight, con::kDown});
   run();
-  EXPECT_EQ(flag, kFixed);
+  EXPECT_EQ(g_block.state, kFixed);
   EXPECT_EQ(marks(4, 7), (std::vector<std::string>{".....", ".##..", ".....", "....."}));
-  EXPECT_EQ(point, 6);  // the arrows move the cursor again
-  EXPECT_EQ(y2, 5);
-  EXPECT_EQ(x2, 2);
+  EXPECT_EQ(g_log.line, 6);  // the arrows move the cursor again
+  EXPECT_EQ(g_block.bottom, 5);
+  EXPECT_EQ(g_block.right, 2);
 }
 
 TEST_F(EditorBlock, F5RemovesTheBlockInEveryState) {
@@ -127,12 +127,12 @@ TEST_F(EditorBlock, F5RemovesTheBlockInEveryState) {
     for (u16 k : keys) kb.key(k);
     kb.keys({con::kF5});
     run();
-    EXPECT_EQ(flag, kNoBlock);
+    EXPECT_EQ(g_block.state, kNoBlock);
     EXPECT_TRUE(no_marks());
-    EXPECT_EQ(x1 + x2 + y1 + y2, 0);
+    EXPECT_EQ(g_block.left + g_block.right + g_block.top + g_block.bottom, 0);
     EXPECT_EQ(at(27, 23).attr, 0x3F);  // redrawn without it
   }
-  EXPECT_EQ(saved, 0);
+  EXPECT_EQ(g_log.unsaved, 0);
 }
 
 TEST_F(EditorBlock, TheCtrlArrowsMoveOnlyAFixedBlock) {
@@ -143,8 +143,8 @@ TEST_F(EditorBlock, TheCtrlArrowsMoveOnlyAFixedBlock) {
     kb.keys({con::kUp, con::kCtrlUp, con::kCtrlDown, con::kF5, con::kF10});
     run();
     for (int i = 0; i < 10; ++i) EXPECT_EQ(text(i), before[i]);
-    EXPECT_EQ(saved, 0);
-    EXPECT_EQ(point, 9);  // Ctrl+Down still moves the cursor down
+    EXPECT_EQ(g_log.unsaved, 0);
+    EXPECT_EQ(g_log.line, 9);  // Ctrl+Down still moves the cursor down
   }
 }
 
@@ -155,8 +155,8 @@ TEST_F(EditorBlock, AFixedBlockMovesUpAndDownWithItsContents) {
   EXPECT_EQ(text(4), "005 4444 5555 555555 444444");
   EXPECT_EQ(text(5), "006 5555 5555 555555 555555");
   EXPECT_EQ(marks(3, 6), (std::vector<std::string>{".....", "..##.", ".....", "....."}));
-  EXPECT_EQ(saved, 1);
-  EXPECT_EQ(point, 5);
+  EXPECT_EQ(g_log.unsaved, 1);
+  EXPECT_EQ(g_log.line, 5);
   EXPECT_EQ(at(34, 22).attr, 0xF1);  // the block now stands on the line above the input row
   EXPECT_EQ(at(34, 23).attr, 0x3F);
   EXPECT_EQ(row_text(34, 22, 4), "5555");
@@ -165,7 +165,7 @@ TEST_F(EditorBlock, AFixedBlockMovesUpAndDownWithItsContents) {
   EXPECT_EQ(text(5), "006 5555 5555 555555 555555");
   EXPECT_EQ(text(6), "007 6666 5555 555555 666666");
   EXPECT_EQ(marks(4, 7), (std::vector<std::string>{".....", ".....", "..##.", "....."}));
-  EXPECT_EQ(point, 9);  // reopened on the last line, where Ctrl+Down moves no further
+  EXPECT_EQ(g_log.line, 9);  // reopened on the last line, where Ctrl+Down moves no further
   for (int i = 0; i < 10; ++i) {
     char nn[8];
     std::snprintf(nn, sizeof nn, "%03d", i + 1);
@@ -190,9 +190,9 @@ TEST_F(EditorBlock, TheBlocksEdgeRowFallsOffTheLog) {
 
 TEST_F(EditorBlock, TheBlockSurvivesLeavingAndAnotherLogBeingLoaded) {
   // Another call sign's log on file.
-  std::memcpy(call + kCallValue, "RK3A", 4);
-  ASSERT_EQ(savelog(), 0);
-  std::memcpy(call + kCallValue, "UA1A", 4);
+  std::memcpy(g_entry.call + kCallValue, "RK3A", 4);
+  ASSERT_TRUE(savelog().saved());
+  std::memcpy(g_entry.call + kCallValue, "UA1A", 4);
 
   to_line5();
   kb.keys({con::kF4, con::kRight, con::kDown, con::kF10});
@@ -200,22 +200,22 @@ TEST_F(EditorBlock, TheBlockSurvivesLeavingAndAnotherLogBeingLoaded) {
   EXPECT_EQ(result_, 0);
   kb.keys({con::kRight});  // still marking: the editor opens in the column where marking stopped
   run();
-  EXPECT_EQ(point, 9);
-  EXPECT_EQ(field, 3);
-  EXPECT_EQ(x2, 3);
+  EXPECT_EQ(g_log.line, 9);
+  EXPECT_EQ(g_log.column, 3);
+  EXPECT_EQ(g_block.right, 3);
   EXPECT_EQ(marks(4, 7), (std::vector<std::string>{".....", ".###.", ".###.", "....."}));
   kb.keys({con::kF4, con::kF10});
   run();
 
   // The log is dropped and RK3A's is read when the editor opens: the block is still there and moves.
-  allfree(number);
-  number = 0;
-  saved = 0;
-  std::memcpy(call + kCallValue, "RK3A", 4);
+  allfree(g_log.count);
+  g_log.count = 0;
+  g_log.unsaved = 0;
+  std::memcpy(g_entry.call + kCallValue, "RK3A", 4);
   kb.keys({con::kCtrlDown});
   run();
-  EXPECT_EQ(number, 10);
-  EXPECT_EQ(flag, kFixed);
+  EXPECT_EQ(g_log.count, 10);
+  EXPECT_EQ(g_block.state, kFixed);
   EXPECT_EQ(marks(5, 9), (std::vector<std::string>{".....", ".###.", ".###.", ".....", "....."}));
   EXPECT_EQ(text(6), "007 5555 5555 555555 666666");
   EXPECT_EQ(text(7), "008 6666 6666 666666 777777");

@@ -49,7 +49,7 @@ TEST_F(EditorDupe, TheCursorAfterTheLastCharacterOfCall) {
     EXPECT_EQ(snaps[st.keys].cur, st.cur) << st.keys;
     EXPECT_EQ(snaps[st.keys].x, cursor_col_x(st.field, st.cur)) << st.keys;
   }
-  EXPECT_EQ(check_f, 1);
+  EXPECT_EQ(g_dupe.on, 1);
   EXPECT_EQ(col(1, 1), "1205");
   EXPECT_EQ(col(1, 2), "UA1A");
   EXPECT_EQ(kb.bells(), 2);  // one for each time the cursor went back to Time
@@ -58,16 +58,16 @@ TEST_F(EditorDupe, TheCursorAfterTheLastCharacterOfCall) {
 TEST_F(EditorDupe, DupSetsTheWindowFromTheCallField) {
   add(line_of("001", "1200", "UA1A", "599001", "001001"));
   add(line_of("002", "1202", "ZEBU", "599001", "001001"));  // a keyword left in an earlier line
-  check_f = 1;
+  g_dupe.on = 1;
   kb.keys({con::kTab});
   kb.text("DUP2");
   kb.keys({con::kLeft});
   kb.text("UA1A");  // 12:02 against 12:00 is two minutes: no duplicate with a window of 2
   run();
-  EXPECT_EQ(dupetime, 2);
-  EXPECT_EQ(field, 3);
-  EXPECT_EQ(cur, 0);
-  EXPECT_EQ(check_f, 1);  // the ZEBU of the earlier line switched nothing
+  EXPECT_EQ(g_dupe.window, 2);
+  EXPECT_EQ(g_log.column, 3);
+  EXPECT_EQ(g_log.cursor, 0);
+  EXPECT_EQ(g_dupe.on, 1);  // the ZEBU of the earlier line switched nothing
   EXPECT_EQ(kb.bells(), 0);
 }
 

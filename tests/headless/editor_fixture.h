@@ -40,10 +40,10 @@ inline std::string line_of(const char* nn, const char* time, const char* call, c
 }
 
 inline std::string text(int i) {
-  return std::string(logbook::tlog[i]->s, 27);
+  return std::string(logbook::g_log.lines[i]->s, 27);
 }
 inline std::string col(int i, int j) {
-  return std::string(logbook::tlog[i]->s + logbook::txt[j], logbook::wid[j] + 1);
+  return std::string(logbook::g_log.lines[i]->s + logbook::txt[j], logbook::wid[j] + 1);
 }
 
 class LogFixture : public ::testing::Test {
@@ -63,7 +63,7 @@ class LogFixture : public ::testing::Test {
     using namespace logbook;
     auto* l = static_cast<log_line*>(con::zalloc(sizeof(log_line)));
     std::memcpy(l->s, s.data(), 27);
-    tlog[number++] = l;
+    g_log.lines[g_log.count++] = l;
   }
   // A log of n lines: numbers from 1, time 1200, call UA1A, received and sent with serials that rise.
   void make_log(int n) {
@@ -113,7 +113,7 @@ class EditorFixture : public LogFixture {
   void record() {
     kb.on_read = [this](int) {
       const con::Screen& s = con::screen();
-      snaps.push_back({logbook::point, logbook::field, logbook::cur, s.cur_x, s.cur_y});
+      snaps.push_back({logbook::g_log.line, logbook::g_log.column, logbook::g_log.cursor, s.cur_x, s.cur_y});
     };
   }
 

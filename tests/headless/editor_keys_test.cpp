@@ -21,8 +21,8 @@ class Editor : public edtest::EditorFixture {
  protected:
   // The cursor on screen and the editing position agree: row 23, at the column's place plus the index.
   void expect_at(int want_field, int want_cur) {
-    EXPECT_EQ(field, want_field);
-    EXPECT_EQ(cur, want_cur);
+    EXPECT_EQ(g_log.column, want_field);
+    EXPECT_EQ(g_log.cursor, want_cur);
     EXPECT_EQ(cursor_y(), 23);
     EXPECT_EQ(cursor_x(), cursor_col_x(want_field, want_cur));
   }
@@ -31,10 +31,10 @@ class Editor : public edtest::EditorFixture {
 TEST_F(Editor, ANewLogStartsFromTheFirstLineTemplate) {
   kb.key('y');  // " Create a new file ? "
   EXPECT_EQ(run().kind, con::RunEnd::kScriptEnded);
-  EXPECT_EQ(number, 1);
+  EXPECT_EQ(g_log.count, 1);
   EXPECT_EQ(text(0), "001 0000 R    000001 000001");
-  EXPECT_EQ(saved, 1);
-  EXPECT_EQ(point, 0);
+  EXPECT_EQ(g_log.unsaved, 1);
+  EXPECT_EQ(g_log.line, 0);
   expect_at(1, 3);  // on the last digit of Time
   EXPECT_EQ(row_text(22, 23, 37), "001  0000   R        000001    000001");
   for (int y = 8; y <= 22; ++y) EXPECT_EQ(row_text(20, y, 41), std::string(41, ' ')) << y;
@@ -45,7 +45,7 @@ TEST_F(Editor, NoCreateAndNoOpeningWhenDeclined) {
     kb.key(answer);
     EXPECT_EQ(run().kind, con::RunEnd::kReturned);
     EXPECT_EQ(result_, static_cast<con::i16>(con::kLeft));
-    EXPECT_EQ(number, 0);
+    EXPECT_EQ(g_log.count, 0);
     EXPECT_EQ(at(2, 2).ch, ' ');  // nothing drawn
   }
 }
@@ -82,10 +82,10 @@ TEST_F(Editor, TypingALineColumnByColumn) {
     EXPECT_EQ(sn.y, 23) << st.keys;
     EXPECT_EQ(sn.point, 1) << st.keys;
   }
-  EXPECT_EQ(number, 2);
+  EXPECT_EQ(g_log.count, 2);
   EXPECT_EQ(text(1), "002 1432 RUA3 599012 123456");
   EXPECT_EQ(row_text(22, 23, 37), "002  1432   RUA3     599012    123456");
-  EXPECT_EQ(saved, 1);
+  EXPECT_EQ(g_log.unsaved, 1);
 }
 
 TEST_F(Editor, CharactersAColumnDoesNotTakeChangeNothing) {
@@ -103,13 +103,13 @@ TEST_F(Editor, CharactersAColumnDoesNotTakeChangeNothing) {
   };
   make_log(2);
   for (const Case& c : cases) {
-    saved = 0;
+    g_log.unsaved = 0;
     std::string before = text(1);
     for (u16 k : c.to_column) kb.key(k);
     for (u16 k : c.typed) kb.key(k);
     run();
     EXPECT_EQ(text(1), before) << c.field;
-    EXPECT_EQ(saved, 0) << c.field;
+    EXPECT_EQ(g_log.unsaved, 0) << c.field;
     expect_at(c.field, c.field == 1 ? 3 : 0);
     kb.key(con::kF10);
     run();
@@ -120,11 +120,11 @@ TEST_F(Editor, EnterGeneratesTheNextLineFromThePreviousOne) {
   make_log(6);
   add(line_of("007", "1432", "UA1A", "599045", "123006"));
   run({ch('\r')});
-  EXPECT_EQ(number, 8);
-  EXPECT_EQ(point, 7);
+  EXPECT_EQ(g_log.count, 8);
+  EXPECT_EQ(g_log.line, 7);
   EXPECT_EQ(text(7), "008 1432 R    000000 045007");
-  EXPECT_EQ(tlog[7]->s[27], '\0');
-  EXPECT_EQ(saved, 1);
+  EXPECT_EQ(g_log.lines[7]->s[27], '\0');
+  EXPECT_EQ(g_log.unsaved, 1);
   expect_at(1, 3);
   EXPECT_EQ(row_text(22, 22, 3), "007");  // the line before, just above the input row
   EXPECT_EQ(row_text(22, 23, 3), "008");
@@ -138,10 +138,10 @@ TEST_F(Editor, TheSerialAfter999Is000) {
   run({con::kUp, con::kF6});
   EXPECT_EQ(col(2, 4), "123000");
   EXPECT_EQ(text(1), "002 1200 UA1A 599123 045999");
-  std::memcpy(tlog[2]->s + 21, "000999", 6);
+  std::memcpy(g_log.lines[2]->s + 21, "000999", 6);
   run({ch('\r')});
   EXPECT_EQ(text(3), "004 1201 R    000000 000000");
-  EXPECT_EQ(tlog[3]->s[27], '\0');
+  EXPECT_EQ(g_log.lines[3]->s[27], '\0');
 }
 
 TEST_F(Editor, TabLeftRightAndSpaceWrapBetweenTheColumns) {
@@ -175,7 +175,7 @@ TEST_F(Editor, TabLeftRightAndSpaceWrapBetweenTheColumns) {
     kb.key(con::kF10);
     run();
   }
-  EXPECT_EQ(saved, 0);
+  EXPECT_EQ(g_log.unsaved, 0);
 }
 
 TEST_F(Editor, UpDownAndPagesStopAtTheEnds) {
@@ -206,9 +206,9 @@ TEST_F(Editor, UpDownAndPagesStopAtTheEnds) {
     for (u16 k : c.keys) kb.key(k);
     run();
     SCOPED_TRACE(::testing::Message() << c.keys.size() << " keys to line " << c.point);
-    EXPECT_EQ(point, c.point);
+    EXPECT_EQ(g_log.line, c.point);
     expect_at(c.field, c.cur);
-    EXPECT_EQ(number, 30);
+    EXPECT_EQ(g_log.count, 30);
     EXPECT_EQ(row_text(22, 23, 3), col(c.point, 0));
     if (c.point > 0) {
       EXPECT_EQ(row_text(22, 22, 3), col(c.point - 1, 0));
@@ -218,7 +218,7 @@ TEST_F(Editor, UpDownAndPagesStopAtTheEnds) {
     kb.key(con::kF10);
     run();
   }
-  EXPECT_EQ(saved, 0);
+  EXPECT_EQ(g_log.unsaved, 0);
 }
 
 TEST_F(Editor, F6RenumbersTheNextLinesOneByOne) {
@@ -228,20 +228,20 @@ TEST_F(Editor, F6RenumbersTheNextLinesOneByOne) {
   add(line_of("004", "1203", "UA1D", "599044", "888888"));
   run({con::kF6});  // on the last line: nothing
   EXPECT_EQ(text(3), "004 1203 UA1D 599044 888888");
-  EXPECT_EQ(point, 3);
-  EXPECT_EQ(saved, 0);
+  EXPECT_EQ(g_log.line, 3);
+  EXPECT_EQ(g_log.unsaved, 0);
   run({con::kTab, con::kPgUp, con::kF6, con::kF6});
   EXPECT_EQ(text(1), "002 1201 UA1B 599042 041008");
   EXPECT_EQ(text(2), "003 1202 UA1C 599043 042009");
   EXPECT_EQ(text(3), "004 1203 UA1D 599044 888888");
-  EXPECT_EQ(point, 2);
+  EXPECT_EQ(g_log.line, 2);
   expect_at(2, 0);  // F6 keeps the column
-  EXPECT_EQ(saved, 1);
+  EXPECT_EQ(g_log.unsaved, 1);
   EXPECT_EQ(row_text(53, 23, 6), "042009");
   run({con::kUp, con::kF6});  // a Sent that ends in 009 gives the next line 010
   EXPECT_EQ(text(2), "003 1202 UA1C 599043 042009");
   EXPECT_EQ(text(3), "004 1203 UA1D 599044 043010");
-  EXPECT_EQ(number, 4);
+  EXPECT_EQ(g_log.count, 4);
 }
 
 TEST_F(Editor, ShiftF6RenumbersEveryLaterLineAfterAReceivedNumberIsCorrected) {
@@ -261,7 +261,7 @@ TEST_F(Editor, ShiftF6RenumbersEveryLaterLineAfterAReceivedNumberIsCorrected) {
   }
   run({con::kShiftF6});  // on the last line: nothing
   EXPECT_EQ(col(29, 4), "444444");
-  EXPECT_EQ(saved, 0);
+  EXPECT_EQ(g_log.unsaved, 0);
 
   std::vector<std::string> others;  // NN, Time, Call and Received of every line
   for (int i = 0; i < 30; ++i) others.push_back(text(i).substr(0, 20));
@@ -278,10 +278,10 @@ TEST_F(Editor, ShiftF6RenumbersEveryLaterLineAfterAReceivedNumberIsCorrected) {
     EXPECT_EQ(col(i, 4), want[i]) << "line " << i + 1;
     EXPECT_EQ(text(i).substr(0, 20), others[i]) << "line " << i + 1;
   }
-  EXPECT_EQ(saved, 1);
-  EXPECT_EQ(number, 30);
-  EXPECT_EQ(point, 29);  // on to the last line, as F6 pressed to the end would go
-  expect_at(4, 0);       // in the column where the key was pressed
+  EXPECT_EQ(g_log.unsaved, 1);
+  EXPECT_EQ(g_log.count, 30);
+  EXPECT_EQ(g_log.line, 29);  // on to the last line, as F6 pressed to the end would go
+  expect_at(4, 0);            // in the column where the key was pressed
   EXPECT_EQ(row_text(53, 23, 6), "154003");
   EXPECT_EQ(row_text(53, 22, 6), "402002");
 }
@@ -295,13 +295,13 @@ TEST_F(Editor, TheTableHoldsFourHundredLines) {
   };
   run({ch('\r'), ch('x'), con::kDown, con::kPgDn, con::kF6, con::kCtrlDown});
   kb.on_read = nullptr;
-  EXPECT_EQ(number, 400);
-  EXPECT_EQ(point, 399);
+  EXPECT_EQ(g_log.count, 400);
+  EXPECT_EQ(g_log.line, 399);
   expect_at(1, 3);
   EXPECT_EQ(row_text(22, 23, 3), "400");
   EXPECT_EQ(row_text(20, 13, 40), "  " + col(389, 0) + "  " + col(389, 1) + "   " + col(389, 2) + "     " +
                                       col(389, 3) + "    " + col(389, 4) + " ");  // the box has gone
-  EXPECT_EQ(saved, 0);
+  EXPECT_EQ(g_log.unsaved, 0);
 }
 
 TEST_F(Editor, ANewLineWithoutMemoryIsReportedAndTheLogStaysSavable) {
@@ -315,11 +315,11 @@ TEST_F(Editor, ANewLineWithoutMemoryIsReportedAndTheLogStaysSavable) {
   };
   run({ch('\r'), ch('x'), ch('7'), con::kF2});
   kb.on_read = nullptr;
-  EXPECT_EQ(number, 3);
-  EXPECT_EQ(point, 2);
-  EXPECT_EQ(tlog[3], nullptr);
+  EXPECT_EQ(g_log.count, 3);
+  EXPECT_EQ(g_log.line, 2);
+  EXPECT_EQ(g_log.lines[3], nullptr);
   EXPECT_EQ(col(2, 1), "1207");  // the editor went on
-  EXPECT_EQ(saved, 0);           // and F2 wrote the log
+  EXPECT_EQ(g_log.unsaved, 0);   // and F2 wrote the log
   EXPECT_TRUE(std::filesystem::exists("UA1A.log"));
   EXPECT_EQ(std::filesystem::file_size("UA1A.log"), 498u + 21 + 2 + 20 + 2 + 20 + 2 + 3 * 29);
 }
@@ -342,21 +342,21 @@ TEST_F(Editor, LeavingPutsTheScreenBackAndKeepsTheLog) {
     EXPECT_EQ(result_, 0);
     EXPECT_TRUE(before.cells == con::screen().cells);
     EXPECT_EQ(col(1, 1), "1209");
-    EXPECT_EQ(saved, 1);  // leaving does not save
+    EXPECT_EQ(g_log.unsaved, 1);  // leaving does not save
     EXPECT_FALSE(std::filesystem::exists("UA1A.log"));
     for (int i = 0; i < 4; ++i) EXPECT_EQ(myio1::keybuf[i], c.queued[i]) << i;
     EXPECT_EQ(myio1::keybuf[4], 0);
-    std::memcpy(tlog[1]->s + 4, "1200", 4);
-    saved = 0;
+    std::memcpy(g_log.lines[1]->s + 4, "1200", 4);
+    g_log.unsaved = 0;
   }
 }
 
 TEST_F(Editor, ReopensOnTheLastLine) {
   make_log(5);
   run({con::kPgUp, con::kF10});
-  EXPECT_EQ(point, 0);
+  EXPECT_EQ(g_log.line, 0);
   run();
-  EXPECT_EQ(point, 4);
+  EXPECT_EQ(g_log.line, 4);
   expect_at(1, 3);
 }
 

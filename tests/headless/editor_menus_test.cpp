@@ -37,9 +37,9 @@ TEST_F(EditorMenus, ALoadedLogIsKeyedSavedAndLeft) {
   kb.text("ua9x");
   kb.keys({con::fkey(2), con::kF10});
   run_program();
-  EXPECT_EQ(logbook::number, 3);
-  EXPECT_EQ(std::string(logbook::tlog[2]->s, 27), "003 1205 UA9X 000000 002003");
-  EXPECT_EQ(logbook::saved, 0);
+  EXPECT_EQ(logbook::g_log.count, 3);
+  EXPECT_EQ(std::string(logbook::g_log.lines[2]->s, 27), "003 1205 UA9X 000000 002003");
+  EXPECT_EQ(logbook::g_log.unsaved, 0);
   std::string bytes = read_file("RK3A.log");
   ASSERT_EQ(bytes.size(), 498u + 23 + 22 + 22 + 3 * 29);
   EXPECT_EQ(bytes.substr(bytes.size() - 21), " UA9X 000000 002003\r\n");
@@ -62,8 +62,8 @@ TEST_F(EditorMenus, F3GoesBackToTheCallSignAndANewLogIsOffered) {
   kb.key(static_cast<u16>('y'));
   run_program();
   EXPECT_EQ(asked, " Create a new file ? ");
-  EXPECT_EQ(logbook::number, 1);
-  EXPECT_EQ(std::string(logbook::tlog[0]->s, 27), "001 0000 R    000001 000001");
+  EXPECT_EQ(logbook::g_log.count, 1);
+  EXPECT_EQ(std::string(logbook::g_log.lines[0]->s, 27), "001 0000 R    000001 000001");
   EXPECT_EQ(cells(38, 3, 5), "UA9X ");
   EXPECT_EQ(cells(22, 23, 3), "001");
 }
@@ -79,11 +79,11 @@ TEST_F(EditorMenus, TheBlockStaysWhenAnotherLogIsLoaded) {
   kb.text("ua9x");
   kb.key(con::kEnter);  // UA9X's log is read and the editor opens on it
   run_program();
-  EXPECT_EQ(logbook::number, 3);
-  EXPECT_EQ(logbook::flag, logbook::kFixed);
-  EXPECT_EQ(logbook::mask[1], 1);
-  EXPECT_EQ(logbook::mask[2], 1);
-  EXPECT_EQ(logbook::mask[3], 0);
+  EXPECT_EQ(logbook::g_log.count, 3);
+  EXPECT_EQ(logbook::g_block.state, logbook::kFixed);
+  EXPECT_EQ(logbook::g_block.cells[1], 1);
+  EXPECT_EQ(logbook::g_block.cells[2], 1);
+  EXPECT_EQ(logbook::g_block.cells[3], 0);
   EXPECT_EQ(cells(38, 3, 5), "UA9X ");
   EXPECT_EQ(cells(27, 21, 4), "1200");  // line 0, two rows above the input row, in the block colours
   EXPECT_EQ(con::screen().at(27, 21).attr, 0xF1);

@@ -16,10 +16,10 @@ using u16 = con::u16;
 
 // UA1A.log: three records (member 1 as the fixture has it), the three entry strings, then the lines.
 void write_log(const std::vector<std::string>& lines) {
-  std::string out(reinterpret_cast<const char*>(q1), sizeof(member_rec));
-  out += std::string(reinterpret_cast<const char*>(q2), sizeof(member_rec));
-  out += std::string(reinterpret_cast<const char*>(q3), sizeof(member_rec));
-  for (const char* s : {call, rezult, position}) out += std::string(s) + "\r\n";
+  std::string out(reinterpret_cast<const char*>(g_team.members[0]), sizeof(member_rec));
+  out += std::string(reinterpret_cast<const char*>(g_team.members[1]), sizeof(member_rec));
+  out += std::string(reinterpret_cast<const char*>(g_team.members[2]), sizeof(member_rec));
+  for (const char* s : {g_entry.call, g_entry.points, g_entry.position}) out += std::string(s) + "\r\n";
   for (const std::string& l : lines) out += l + "\r\n";
   std::ofstream("UA1A.log", std::ios::binary) << out;
 }
@@ -67,19 +67,19 @@ TEST_F(EditorOpen, ARefusalNamesTheFirstThingMissing) {
       {"name of five", "Ivanx" + blanks.substr(5), "", "", "", "", nullptr},
   };
   make_log(2);
-  const member_rec member = *q1;
-  const std::string entry[] = {call, rezult, position};
+  const member_rec member = *g_team.members[0];
+  const std::string entry[] = {g_entry.call, g_entry.points, g_entry.position};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    *q1 = member;
-    std::strcpy(call, entry[0].c_str());
-    std::strcpy(rezult, entry[1].c_str());
-    std::strcpy(position, entry[2].c_str());
-    if (!c.name.empty()) std::memcpy(q1->full_name, c.name.c_str(), c.name.size() + 1);
-    if (!c.birth.empty()) std::strcpy(q1->birth_date, c.birth.c_str());
-    if (!c.place.empty()) std::memcpy(position + kPositionValue, c.place.data(), c.place.size());
-    if (!c.points.empty()) std::memcpy(rezult + kRezultValue, c.points.data(), c.points.size());
-    if (!c.callsign.empty()) std::memcpy(call + kCallValue, c.callsign.data(), c.callsign.size());
+    *g_team.members[0] = member;
+    std::strcpy(g_entry.call, entry[0].c_str());
+    std::strcpy(g_entry.points, entry[1].c_str());
+    std::strcpy(g_entry.position, entry[2].c_str());
+    if (!c.name.empty()) std::memcpy(g_team.members[0]->full_name, c.name.c_str(), c.name.size() + 1);
+    if (!c.birth.empty()) std::strcpy(g_team.members[0]->birth_date, c.birth.c_str());
+    if (!c.place.empty()) std::memcpy(g_entry.position + kPositionValue, c.place.data(), c.place.size());
+    if (!c.points.empty()) std::memcpy(g_entry.points + kRezultValue, c.points.data(), c.points.size());
+    if (!c.callsign.empty()) std::memcpy(g_entry.call + kCallValue, c.callsign.data(), c.callsign.size());
     con::Screen first{};  // before the run's first key
     kb.on_read = [&, start = kb.delivered()](int n) {
       if (n == start) first = con::screen();
@@ -111,9 +111,9 @@ TEST_F(EditorOpen, OpensTheCallSignsFileOnItsLastLine) {
   write_log({line_of("001", "1200", "UA1A", "599001", "001001"),
              line_of("002", "1201", "UA3B", "599002", "001002")});
   run();
-  EXPECT_EQ(number, 2);
-  EXPECT_EQ(point, 1);
-  EXPECT_EQ(saved, 0);  // nothing changed yet
+  EXPECT_EQ(g_log.count, 2);
+  EXPECT_EQ(g_log.line, 1);
+  EXPECT_EQ(g_log.unsaved, 0);  // nothing changed yet
   EXPECT_EQ(row_text(22, 22, 3), "001");
   EXPECT_EQ(row_text(22, 23, 3), "002");
 }
@@ -124,11 +124,11 @@ TEST_F(EditorOpen, AFileWithoutLogLinesIsTreatedAsNoFile) {
   run({static_cast<u16>('n')});
   EXPECT_TRUE(asked_);
   EXPECT_EQ(result_, static_cast<con::i16>(con::kLeft));
-  EXPECT_EQ(number, 0);
+  EXPECT_EQ(g_log.count, 0);
   watch_for_create(0);
   run({static_cast<u16>('y')});
   EXPECT_TRUE(asked_);
-  EXPECT_EQ(number, 1);
+  EXPECT_EQ(g_log.count, 1);
   EXPECT_EQ(text(0), "001 0000 R    000001 000001");
 }
 
@@ -144,7 +144,7 @@ TEST_F(EditorOpen, AFileTooBigToLoadIsNeverOfferedToBeReplaced) {
   EXPECT_EQ(box, " log file holds over 400 lines!!");
   EXPECT_EQ(result_, static_cast<con::i16>(con::kLeft));
   EXPECT_EQ(kb.delivered(), 1);  // no question followed
-  EXPECT_EQ(number, 0);
+  EXPECT_EQ(g_log.count, 0);
   EXPECT_EQ(file_bytes(), before);
 }
 
@@ -162,12 +162,12 @@ TEST_F(EditorOpen, AFileWhoseLinesDoNotFitInMemoryIsNotReplacedEither) {
   EXPECT_EQ(box, "OUT OF MEMORY!!!");
   EXPECT_EQ(result_, static_cast<con::i16>(con::kLeft));
   EXPECT_EQ(kb.delivered(), 1);
-  EXPECT_EQ(number, 0);
+  EXPECT_EQ(g_log.count, 0);
   EXPECT_EQ(file_bytes(), before);
   // With memory again the same file opens.
   kb.on_read = nullptr;
   run();
-  EXPECT_EQ(number, 2);
+  EXPECT_EQ(g_log.count, 2);
   EXPECT_EQ(text(1), line_of("002", "1201", "UA3B", "599002", "001002"));
 }
 

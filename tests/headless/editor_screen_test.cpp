@@ -83,7 +83,7 @@ class EditorScreen : public edtest::EditorFixture {
  protected:
   void SetUp() override {
     EditorFixture::SetUp();
-    status_on = false;
+    g_status.on = false;
   }
 };
 
@@ -100,8 +100,8 @@ TEST_F(EditorScreen, ANewLogsScreen) {
 
 TEST_F(EditorScreen, FifteenEarlierLinesAboveTheInputRow) {
   make_log(20);
-  std::memcpy(call + kCallValue, "RK3", 3);  // a three-character call keeps its blank
-  std::memcpy(call + kCallValue + 3, " ", 1);
+  std::memcpy(g_entry.call + kCallValue, "RK3", 3);  // a three-character call keeps its blank
+  std::memcpy(g_entry.call + kCallValue + 3, " ", 1);
   run();
   Picture p = frame("RK3  ");
   for (int i = 4; i <= 18; ++i) p.line(edtest::text(i), 8 + i - 4, kYellowBlue);
@@ -168,8 +168,8 @@ TEST_F(EditorScreen, TheHelpWindowAndTheScreenUnderIt) {
   con::screen() = was;
   // Closed: the screen is back and the Right went with the window.
   EXPECT_TRUE(before.cells == con::screen().cells);
-  EXPECT_EQ(field, 1);
-  EXPECT_EQ(cur, 3);
+  EXPECT_EQ(g_log.column, 1);
+  EXPECT_EQ(g_log.cursor, 3);
   EXPECT_TRUE(con::screen().cursor_visible());
   EXPECT_EQ(con::screen().win_left, 1);
   EXPECT_EQ(con::screen().win_bottom, 25);

@@ -52,7 +52,7 @@ class StatusLine : public edtest::EditorFixture {
       std::snprintf(ser, sizeof ser, "599%03d", i);
       add(line_of(nn, time, i == 31 ? "RC5A" : "UA1A", ser, ser));
     }
-    status_on = with_status;
+    g_status.on = with_status;
     con::HeadlessDriver d;
     myio1::fill_win(1, 1, 80, 25, 176, 0x17);
     Run r;
@@ -157,7 +157,7 @@ TEST_F(StatusLine, DrawnOnlyWhenWhatItShowsChanges) {
 
 TEST_F(StatusLine, NotesOfZebuOffAndOfBlocksOfEveryShape) {
   make_log(20);
-  check_f = 1;
+  g_dupe.on = 1;
   struct Case {
     std::vector<u16> keys;  // the editor opens on the last line, in Time; F10 follows
     std::string note;
@@ -176,7 +176,7 @@ TEST_F(StatusLine, NotesOfZebuOffAndOfBlocksOfEveryShape) {
     run();
     EXPECT_EQ(last.substr(15, c.note.size() + 1), c.note + " ");
   }
-  EXPECT_EQ(check_f, 0);
+  EXPECT_EQ(g_dupe.on, 0);
 }
 
 }  // namespace

@@ -21,11 +21,11 @@ inline bool start_passing_run(std::string* error) {
     return false;
   }
   set_initial_entry();
-  std::memcpy(call + kCallValue, "UA1A", 4);
-  std::memcpy(rezult + kRezultValue, "100", 3);
-  std::memcpy(position + kPositionValue, "5", 1);
-  std::strcpy(q1->full_name, "Ivanov Ivan");
-  std::strcpy(q1->birth_date, "01.02.1990");
+  std::memcpy(g_entry.call + kCallValue, "UA1A", 4);
+  std::memcpy(g_entry.points + kRezultValue, "100", 3);
+  std::memcpy(g_entry.position + kPositionValue, "5", 1);
+  std::strcpy(g_team.members[0]->full_name, "Ivanov Ivan");
+  std::strcpy(g_team.members[0]->birth_date, "01.02.1990");
   return choose_key(nullptr, error);
 }
 

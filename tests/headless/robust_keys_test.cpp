@@ -50,7 +50,7 @@ TEST_F(RobustKeys, WarmupOpensTheEditorOnAFreshLog) {
     con::run_headless([] { logbook::logbook_main(1, argv); });
   }
   EXPECT_TRUE(seen) << screen_text();
-  EXPECT_EQ(logbook::number, 2);  // the first line and the one Enter made
+  EXPECT_EQ(logbook::g_log.count, 2);  // the first line and the one Enter made
   EXPECT_TRUE(keyfuzz::editor_on_screen()) << screen_text();
 }
 

@@ -56,11 +56,11 @@ class RobustLoadBack : public ::testing::Test {
   // A fresh start: no lines, zero records, the initial entry strings (call sign NONE).
   void fresh() {
     allfree(kMaxLines);
-    number = 0;
-    saved = 0;
-    std::memset(q1, 0, sizeof(member_rec));
-    std::memset(q2, 0, sizeof(member_rec));
-    std::memset(q3, 0, sizeof(member_rec));
+    g_log.count = 0;
+    g_log.unsaved = 0;
+    std::memset(g_team.members[0], 0, sizeof(member_rec));
+    std::memset(g_team.members[1], 0, sizeof(member_rec));
+    std::memset(g_team.members[2], 0, sizeof(member_rec));
     set_initial_entry();
     remember_loaded("", "");
   }
@@ -68,19 +68,20 @@ class RobustLoadBack : public ::testing::Test {
     fresh();
     keyfuzz::empty_dir();
     { std::ofstream("NONE.log", std::ios::binary) << bytes; }
-    EXPECT_EQ(loadlog(), 1);
+    EXPECT_EQ(loadlog(), LoadResult::loaded);
     Loaded l;
-    for (member_rec* q : {q1, q2, q3}) l.records.append(reinterpret_cast<const char*>(q), sizeof(member_rec));
-    l.call = call;
-    l.rezult = rezult;
-    l.position = position;
-    for (int i = 0; i < number; ++i) l.lines.emplace_back(tlog[i]->s, kLineLen + 1);
+    for (member_rec* q : {g_team.members[0], g_team.members[1], g_team.members[2]})
+      l.records.append(reinterpret_cast<const char*>(q), sizeof(member_rec));
+    l.call = g_entry.call;
+    l.rezult = g_entry.points;
+    l.position = g_entry.position;
+    for (int i = 0; i < g_log.count; ++i) l.lines.emplace_back(g_log.lines[i]->s, kLineLen + 1);
     return l;
   }
   // Saves what is loaded and reads the saved file back from a fresh start.
   Loaded save_and_load() {
     unlink("NONE.log");
-    EXPECT_EQ(savelog(), 0);
+    EXPECT_TRUE(savelog().saved());
     std::vector<std::string> files = keyfuzz::list_dir();
     EXPECT_EQ(files.size(), 1u);
     std::string bytes;

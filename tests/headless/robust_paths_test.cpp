@@ -58,7 +58,7 @@ TEST_F(RobustPaths, ACallSignStringFromAFileNeverSavesOutsideTheDirectory) {
     static char name[] = "logbook";
     static char* argv[] = {name, nullptr};
     con::run_headless([] { logbook::logbook_main(1, argv); });
-    EXPECT_EQ(logbook::number, 1) << "the file was not loaded";
+    EXPECT_EQ(logbook::g_log.count, 1) << "the file was not loaded";
 
     // Saved beside the loaded file under a plain name: letters, digits, blanks and "_" before ".log".
     std::vector<std::string> saved;

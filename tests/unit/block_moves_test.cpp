@@ -15,7 +15,7 @@ std::vector<std::string> marks(int n) {
   std::vector<std::string> out;
   for (int i = 0; i < n; ++i) {
     std::string r;
-    for (int j = 0; j < 5; ++j) r += mask[i * 5 + j] ? '#' : '.';
+    for (int j = 0; j < 5; ++j) r += g_block.cells[i * 5 + j] ? '#' : '.';
     out.push_back(r);
   }
   return out;
@@ -33,27 +33,27 @@ class Block : public edtest::LogFixture {
     }
   }
   void fix(int top, int left, int bottom, int right) {
-    x1 = static_cast<u8>(left);
-    x2 = static_cast<u8>(right);
-    y1 = static_cast<i16>(top);
-    y2 = static_cast<i16>(bottom);
+    g_block.left = static_cast<u8>(left);
+    g_block.right = static_cast<u8>(right);
+    g_block.top = static_cast<i16>(top);
+    g_block.bottom = static_cast<i16>(bottom);
     ms();
-    flag = kFixed;
+    g_block.state = kFixed;
   }
 };
 
 TEST_F(Block, TheMaskCoversTheCornersRectangleOrNothing) {
-  x1 = 1, x2 = 3, y1 = 2, y2 = 4;
+  g_block.left = 1, g_block.right = 3, g_block.top = 2, g_block.bottom = 4;
   ms();
   EXPECT_EQ(marks(6), (std::vector<std::string>{".....", ".....", ".###.", ".###.", ".###.", "....."}));
-  y2 = 1;  // the far corner above the anchor: an empty block
+  g_block.bottom = 1;  // the far corner above the anchor: an empty block
   ms();
   EXPECT_EQ(marks(6), std::vector<std::string>(6, "....."));
-  x1 = 4, x2 = 4, y1 = 399, y2 = 399;  // the last cell of the table
+  g_block.left = 4, g_block.right = 4, g_block.top = 399, g_block.bottom = 399;  // the last cell of the table
   ms();
-  EXPECT_EQ(mask[399 * 5 + 4], 1);
+  EXPECT_EQ(g_block.cells[399 * 5 + 4], 1);
   init();
-  for (u8 m : mask) ASSERT_EQ(m, 0);
+  for (u8 m : g_block.cells) ASSERT_EQ(m, 0);
 }
 
 TEST_F(Block, MovingUpCopiesTheColumnsAndTheMarksOneLineUp) {
@@ -62,7 +62,7 @@ TEST_F(Block, MovingUpCopiesTheColumnsAndTheMarksOneLineUp) {
   EXPECT_EQ(text(2), "222 2222 3333 333333 222222");
   EXPECT_EQ(text(3), "333 3333 3333 333333 333333");  // keeps its characters, unmarked
   EXPECT_EQ(marks(6), (std::vector<std::string>{".....", ".....", "..##.", ".....", ".....", "....."}));
-  EXPECT_EQ(saved, 1);
+  EXPECT_EQ(g_log.unsaved, 1);
 }
 
 TEST_F(Block, MovingDownCopiesTheColumnsAndTheMarksOneLineDown) {
@@ -104,12 +104,12 @@ TEST_F(Block, UpThenDownPutsTheBlockBackAndLeavesACopyAbove) {
 TEST_F(Block, OnlyAFixedBlockMovesAndTheNumberColumnNever) {
   for (u8 state : {kNoBlock, kMarking}) {
     fix(2, 1, 3, 4);
-    flag = state;
-    saved = 0;
+    g_block.state = state;
+    g_log.unsaved = 0;
     moveup();
     movedown();
     EXPECT_EQ(text(2), "222 2222 2222 222222 222222") << int(state);
-    EXPECT_EQ(saved, 0) << int(state);
+    EXPECT_EQ(g_log.unsaved, 0) << int(state);
   }
   // A block as wide as the editor makes one (Time to Sent): the numbers and the blanks between the
   // columns stay where they are.
@@ -123,9 +123,9 @@ TEST_F(Block, OnlyAFixedBlockMovesAndTheNumberColumnNever) {
   }
   // A fixed block with no cell left still counts as a change.
   init();
-  saved = 0;
+  g_log.unsaved = 0;
   moveup();
-  EXPECT_EQ(saved, 1);
+  EXPECT_EQ(g_log.unsaved, 1);
 }
 
 }  // namespace

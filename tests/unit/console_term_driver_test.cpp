@@ -11,9 +11,9 @@
 #include <cstdlib>
 
 #include "console/conio.h"
+#include "console/hangup_hook.h"
 #include "console/keys.h"
 #include "console/screen.h"
-#include "console/terminal.h"
 #include "console/terminal_driver.h"
 
 namespace {

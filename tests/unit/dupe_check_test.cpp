@@ -6,6 +6,7 @@
 namespace {
 
 using edtest::line_of;
+using Found = logbook::DupeFound;
 
 TEST(DupeTimed, MinutesBetweenTwoTimesOfDay) {
   struct Case {
@@ -27,8 +28,9 @@ struct Case {
   const char* call;
   const char* time;
   int check_on, window;
-  // What follows: the result, the field the editor goes on from (2 = unchanged), the check and the window.
-  int result, field_after, check_after, window_after;
+  // What follows: what the check found, the check and the window.
+  Found::Event found;
+  int check_after, window_after;
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
@@ -41,40 +43,49 @@ TEST_P(DupeCheck, Case) {
   const Case& c = GetParam();
   for (auto [call, time] : c.earlier) add(line_of("001", time, call, "000001", "000001"));
   add(line_of("002", c.time, c.call, "000000", "000000"));
-  logbook::check_f = static_cast<con::u8>(c.check_on);
-  logbook::dupetime = static_cast<con::i16>(c.window);
-  logbook::field = 2;
-  std::string before = edtest::text(logbook::number - 1);
+  logbook::g_dupe.on = static_cast<con::u8>(c.check_on);
+  logbook::g_dupe.window = static_cast<con::i16>(c.window);
+  logbook::g_log.column = 2;
+  std::string before = edtest::text(logbook::g_log.count - 1);
 
-  EXPECT_EQ(logbook::check(static_cast<con::i16>(logbook::number - 1)), c.result);
-  EXPECT_EQ(logbook::field, c.field_after);
-  EXPECT_EQ(logbook::check_f, c.check_after);
-  EXPECT_EQ(logbook::dupetime, c.window_after);
-  EXPECT_EQ(edtest::text(logbook::number - 1), before);  // the keyword stays in the line as typed
+  const Found found = logbook::check(static_cast<con::i16>(logbook::g_log.count - 1));
+  EXPECT_EQ(found.event, c.found);
+  EXPECT_EQ(found.earlier >= 0, c.found == Found::kDuplicate);
+  EXPECT_EQ(logbook::g_log.column, 2);  // the editor moves on, not the check
+  EXPECT_EQ(logbook::g_dupe.on, c.check_after);
+  EXPECT_EQ(logbook::g_dupe.window, c.window_after);
+  EXPECT_EQ(edtest::text(logbook::g_log.count - 1), before);  // the keyword stays in the line as typed
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DupeCheck,
     ::testing::Values(
-        Case{"OffAtStartARepeatIsAccepted", {{"UA1A", "1200"}}, "UA1A", "1201", 0, 5, 0, 2, 0, 5},
-        Case{"ZebuSwitchesOn", {}, "ZEBU", "1200", 0, 5, 0, 1, 1, 5},
-        Case{"ZebuSwitchesOff", {{"UA1A", "1200"}}, "ZEBU", "1200", 1, 5, 0, 1, 0, 5},
-        Case{"Dup3SetsTheWindow", {}, "DUP3", "1200", 1, 5, 0, 1, 1, 3},
-        Case{"Dup0SetsTheWindowToNothing", {}, "DUP0", "1200", 0, 5, 0, 1, 0, 0},
-        Case{"DupXIsNoCommandAndNotLookedUp", {{"DUPX", "1200"}}, "DUPX", "1200", 1, 5, 0, 2, 1, 5},
-        Case{"FourMinutesApartIsADuplicate", {{"UA1A", "1200"}}, "UA1A", "1204", 1, 5, 3, 0, 1, 5},
-        Case{"FiveMinutesApartIsNot", {{"UA1A", "1200"}}, "UA1A", "1205", 1, 5, 0, 2, 1, 5},
-        Case{"AWindowOfZeroNeverFinds", {{"UA1A", "1200"}}, "UA1A", "1200", 1, 0, 0, 2, 1, 0},
-        Case{"AWindowOfThree", {{"UA1A", "1200"}}, "UA1A", "1202", 1, 3, 3, 0, 1, 3},
-        Case{"OtherCallsAreNoDuplicates", {{"UA1A", "1200"}}, "UA1B", "1200", 1, 5, 0, 2, 1, 5},
+        Case{"OffAtStartARepeatIsAccepted", {{"UA1A", "1200"}}, "UA1A", "1201", 0, 5, Found::kNone, 0, 5},
+        Case{"ZebuSwitchesOn", {}, "ZEBU", "1200", 0, 5, Found::kSwitched, 1, 5},
+        Case{"ZebuSwitchesOff", {{"UA1A", "1200"}}, "ZEBU", "1200", 1, 5, Found::kSwitched, 0, 5},
+        Case{"Dup3SetsTheWindow", {}, "DUP3", "1200", 1, 5, Found::kWindow, 1, 3},
+        Case{"Dup0SetsTheWindowToNothing", {}, "DUP0", "1200", 0, 5, Found::kWindow, 0, 0},
+        Case{"DupXIsNoCommandAndNotLookedUp", {{"DUPX", "1200"}}, "DUPX", "1200", 1, 5, Found::kNone, 1, 5},
+        Case{"FourMinutesApartIsADuplicate",
+             {{"UA1A", "1200"}},
+             "UA1A",
+             "1204",
+             1,
+             5,
+             Found::kDuplicate,
+             1,
+             5},
+        Case{"FiveMinutesApartIsNot", {{"UA1A", "1200"}}, "UA1A", "1205", 1, 5, Found::kNone, 1, 5},
+        Case{"AWindowOfZeroNeverFinds", {{"UA1A", "1200"}}, "UA1A", "1200", 1, 0, Found::kNone, 1, 0},
+        Case{"AWindowOfThree", {{"UA1A", "1200"}}, "UA1A", "1202", 1, 3, Found::kDuplicate, 1, 3},
+        Case{"OtherCallsAreNoDuplicates", {{"UA1A", "1200"}}, "UA1B", "1200", 1, 5, Found::kNone, 1, 5},
         Case{"OnlyTheLatestEarlierLineIsCompared",
              {{"UA1A", "1200"}, {"UA1A", "1100"}, {"RK3A", "1201"}},
              "UA1A",
              "1202",
              1,
              5,
-             0,
-             2,
+             Found::kNone,
              1,
              5},
         Case{"TheLatestEarlierLineInsideTheWindow",
@@ -83,20 +94,18 @@ INSTANTIATE_TEST_SUITE_P(
              "1202",
              1,
              5,
-             3,
-             0,
+             Found::kDuplicate,
              1,
              5},
-        Case{"MidnightIsNoWrap", {{"UA1A", "2358"}}, "UA1A", "0001", 1, 5, 0, 2, 1, 5},
-        Case{"NothingBeforeTheFirstLine", {}, "UA1A", "1200", 1, 5, 0, 2, 1, 5},
+        Case{"MidnightIsNoWrap", {{"UA1A", "2358"}}, "UA1A", "0001", 1, 5, Found::kNone, 1, 5},
+        Case{"NothingBeforeTheFirstLine", {}, "UA1A", "1200", 1, 5, Found::kNone, 1, 5},
         Case{"AThreeLetterCallIsFoundAtTheEndOfAFourLetterOne",
              {{"RUA1", "1200"}},
              "UA1 ",
              "1202",
              1,
              5,
-             3,
-             0,
+             Found::kDuplicate,
              1,
              5}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
@@ -107,10 +116,8 @@ TEST_F(DupeLines, NoLineAfterTheCurrentOneIsLookedAt) {
   using namespace logbook;
   add(line_of("001", "1200", "UA1A", "000001", "000001"));
   add(line_of("002", "1201", "UA1A", "000001", "000001"));
-  check_f = 1;
-  field = 2;
-  EXPECT_EQ(check(0), 0);
-  EXPECT_EQ(field, 2);
+  g_dupe.on = 1;
+  EXPECT_EQ(check(0).event, Found::kNone);
 }
 
 TEST_F(DupeLines, TheExchangesAreSearchedTooAndTimesReadAsNumbers) {
@@ -119,10 +126,10 @@ TEST_F(DupeLines, TheExchangesAreSearchedTooAndTimesReadAsNumbers) {
   // a character that is no digit counts up to it ("12X5" is 12, that is 00:12).
   add(line_of("001", "0010", "RK3A", "591234", "000001"));
   add(line_of("002", "12X5", "1234", "000000", "000000"));
-  check_f = 1;
-  field = 2;
-  EXPECT_EQ(check(1), 3);
-  EXPECT_EQ(field, 0);
+  g_dupe.on = 1;
+  const Found found = check(1);
+  EXPECT_EQ(found.event, Found::kDuplicate);
+  EXPECT_EQ(found.earlier, 0);
 }
 
 }  // namespace

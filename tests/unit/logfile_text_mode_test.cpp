@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "logfile/text_mode.h"
-#include "tests/unit/logfile_fixture.h"
+#include "tests/unit/logbook_file_fixture.h"
 
-namespace logfile_test {
+namespace logbook_file_test {
 namespace {
 
 using logfile::TextReader;
@@ -175,4 +175,4 @@ TEST_F(TextFiles, TheWriteSeamFailsLikeAFullDiskAfterItsBudget) {
 }
 
 }  // namespace
-}  // namespace logfile_test
+}  // namespace logbook_file_test

@@ -22,6 +22,7 @@
 #include "logbook/entry.h"
 #include "logbook/file_io.h"
 #include "logbook/log.h"
+#include "logbook/log_file.h"
 #include "logbook/logname.h"
 #include "logbook/recovery.h"
 #include "logbook/scramble_key.h"
@@ -58,16 +59,17 @@ class Recovery : public ::testing::Test {
     reset_run_state();
     ASSERT_TRUE(allocate_run_data());
     set_initial_entry();
-    std::memcpy(call + kCallValue, "RK3A", 4);
-    std::strcpy(q1->full_name, "IVANOV PETR");
+    std::memcpy(g_entry.call + kCallValue, "RK3A", 4);
+    std::strcpy(g_team.members[0]->full_name, "IVANOV PETR");
     std::string err;
     ASSERT_TRUE(choose_key(nullptr, &err)) << err;
     create();  // one line, unsaved
     for (int i = 1; i < 3; ++i) {
-      tlog[i] = static_cast<log_line*>(con::zalloc(sizeof(log_line)));
-      std::snprintf(tlog[i]->s, sizeof tlog[i]->s, "%03d 12%02d UA3A 599%03d 001%03d", i + 1, i, i, i + 1);
+      g_log.lines[i] = static_cast<log_line*>(con::zalloc(sizeof(log_line)));
+      std::snprintf(g_log.lines[i]->s, sizeof g_log.lines[i]->s, "%03d 12%02d UA3A 599%03d 001%03d", i + 1, i,
+                    i, i + 1);
     }
-    number = 3;
+    g_log.count = 3;
   }
   void TearDown() override {
     fail_writes_after(-1);
@@ -83,7 +85,7 @@ class Recovery : public ::testing::Test {
 TEST_F(Recovery, NamedAfterTheLogFileAndTheTimeAndNeverLoadedAsTheLog) {
   EXPECT_EQ(recovery_name("RK3A.log", kWhen), "RK3A.log.recovered-20261229-134500");
   std::string path;
-  ASSERT_EQ(keep_unsaved(kWhen, &path), 1);
+  ASSERT_EQ(keep_unsaved(kWhen, &path), Kept::written);
   EXPECT_EQ(path, "RK3A.log.recovered-20261229-134500");
   EXPECT_EQ(find_log_file("RK3A.log"), "");  // a start with this call sign does not take it for the log
 }
@@ -91,36 +93,36 @@ TEST_F(Recovery, NamedAfterTheLogFileAndTheTimeAndNeverLoadedAsTheLog) {
 TEST_F(Recovery, BesideTheFileTheLogWasLoadedFrom) {
   remember_loaded("RK3A.log", "RK3A.LOG");  // loaded from a file copied off a DOS disk
   std::string path;
-  ASSERT_EQ(keep_unsaved(kWhen, &path), 1);
+  ASSERT_EQ(keep_unsaved(kWhen, &path), Kept::written);
   EXPECT_EQ(path, "RK3A.LOG.recovered-20261229-134500");
 }
 
 TEST_F(Recovery, HoldsWhatASaveWouldWriteAndLeavesTheLogFileAlone) {
   write_file("RK3A.log", "the last saved log");
   std::string path;
-  ASSERT_EQ(keep_unsaved(kWhen, &path), 1);
+  ASSERT_EQ(keep_unsaved(kWhen, &path), Kept::written);
   EXPECT_EQ(read_file("RK3A.log"), "the last saved log");
-  EXPECT_EQ(saved, 1);  // still unsaved: the recovery file is not the log file
+  EXPECT_EQ(g_log.unsaved, 1);  // still unsaved: the recovery file is not the log file
 
   const std::string kept = read_file(path);
-  ASSERT_EQ(savelog(), 0);
+  ASSERT_TRUE(savelog().saved());
   EXPECT_EQ(kept, read_file("RK3A.log"));
   EXPECT_EQ(kept.size(), 3 * 166 + 3 * 2 + 21 + 20 + 20 + 3 * 29u);
 }
 
 TEST_F(Recovery, RenamedToTheLogFileItLoadsTheSameLog) {
   std::string path;
-  ASSERT_EQ(keep_unsaved(kWhen, &path), 1);
+  ASSERT_EQ(keep_unsaved(kWhen, &path), Kept::written);
   std::string lines[3];
-  for (int i = 0; i < 3; ++i) lines[i] = tlog[i]->s;
+  for (int i = 0; i < 3; ++i) lines[i] = g_log.lines[i]->s;
   allfree(kMaxLines);
-  number = 0;
-  std::memset(q1, 0, sizeof(member_rec));
+  g_log.count = 0;
+  std::memset(g_team.members[0], 0, sizeof(member_rec));
   ASSERT_EQ(std::rename(path.c_str(), "RK3A.log"), 0);
-  ASSERT_EQ(loadlog(), 1);
-  ASSERT_EQ(number, 3);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(tlog[i]->s, lines[i]);
-  EXPECT_STREQ(q1->full_name, "IVANOV PETR");
+  ASSERT_EQ(loadlog(), LoadResult::loaded);
+  ASSERT_EQ(g_log.count, 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(g_log.lines[i]->s, lines[i]);
+  EXPECT_STREQ(g_team.members[0]->full_name, "IVANOV PETR");
 }
 
 TEST_F(Recovery, NeverOverwritesAnEarlierRecoveryFile) {
@@ -128,7 +130,7 @@ TEST_F(Recovery, NeverOverwritesAnEarlierRecoveryFile) {
   write_file(first, "earlier");
   write_file(first + "-2", "earlier too");
   std::string path;
-  ASSERT_EQ(keep_unsaved(kWhen, &path), 1);
+  ASSERT_EQ(keep_unsaved(kWhen, &path), Kept::written);
   EXPECT_EQ(path, first + "-3");
   EXPECT_EQ(read_file(first), "earlier");
   EXPECT_EQ(read_file(first + "-2"), "earlier too");
@@ -140,11 +142,11 @@ TEST_F(Recovery, NothingWrittenWithoutUnsavedLines) {
     u8 unsaved;
   } cases[] = {{3, 0}, {0, 1}, {0, 0}};
   for (const Case& c : cases) {
-    number = c.lines;
-    saved = c.unsaved;
+    g_log.count = c.lines;
+    g_log.unsaved = c.unsaved;
     std::string path;
-    EXPECT_EQ(keep_unsaved(kWhen, &path), 0);
-    EXPECT_EQ(recovery_message(0, path, "RK3A.log"), "");
+    EXPECT_EQ(keep_unsaved(kWhen, &path), Kept::nothing);
+    EXPECT_EQ(recovery_message(Kept::nothing, path, "RK3A.log"), "");
   }
   EXPECT_FALSE(exists(recovery_name("RK3A.log", kWhen)));
 }
@@ -152,15 +154,15 @@ TEST_F(Recovery, NothingWrittenWithoutUnsavedLines) {
 TEST_F(Recovery, AFailedWriteLeavesNothingAndSaysTheChangesAreLost) {
   fail_writes_after(100);  // the disk fills up in the middle of the first record
   std::string path;
-  EXPECT_EQ(keep_unsaved(kWhen, &path), -3);
+  EXPECT_EQ(keep_unsaved(kWhen, &path), Kept::failed);
   EXPECT_FALSE(exists(path));
-  std::string msg = recovery_message(-3, path, "RK3A.log");
+  std::string msg = recovery_message(Kept::failed, path, "RK3A.log");
   EXPECT_NE(msg.find(path), std::string::npos) << msg;
   EXPECT_NE(msg.find("lost"), std::string::npos) << msg;
 }
 
 TEST_F(Recovery, TheMessageNamesTheFileAndHowToUseIt) {
-  std::string msg = recovery_message(1, "RK3A.log.recovered-20261229-134500", "RK3A.log");
+  std::string msg = recovery_message(Kept::written, "RK3A.log.recovered-20261229-134500", "RK3A.log");
   EXPECT_EQ(
       msg,
       "logbook: the log held unsaved changes; the whole log is kept in RK3A.log.recovered-20261229-134500 "

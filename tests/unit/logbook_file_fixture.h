@@ -1,5 +1,5 @@
 // What the log file tests share: a private temporary directory as the working directory, the program's
-// global buffers allocated as start-up does, byte-level helpers to write fixture files and read results,
+// run data allocated as start-up does, byte-level helpers to write fixture files and read results,
 // and a patterned screen to see notices come and go.
 #pragma once
 #include <gtest/gtest.h>
@@ -27,7 +27,7 @@
 #include "logbook/startup.h"
 #include "logbook/team.h"
 
-namespace logfile_test {
+namespace logbook_file_test {
 
 using namespace logbook;
 using con::screen;
@@ -47,7 +47,7 @@ inline void write_bytes(const std::string& path, const std::string& bytes) {
 }
 
 // A line's first eight bytes XOR the key, the rest as it is: how the line stands in the file.
-inline std::string scrambled(const std::string& line, const char* key = pwd) {
+inline std::string scrambled(const std::string& line, const char* key = g_key.pwd) {
   std::string s = line;
   for (std::size_t k = 0; k < 8 && k < s.size(); ++k) s[k] = static_cast<char>(s[k] ^ key[k]);
   return s;
@@ -81,7 +81,7 @@ inline member_rec member(const char* name, const char* date, const char* qth, co
 class LogFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/logfile_test.XXXXXX";
+    char tmpl[] = "/tmp/logbook_file_test.XXXXXX";
     ASSERT_NE(::mkdtemp(tmpl), nullptr);
     dir_ = tmpl;
     old_cwd_ = std::filesystem::current_path();
@@ -89,13 +89,13 @@ class LogFileTest : public ::testing::Test {
 
     reset_run_state();
     ASSERT_TRUE(allocate_run_data());
-    std::strcpy(call, kCallText);
-    std::strcpy(rezult, kRezultText);
-    std::strcpy(position, kPositionText);
-    std::memset(pwd, 0, sizeof pwd);
-    std::memcpy(pwd, kBuiltinKey, 8);
-    number = point = field = 0;
-    cur = saved = 0;
+    std::strcpy(g_entry.call, kCallText);
+    std::strcpy(g_entry.points, kRezultText);
+    std::strcpy(g_entry.position, kPositionText);
+    std::memset(g_key.pwd, 0, sizeof g_key.pwd);
+    std::memcpy(g_key.pwd, kBuiltinKey, 8);
+    g_log.count = g_log.line = g_log.column = 0;
+    g_log.cursor = g_log.unsaved = 0;
     remember_loaded("", "");
     // A patterned screen, so that a notice left behind or drawn in the wrong place shows.
     for (int y = 1; y <= 25; ++y)
@@ -115,19 +115,19 @@ class LogFileTest : public ::testing::Test {
   }
 
   // Sets the call sign value (four characters from index 16).
-  static void set_call(const char* value4) { std::memcpy(call + kCallValue, value4, 4); }
+  static void set_call(const char* value4) { std::memcpy(g_entry.call + kCallValue, value4, 4); }
 
   // Puts lines into the log as the editor would hold them.
   static void set_log(const std::vector<std::string>& lines) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
-      if (tlog[i] == nullptr) tlog[i] = static_cast<log_line*>(con::zalloc(sizeof(log_line)));
-      std::memset(tlog[i], 0, sizeof(log_line));
-      std::memcpy(tlog[i]->s, lines[i].data(), std::min<std::size_t>(lines[i].size(), 27));
+      if (g_log.lines[i] == nullptr) g_log.lines[i] = static_cast<log_line*>(con::zalloc(sizeof(log_line)));
+      std::memset(g_log.lines[i], 0, sizeof(log_line));
+      std::memcpy(g_log.lines[i]->s, lines[i].data(), std::min<std::size_t>(lines[i].size(), 27));
     }
-    number = static_cast<i16>(lines.size());
+    g_log.count = static_cast<i16>(lines.size());
   }
 
-  static std::string line(int i) { return std::string(tlog[i]->s, 27); }
+  static std::string line(int i) { return std::string(g_log.lines[i]->s, 27); }
 
   // The file as this program writes it: records, the three strings, and the lines as given (already in
   // their file form), each string and line followed by CR LF.
@@ -161,4 +161,4 @@ class LogFileTest : public ::testing::Test {
   con::HeadlessDriver kb;
 };
 
-}  // namespace logfile_test
+}  // namespace logbook_file_test

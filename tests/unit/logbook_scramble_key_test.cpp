@@ -17,7 +17,7 @@ TEST(ScrambleKey, TheBuiltInKeyIsEightPrintableCharactersAndSafe) {
   EXPECT_EQ(std::strlen(kBuiltinKey), 8u);
   for (int i = 0; i < 8; ++i) EXPECT_TRUE(kBuiltinKey[i] > ' ' && kBuiltinKey[i] < 0x7F);
   EXPECT_EQ(logfile::key_fault(logfile::key_of(kBuiltinKey)), -1);
-  EXPECT_EQ(std::memcmp(pwd, kBuiltinKey, 9), 0);  // the key before any choice
+  EXPECT_EQ(std::memcmp(g_key.pwd, kBuiltinKey, 9), 0);  // the key before any choice
 }
 
 TEST(ScrambleKey, KeyFaultFindsTheColumnThatBreaksALine) {
@@ -66,9 +66,9 @@ TEST(ScrambleKey, TheArgumentOverridesTheSettingWhichOverridesTheBuiltInKey) {
     }
     std::string error;
     EXPECT_TRUE(choose_key(c.arg, &error)) << error;
-    EXPECT_EQ(std::string(pwd, 8), c.key);
+    EXPECT_EQ(std::string(g_key.pwd, 8), c.key);
     if (c.arg && std::strlen(c.arg) >= 8) {
-      EXPECT_EQ(pwd[std::strlen(c.arg)], '\0');
+      EXPECT_EQ(g_key.pwd[std::strlen(c.arg)], '\0');
     }
   }
 }
@@ -101,7 +101,7 @@ TEST(ScrambleKey, UnsafeOrLongKeysAreRefusedWithAMessageThatNamesTheSourceNotThe
         EXPECT_EQ(error.find(key), std::string::npos) << "the key shows in: " << error;
       }
     }
-    EXPECT_EQ(std::memcmp(pwd, kBuiltinKey, 9), 0);
+    EXPECT_EQ(std::memcmp(g_key.pwd, kBuiltinKey, 9), 0);
   }
 }
 

@@ -1,9 +1,9 @@
 // Reading the log file: fixture files built byte by byte, well-formed and damaged, and what loading makes
 // of them in memory.
 #include "console/keys.h"
-#include "tests/unit/logfile_fixture.h"
+#include "tests/unit/logbook_file_fixture.h"
 
-namespace logfile_test {
+namespace logbook_file_test {
 namespace {
 
 constexpr auto kFileCall = con::cp866("Позывной      - UA9X ");
@@ -15,10 +15,10 @@ class LogLoad : public LogFileTest {
   void SetUp() override {
     LogFileTest::SetUp();
     // What memory held before the load, so that whatever the file does not supply can be seen kept.
-    *q1 = *q2 = *q3 = member("old", "old", "old", "old", "old");
-    old_q_ = *q1;
-    point = 5;
-    field = 2;
+    *g_team.members[0] = *g_team.members[1] = *g_team.members[2] = member("old", "old", "old", "old", "old");
+    old_q_ = *g_team.members[0];
+    g_log.line = 5;
+    g_log.column = 2;
   }
 
   // Records as the file holds them: member 2's QTH has a LF, which the file stores as CR LF.
@@ -32,20 +32,21 @@ class LogLoad : public LogFileTest {
     return out;
   }
   void expect_header_from_file() const {
-    EXPECT_EQ(std::memcmp(q1, &m1_, 166), 0);
-    EXPECT_EQ(std::memcmp(q2, &m2_, 166), 0);
-    EXPECT_EQ(std::memcmp(q3, &m3_, 166), 0);
-    EXPECT_STREQ(call, kFileCall);
-    EXPECT_STREQ(rezult, kFileRezult);
-    EXPECT_STREQ(position, kFilePosition);
+    EXPECT_EQ(std::memcmp(g_team.members[0], &m1_, 166), 0);
+    EXPECT_EQ(std::memcmp(g_team.members[1], &m2_, 166), 0);
+    EXPECT_EQ(std::memcmp(g_team.members[2], &m3_, 166), 0);
+    EXPECT_STREQ(g_entry.call, kFileCall);
+    EXPECT_STREQ(g_entry.points, kFileRezult);
+    EXPECT_STREQ(g_entry.position, kFilePosition);
   }
   void expect_nothing_changed() const {
-    for (const member_rec* q : {q1, q2, q3}) EXPECT_EQ(std::memcmp(q, &old_q_, 166), 0);
-    EXPECT_STREQ(call, kCallText);
-    EXPECT_STREQ(rezult, kRezultText);
-    EXPECT_STREQ(position, kPositionText);
-    EXPECT_EQ(number, 0);
-    EXPECT_EQ(tlog[0], nullptr);
+    for (const member_rec* q : {g_team.members[0], g_team.members[1], g_team.members[2]})
+      EXPECT_EQ(std::memcmp(q, &old_q_, 166), 0);
+    EXPECT_STREQ(g_entry.call, kCallText);
+    EXPECT_STREQ(g_entry.points, kRezultText);
+    EXPECT_STREQ(g_entry.position, kPositionText);
+    EXPECT_EQ(g_log.count, 0);
+    EXPECT_EQ(g_log.lines[0], nullptr);
   }
 
   member_rec m1_ = member("Sidorov Petr", "03.04.85", "Omsk", "MS", "UA9AAA");
@@ -61,15 +62,15 @@ TEST_F(LogLoad, ReadsScrambledAndPlainLinesWithCrLfEnds) {
   std::vector<std::string> in_file = {scrambled(lines_[0]), lines_[1], scrambled(lines_[2])};
   write_bytes("UA9X.log", file(in_file));
   set_call("UA9X");
-  EXPECT_EQ(loadlog(), 1);
+  EXPECT_EQ(loadlog(), LoadResult::loaded);
   expect_header_from_file();
-  ASSERT_EQ(number, 3);
+  ASSERT_EQ(g_log.count, 3);
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(line(i), lines_[i]);
-    for (int b = 27; b < 34; ++b) EXPECT_EQ(tlog[i]->s[b], 0);
+    for (int b = 27; b < 34; ++b) EXPECT_EQ(g_log.lines[i]->s[b], 0);
   }
-  EXPECT_EQ(point, 5);  // the editing position and the flag are the caller's
-  EXPECT_EQ(saved, 0);
+  EXPECT_EQ(g_log.line, 5);  // the editing position and the flag are the caller's
+  EXPECT_EQ(g_log.unsaved, 0);
 }
 
 TEST_F(LogLoad, AFileThatEndsEarlyKeepsWhatItDoesNotSupply) {
@@ -89,21 +90,21 @@ TEST_F(LogLoad, AFileThatEndsEarlyKeepsWhatItDoesNotSupply) {
     TearDown();  // a fresh directory and memory for each cut
     SetUp();
     write_bytes("NONE.log", whole.substr(0, c.cut));
-    EXPECT_EQ(loadlog(), 1);
-    EXPECT_EQ(number, c.lines);
+    EXPECT_EQ(loadlog(), LoadResult::loaded);
+    EXPECT_EQ(g_log.count, c.lines);
     if (c.cut == 100) {
       member_rec expect = old_q_;
       std::memcpy(&expect, &m1_, 100);  // a short block is filled as far as the file goes
-      EXPECT_EQ(std::memcmp(q1, &expect, 166), 0);
-      EXPECT_EQ(std::memcmp(q2, &old_q_, 166), 0);
+      EXPECT_EQ(std::memcmp(g_team.members[0], &expect, 166), 0);
+      EXPECT_EQ(std::memcmp(g_team.members[1], &old_q_, 166), 0);
     } else {
-      EXPECT_EQ(std::memcmp(q3, &m3_, 166), 0);
+      EXPECT_EQ(std::memcmp(g_team.members[2], &m3_, 166), 0);
     }
     if (c.cut >= after_position) {
-      EXPECT_STREQ(position, kFilePosition);
+      EXPECT_STREQ(g_entry.position, kFilePosition);
     } else {
-      EXPECT_STREQ(call, kCallText);
-      EXPECT_STREQ(position, kPositionText);
+      EXPECT_STREQ(g_entry.call, kCallText);
+      EXPECT_STREQ(g_entry.position, kPositionText);
     }
     if (c.lines == 3) {
       EXPECT_EQ(line(2), "003 23" + std::string(21, ' '));  // unscrambled, padded with blanks
@@ -116,11 +117,11 @@ TEST_F(LogLoad, CtrlZEndsTheData) {
   std::size_t line2 = bytes.size() - 2 * 29;
   bytes.insert(line2 + 11, "\x1A");  // after "002 1203 UA" (the first 8 scrambled)
   write_bytes("NONE.log", bytes);
-  EXPECT_EQ(loadlog(), 1);
-  ASSERT_EQ(number, 2);
+  EXPECT_EQ(loadlog(), LoadResult::loaded);
+  ASSERT_EQ(g_log.count, 2);
   EXPECT_EQ(line(0), lines_[0]);
   EXPECT_EQ(line(1), "002 1203 UA                ");
-  EXPECT_EQ(tlog[2], nullptr);
+  EXPECT_EQ(g_log.lines[2], nullptr);
 }
 
 TEST_F(LogLoad, OneLineOfTheFileIsOneLogLineWhateverItsLength) {
@@ -128,12 +129,12 @@ TEST_F(LogLoad, OneLineOfTheFileIsOneLogLineWhateverItsLength) {
   const std::string l40 = "003 0102 RA1B 599002 599005 and a remark";
   std::vector<std::string> in_file = {scrambled(l26), scrambled(lines_[1]), scrambled(l40), "", lines_[2]};
   write_bytes("NONE.log", file(in_file));
-  EXPECT_EQ(loadlog(), 1);
-  ASSERT_EQ(number, 5);
+  EXPECT_EQ(loadlog(), LoadResult::loaded);
+  ASSERT_EQ(g_log.count, 5);
   const std::string expect[] = {l26 + " ", lines_[1], l40.substr(0, 27), std::string(27, ' '), lines_[2]};
   for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(line(i), expect[i]) << "line " << i;
-    EXPECT_EQ(tlog[i]->s[27], '\0');
+    EXPECT_EQ(g_log.lines[i]->s[27], '\0');
   }
 }
 
@@ -151,14 +152,14 @@ TEST_F(LogLoad, FourHundredLinesLoadAndFourHundredOneAreRefused) {
     const std::string bytes = file(in_file);
     write_bytes("NONE.log", bytes);
     if (count == 400) {
-      EXPECT_EQ(loadlog(), 1);
-      EXPECT_EQ(number, 400);
+      EXPECT_EQ(loadlog(), LoadResult::loaded);
+      EXPECT_EQ(g_log.count, 400);
       EXPECT_EQ(line(399), "400 1203 UA3A 599017 599002");
     } else {
       bool seen = false;
       kb.on_read = [&](int) { seen = row_text(26, 2, 32) == " log file holds over 400 lines!!"; };
       kb.key(con::kEnter);
-      EXPECT_EQ(loadlog(), -3);
+      EXPECT_EQ(loadlog(), LoadResult::too_many_lines);
       EXPECT_TRUE(seen);
       EXPECT_EQ(screen().cells, before_);
       expect_nothing_changed();
@@ -174,14 +175,14 @@ TEST_F(LogLoad, ADamagedHeaderStaysInsideItsBuffers) {
   std::string bytes = recs + std::string(60, 'C') + "\r\n" + std::string(50, 'R') + "\r\n" +
                       std::string(40, 'P') + "\r\n" + scrambled(lines_[0]) + "\r\n";
   write_bytes("NONE.log", bytes);
-  EXPECT_EQ(loadlog(), 1);
+  EXPECT_EQ(loadlog(), LoadResult::loaded);
   // The records are kept byte for byte, without a terminator: they are bounded where they are used.
-  for (const member_rec* q : {q1, q2, q3})
+  for (const member_rec* q : {g_team.members[0], g_team.members[1], g_team.members[2]})
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(q), sizeof *q), std::string(166, 'x'));
-  EXPECT_EQ(std::strlen(call), 38u);
-  EXPECT_LE(std::strlen(rezult), 33u);
-  EXPECT_LE(std::strlen(position), 24u);
-  EXPECT_EQ(line(number - 1), lines_[0]);
+  EXPECT_EQ(std::strlen(g_entry.call), 38u);
+  EXPECT_LE(std::strlen(g_entry.points), 33u);
+  EXPECT_LE(std::strlen(g_entry.position), 24u);
+  EXPECT_EQ(line(g_log.count - 1), lines_[0]);
 }
 
 TEST_F(LogLoad, ACallSignFromTheFileCannotMoveTheFileOutOfTheDirectory) {
@@ -190,9 +191,9 @@ TEST_F(LogLoad, ACallSignFromTheFileCannotMoveTheFileOutOfTheDirectory) {
   std::string cs = kCallText.c_str();
   cs.replace(16, 4, "../a");
   write_bytes("NONE.log", file_of(records(), scrambled_all(lines_), cs.c_str()));
-  ASSERT_EQ(loadlog(), 1);
-  EXPECT_STREQ(call, cs.c_str());
-  EXPECT_EQ(savelog(), 0);
+  ASSERT_EQ(loadlog(), LoadResult::loaded);
+  EXPECT_STREQ(g_entry.call, cs.c_str());
+  EXPECT_TRUE(savelog().saved());
   EXPECT_TRUE(std::filesystem::exists("___a.log"));
   EXPECT_FALSE(std::filesystem::exists("../a.log"));
   EXPECT_EQ(read_bytes("___a.log"), file_of(records(), scrambled_all(lines_), cs.c_str()));
@@ -203,16 +204,16 @@ TEST_F(LogLoad, AnUpperCaseDosNameIsLoadedAndSavedBackUnderItsOwnName) {
   cs.replace(16, 4, "RK3A");
   write_bytes("RK3A.LOG", file_of(records(), scrambled_all(lines_), cs.c_str()));
   set_call("RK3A");
-  ASSERT_EQ(loadlog(), 1);
-  EXPECT_EQ(number, 3);
-  std::strcpy(tlog[1]->s, "002 1204 UA3A 599017 599002");
-  EXPECT_EQ(savelog(), 0);
+  ASSERT_EQ(loadlog(), LoadResult::loaded);
+  EXPECT_EQ(g_log.count, 3);
+  std::strcpy(g_log.lines[1]->s, "002 1204 UA3A 599017 599002");
+  EXPECT_TRUE(savelog().saved());
   EXPECT_EQ(files(), std::vector<std::string>{"RK3A.LOG"});
   EXPECT_NE(read_bytes("RK3A.LOG").find(scrambled("002 1204 UA3A")), std::string::npos);
 }
 
 TEST_F(LogLoad, NoFileChangesNothing) {
-  EXPECT_EQ(loadlog(), -2);
+  EXPECT_EQ(loadlog(), LoadResult::no_file);
   expect_nothing_changed();
   EXPECT_EQ(screen().cells, before_);  // and shows nothing
 }
@@ -223,9 +224,10 @@ TEST_F(LogLoad, AFileThatCannotBeReadOrHasAnotherKeyIsRefusedWithABoxAndChangesN
   struct Case {
     const char* what;
     std::string box;
+    LoadResult result;
   } cases[] = {
-      {"a directory of that name", " cannot read NONE.log: Is a directory "},
-      {"written with another key", " NONE.log was written with another key!! "},
+      {"a directory of that name", " cannot read NONE.log: Is a directory ", LoadResult::unreadable},
+      {"written with another key", " NONE.log was written with another key!! ", LoadResult::other_key},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -239,11 +241,11 @@ TEST_F(LogLoad, AFileThatCannotBeReadOrHasAnotherKeyIsRefusedWithABoxAndChangesN
     bool seen = false;
     kb.on_read = [&](int) { seen = row_text(26, 2, static_cast<int>(c.box.size())) == c.box; };
     kb.key(con::kEnter);
-    EXPECT_EQ(loadlog(), -3);
+    EXPECT_EQ(loadlog(), c.result);
     EXPECT_TRUE(seen) << "no box \"" << c.box << "\" at (26, 2)";
     EXPECT_EQ(screen().cells, before_);
     expect_nothing_changed();
-    EXPECT_EQ(point, 5);
+    EXPECT_EQ(g_log.line, 5);
     if (c.box.find("key") != std::string::npos) {
       EXPECT_EQ(read_bytes("NONE.log"), other_key);
     }
@@ -257,18 +259,18 @@ TEST_F(LogLoad, AShortCallSignNamesItsFileWithoutBlanksAndStillFindsTheOldName) 
   const std::string old_file = file_of(records(), scrambled_all(lines_), cs.c_str());
   write_bytes("R3A .log", old_file);
   set_call("R3A ");
-  ASSERT_EQ(loadlog(), 1);
+  ASSERT_EQ(loadlog(), LoadResult::loaded);
   EXPECT_EQ(line(2), lines_[2]);
-  std::memcpy(tlog[1]->s + 4, "1204", 4);
-  ASSERT_EQ(savelog(), 0);
+  std::memcpy(g_log.lines[1]->s + 4, "1204", 4);
+  ASSERT_TRUE(savelog().saved());
   // The next save writes the new name; the old file stays until the user removes it.
   EXPECT_EQ(files(), (std::vector<std::string>{"R3A .log", "R3A.log"}));
   EXPECT_EQ(read_bytes("R3A .log"), old_file);
   EXPECT_NE(read_bytes("R3A.log").find(scrambled("002 1204 UA3A")), std::string::npos);
   // From now on the new name is the one loaded.
-  allfree(number);
-  number = 0;
-  ASSERT_EQ(loadlog(), 1);
+  allfree(g_log.count);
+  g_log.count = 0;
+  ASSERT_EQ(loadlog(), LoadResult::loaded);
   EXPECT_EQ(line(1), "002 1204 UA3A 599017 599002");
 }
 
@@ -277,20 +279,20 @@ TEST_F(LogLoad, LinesThatCannotBeAllocatedStayReachable) {
                                 scrambled(lines_[0]), scrambled(lines_[1])}));
   set_call("UA9X");
   con::fail_allocations_after(2);
-  EXPECT_EQ(loadlog(), -1);
+  EXPECT_EQ(loadlog(), LoadResult::no_memory);
   con::fail_allocations_after(-1);
   expect_header_from_file();  // already replaced when the lines are allocated
-  EXPECT_EQ(number, 0);
-  ASSERT_NE(tlog[0], nullptr);
-  ASSERT_NE(tlog[1], nullptr);
-  EXPECT_EQ(tlog[2], nullptr);
-  log_line* first = tlog[0];
+  EXPECT_EQ(g_log.count, 0);
+  ASSERT_NE(g_log.lines[0], nullptr);
+  ASSERT_NE(g_log.lines[1], nullptr);
+  EXPECT_EQ(g_log.lines[2], nullptr);
+  log_line* first = g_log.lines[0];
   // A second load uses the blocks already in their slots; the teardown's allfree then finds every block.
-  EXPECT_EQ(loadlog(), 1);
-  EXPECT_EQ(number, 5);
-  EXPECT_EQ(tlog[0], first);
+  EXPECT_EQ(loadlog(), LoadResult::loaded);
+  EXPECT_EQ(g_log.count, 5);
+  EXPECT_EQ(g_log.lines[0], first);
   EXPECT_EQ(line(4), lines_[1]);
 }
 
 }  // namespace
-}  // namespace logfile_test
+}  // namespace logbook_file_test

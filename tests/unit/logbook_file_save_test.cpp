@@ -6,25 +6,27 @@
 #include <unistd.h>
 
 #include "console/keys.h"
-#include "tests/unit/logfile_fixture.h"
+#include "logbook/recovery.h"
+#include "tests/unit/logbook_file_fixture.h"
 
-namespace logfile_test {
+namespace logbook_file_test {
 namespace {
 
 class LogSave : public LogFileTest {
  protected:
   void SetUp() override {
     LogFileTest::SetUp();
-    *q1 = member("Ivanov Ivan Ivanovich", "12.05.80", "Moscow\nnorth", "KMS", "RA3AAA");
-    *q2 = member("Petrov", "01.01.90", "Tula", "1", "RA3BBB");
+    *g_team.members[0] = member("Ivanov Ivan Ivanovich", "12.05.80", "Moscow\nnorth", "KMS", "RA3AAA");
+    *g_team.members[1] = member("Petrov", "01.01.90", "Tula", "1", "RA3BBB");
     set_call("RK3A");
     set_log(lines_);
-    saved = 1;
+    g_log.unsaved = 1;
   }
 
   // The file this log must give, written out by hand: the LF inside member 1's QTH stored as CR LF.
   std::string expected() const {
-    std::string recs = dos(record_bytes(*q1)) + record_bytes(*q2) + record_bytes(*q3);
+    std::string recs = dos(record_bytes(*g_team.members[0])) + record_bytes(*g_team.members[1]) +
+                       record_bytes(*g_team.members[2]);
     std::string cs = kCallText.c_str();
     cs.replace(16, 4, "RK3A");
     std::vector<std::string> file_lines;
@@ -33,14 +35,14 @@ class LogSave : public LogFileTest {
   }
 
   // Runs savelog with a key ready for a notice, checking the notice while it waits.
-  i16 save_expecting_notice(const std::string& text) {
+  SaveOutcome save_expecting_notice(const std::string& text) {
     bool seen = false;
     kb.on_read = [&](int) {
       seen = row_text(26, 2, static_cast<int>(text.size())) == text;
       EXPECT_EQ(screen().at(25, 2), before_[25 - 1 + 80]);  // the cell left of the text is untouched
     };
     kb.keys({con::kF2, 'x'});  // an extended key is taken whole; 'x' stays for the next read
-    i16 rc = savelog();
+    const SaveOutcome rc = savelog();
     EXPECT_TRUE(seen) << "no notice \"" << text << "\" at (26, 2)";
     EXPECT_EQ(screen().cells, before_) << "the screen under the notice was not put back";
     EXPECT_EQ(con::getch(), 'x');
@@ -53,34 +55,34 @@ class LogSave : public LogFileTest {
 };
 
 TEST_F(LogSave, WritesTheFileByteForByteAndReadsItBack) {
-  EXPECT_EQ(savelog(), 0);
-  EXPECT_EQ(saved, 0);
+  EXPECT_TRUE(savelog().saved());
+  EXPECT_EQ(g_log.unsaved, 0);
   std::string bytes = read_bytes("RK3A.log");
   EXPECT_EQ(bytes, expected());
   EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
   EXPECT_EQ(files(), std::vector<std::string>{"RK3A.log"});  // no temporary left behind
 
-  member_rec m1 = *q1, m2 = *q2, m3 = *q3;
-  allfree(number);
-  number = 0;
-  *q1 = *q2 = member("", "", "", "", "");
-  std::strcpy(rezult, "x");
-  EXPECT_EQ(loadlog(), 1);
-  EXPECT_EQ(number, 3);
+  member_rec m1 = *g_team.members[0], m2 = *g_team.members[1], m3 = *g_team.members[2];
+  allfree(g_log.count);
+  g_log.count = 0;
+  *g_team.members[0] = *g_team.members[1] = member("", "", "", "", "");
+  std::strcpy(g_entry.points, "x");
+  EXPECT_EQ(loadlog(), LoadResult::loaded);
+  EXPECT_EQ(g_log.count, 3);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(line(i), lines_[i]);
-  EXPECT_EQ(std::memcmp(q1, &m1, 166), 0);
-  EXPECT_EQ(std::memcmp(q2, &m2, 166), 0);
-  EXPECT_EQ(std::memcmp(q3, &m3, 166), 0);
-  EXPECT_STREQ(rezult, kRezultText);
+  EXPECT_EQ(std::memcmp(g_team.members[0], &m1, 166), 0);
+  EXPECT_EQ(std::memcmp(g_team.members[1], &m2, 166), 0);
+  EXPECT_EQ(std::memcmp(g_team.members[2], &m3, 166), 0);
+  EXPECT_STREQ(g_entry.points, kRezultText);
 }
 
 TEST_F(LogSave, WritelogToGivesTheSameBytesAtAnyPathAndFailsCleanly) {
-  EXPECT_EQ(writelog_to("copy.bin"), 1);
+  EXPECT_TRUE(writelog_to("copy.bin"));
   EXPECT_EQ(read_bytes("copy.bin"), expected());
-  EXPECT_EQ(saved, 1);  // only savelog marks the log saved
-  EXPECT_EQ(writelog_to("missing-dir/copy.bin"), -3);
+  EXPECT_EQ(g_log.unsaved, 1);  // only savelog marks the log saved
+  EXPECT_FALSE(writelog_to("missing-dir/copy.bin"));
   fail_writes_after(100);
-  EXPECT_EQ(writelog_to("short.bin"), -3);
+  EXPECT_FALSE(writelog_to("short.bin"));
   EXPECT_FALSE(std::filesystem::exists("short.bin"));
 }
 
@@ -99,28 +101,28 @@ TEST_F(LogSave, KeysOfTheRunScrambleTheColumns) {
     if (c.arg) {
       ASSERT_TRUE(choose_key(c.arg, &error)) << error;
     } else {
-      std::memset(pwd, 0, sizeof pwd);
+      std::memset(g_key.pwd, 0, sizeof g_key.pwd);
     }
-    ASSERT_EQ(std::memcmp(pwd, c.key, 8), 0);
+    ASSERT_EQ(std::memcmp(g_key.pwd, c.key, 8), 0);
     set_log(lines_);
-    ASSERT_EQ(savelog(), 0);
+    ASSERT_TRUE(savelog().saved());
     std::string bytes = read_bytes("RK3A.log");
     std::size_t first = bytes.size() - 3 * 29;
     for (int i = 0; i < 3; ++i) EXPECT_EQ(bytes.substr(first + 29 * i, 27), scrambled(lines_[i], c.key));
-    allfree(number);
-    number = 0;
-    ASSERT_EQ(loadlog(), 1);
+    allfree(g_log.count);
+    g_log.count = 0;
+    ASSERT_EQ(loadlog(), LoadResult::loaded);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(line(i), lines_[i]);
   }
 }
 
 TEST_F(LogSave, AnEmptyLogWritesNothing) {
-  allfree(number);
-  number = 0;
-  EXPECT_EQ(savelog(), -1);
+  allfree(g_log.count);
+  g_log.count = 0;
+  EXPECT_EQ(savelog().refused, SaveOutcome::Refused::empty_log);
   EXPECT_TRUE(files().empty());
   write_bytes("RK3A.log", "old");
-  EXPECT_EQ(savelog(), -1);
+  EXPECT_EQ(savelog().refused, SaveOutcome::Refused::empty_log);
   EXPECT_EQ(read_bytes("RK3A.log"), "old");
 }
 
@@ -131,12 +133,12 @@ TEST_F(LogSave, AFailedWriteLeavesTheOldFileTheLogAndTheFlag) {
     SCOPED_TRACE(budget);
     write_bytes("RK3A.log", old);
     fail_writes_after(budget);
-    EXPECT_EQ(save_expecting_notice(" file creation error!!"), -3);
+    EXPECT_TRUE(save_expecting_notice(" file creation error!!").failed());
     fail_writes_after(-1);
     EXPECT_EQ(read_bytes("RK3A.log"), old);
     EXPECT_EQ(files(), std::vector<std::string>{"RK3A.log"});
-    EXPECT_EQ(saved, 1);
-    EXPECT_EQ(number, 3);
+    EXPECT_EQ(g_log.unsaved, 1);
+    EXPECT_EQ(g_log.count, 3);
     EXPECT_EQ(line(1), lines_[1]);
   }
 }
@@ -146,13 +148,13 @@ TEST_F(LogSave, ADirectoryThatCannotTakeTheFile) {
   std::filesystem::create_directory("gone");
   std::filesystem::current_path("gone");
   std::filesystem::remove("../gone");
-  EXPECT_EQ(save_expecting_notice(" file creation error!!"), -3);
-  EXPECT_EQ(saved, 1);
+  EXPECT_TRUE(save_expecting_notice(" file creation error!!").failed());
+  EXPECT_EQ(g_log.unsaved, 1);
   std::filesystem::current_path(dir_);
 
   // A target that is a directory: the rename fails, the directory stays, the temporary goes.
   std::filesystem::create_directory("RK3A.log");
-  EXPECT_EQ(save_expecting_notice(" file creation error!!"), -3);
+  EXPECT_TRUE(save_expecting_notice(" file creation error!!").failed());
   EXPECT_TRUE(std::filesystem::is_directory("RK3A.log"));
   EXPECT_EQ(files(), std::vector<std::string>{"RK3A.log"});
   std::filesystem::remove("RK3A.log");
@@ -161,7 +163,7 @@ TEST_F(LogSave, ADirectoryThatCannotTakeTheFile) {
     write_bytes("RK3A.log", "old");
     std::filesystem::permissions(".",
                                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    EXPECT_EQ(save_expecting_notice(" file creation error!!"), -3);
+    EXPECT_TRUE(save_expecting_notice(" file creation error!!").failed());
     std::filesystem::permissions(".", std::filesystem::perms::owner_all);
     EXPECT_EQ(read_bytes("RK3A.log"), "old");
   }
@@ -170,14 +172,14 @@ TEST_F(LogSave, ADirectoryThatCannotTakeTheFile) {
 TEST_F(LogSave, KeepsTheOldFilesPermissions) {
   write_bytes("RK3A.log", "old");
   ::chmod("RK3A.log", 0640);
-  ASSERT_EQ(savelog(), 0);
+  ASSERT_TRUE(savelog().saved());
   struct stat st;
   ASSERT_EQ(::stat("RK3A.log", &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
 
   mode_t mask = ::umask(022);
   set_call("UA9X");
-  ASSERT_EQ(savelog(), 0);
+  ASSERT_TRUE(savelog().saved());
   ::umask(mask);
   ASSERT_EQ(::stat("UA9X.log", &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0644u);
@@ -192,31 +194,32 @@ TEST_F(LogSave, ALineTheKeyCannotScrambleIsStoredPlainOrRefused) {
     l[at] = ch;
     return l;
   };
-  const std::string plain[] = {with(5, static_cast<char>(pwd[5] ^ '\n')),
-                               with(3, static_cast<char>(pwd[3] ^ '\r')),
-                               with(7, static_cast<char>(pwd[7] ^ 0x1A)), with(1, pwd[1])};
+  const std::string plain[] = {with(5, static_cast<char>(g_key.pwd[5] ^ '\n')),
+                               with(3, static_cast<char>(g_key.pwd[3] ^ '\r')),
+                               with(7, static_cast<char>(g_key.pwd[7] ^ 0x1A)), with(1, g_key.pwd[1])};
   for (const std::string& l : plain) {
     SCOPED_TRACE(testing::PrintToString(l));
     set_log({lines_[0], l, lines_[2]});
-    ASSERT_EQ(savelog(), 0);
+    ASSERT_TRUE(savelog().saved());
     std::string bytes = read_bytes("RK3A.log");
     EXPECT_EQ(bytes.substr(bytes.size() - 2 * 29, 29), l + "\r\n");
     EXPECT_EQ(bytes.substr(bytes.size() - 29, 27), scrambled(lines_[2]));  // the others as always
-    allfree(number);
-    number = 0;
-    ASSERT_EQ(loadlog(), 1);
+    allfree(g_log.count);
+    g_log.count = 0;
+    ASSERT_EQ(loadlog(), LoadResult::loaded);
     EXPECT_EQ(line(1), l);
   }
 
-  const std::string bad[] = {with(0, pwd[0]), with(0, static_cast<char>(pwd[0] ^ '7')), with(12, '\0')};
+  const std::string bad[] = {with(0, g_key.pwd[0]), with(0, static_cast<char>(g_key.pwd[0] ^ '7')),
+                             with(12, '\0')};
   write_bytes("RK3A.log", "old");
   for (const std::string& l : bad) {
     SCOPED_TRACE(testing::PrintToString(l));
     set_log({lines_[0], l, lines_[2]});
-    saved = 1;
-    EXPECT_EQ(save_expecting_notice(" log line 2 holds a bad character!!"), -3);
+    g_log.unsaved = 1;
+    EXPECT_TRUE(save_expecting_notice(" log line 2 holds a bad character!!").failed());
     EXPECT_EQ(read_bytes("RK3A.log"), "old");
-    EXPECT_EQ(saved, 1);
+    EXPECT_EQ(g_log.unsaved, 1);
   }
   EXPECT_EQ(files(), std::vector<std::string>{"RK3A.log"});
 }
@@ -251,8 +254,8 @@ TEST_F(LogSave, ARewriteInPlaceThatFailsAfterTheTruncationKeepsTheWholeLogInHome
                        ::setresuid(kNobody, kNobody, kNobody) == 0;
       ::setenv("HOME", home.c_str(), 1);
       fail_writes_after(100, c.once);
-      i16 rc = as_nobody ? savelog() : 99;
-      std::string report = std::to_string(rc) + " " + std::to_string(saved) + "|" + box;
+      const char* rc = !as_nobody ? "not nobody" : savelog().failed() ? "failed" : "saved";
+      std::string report = std::string(rc) + " " + std::to_string(g_log.unsaved) + "|" + box;
       (void)!::write(out[1], report.data(), report.size());
       ::_exit(0);
     }
@@ -263,7 +266,7 @@ TEST_F(LogSave, ARewriteInPlaceThatFailsAfterTheTruncationKeepsTheWholeLogInHome
       report.append(buf, static_cast<std::size_t>(n));
     ::close(out[0]);
     ASSERT_EQ(::waitpid(pid, nullptr, 0), pid);
-    EXPECT_EQ(report.substr(0, report.find('|')), "-3 1");  // failed, the log still unsaved
+    EXPECT_EQ(report.substr(0, report.find('|')), "failed 1");  // the log still unsaved
     EXPECT_EQ(report.substr(report.find('|') + 1, c.box.size()), c.box);
     EXPECT_EQ(read_bytes("RK3A.log"), expected().substr(0, 100));  // cut: not atomic, as the README says
     std::vector<std::string> kept;
@@ -282,4 +285,4 @@ TEST_F(LogSave, ARewriteInPlaceThatFailsAfterTheTruncationKeepsTheWholeLogInHome
 }
 
 }  // namespace
-}  // namespace logfile_test
+}  // namespace logbook_file_test

@@ -1,7 +1,7 @@
 // The log file's name from the call sign, and the file a load finds for it.
-#include "tests/unit/logfile_fixture.h"
+#include "tests/unit/logbook_file_fixture.h"
 
-namespace logfile_test {
+namespace logbook_file_test {
 namespace {
 
 TEST(LogName, FourCharactersOfTheCallSignThatStayInTheDirectory) {
@@ -54,4 +54,4 @@ TEST_F(LogFind, ASaveGoesBackToTheFileTheSameNameWasLoadedFrom) {
 }
 
 }  // namespace
-}  // namespace logfile_test
+}  // namespace logbook_file_test
