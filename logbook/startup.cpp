@@ -21,6 +21,7 @@
 #include "logbook/scramble_key.h"
 #include "logbook/status_line.h"
 #include "logbook/team.h"
+#include "logbook/undo.h"
 #include "myio1/cells.h"
 #include "myio1/menu.h"
 
@@ -165,6 +166,7 @@ void reset_run_state() {
   g_menus = MenuTree{};
   g_status = StatusSettings{};
   g_loaded = LoadedFile{};
+  g_undo = UndoHistory{};
   status_reset();
 }
 
