@@ -112,7 +112,7 @@ TEST_F(EditorUndo, TheUnsavedFlagFollowsTheBytesLastSaved) {
   watch();
   kb.keys({ch('7'), con::kF2, ch('8'), con::kCtrlZ, con::kCtrlZ});
   end_run();
-  ASSERT_EQ(seen.size(), 7u);  // before each key, and after the editor
+  ASSERT_EQ(seen.size(), 7u);     // before each key, and after the editor
   EXPECT_EQ(seen[1].unsaved, 1);  // 7 typed
   EXPECT_EQ(seen[2].unsaved, 0);  // saved
   EXPECT_EQ(seen[3].unsaved, 1);  // 8 typed
