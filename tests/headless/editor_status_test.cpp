@@ -13,9 +13,8 @@ using namespace logbook;
 using edtest::line_of;
 using u16 = con::u16;
 
-constexpr u16 ch(char c) {
-  return static_cast<u16>(static_cast<unsigned char>(c));
-}
+using edtest::ch;
+using edtest::row4;
 
 // The row as the status line should show it, columns 2 to 79: the count from column 3, the middle from
 // column 17, "Unsaved" from column 60, "F1 Help" from column 72.
@@ -32,12 +31,6 @@ std::string status_row(const std::string& count, const std::string& middle, bool
 std::string long_note_row(const std::string& note, bool unsaved) {
   std::string row = status_row("", "", unsaved);
   row.replace(1, note.size(), note);
-  return row;
-}
-
-std::string row4(const con::Screen& s) {
-  std::string row;
-  for (int x = 2; x <= 79; ++x) row += static_cast<char>(s.at(x, 4).ch);
   return row;
 }
 

@@ -15,9 +15,7 @@ using namespace logbook;
 using edtest::line_of;
 using u16 = con::u16;
 
-constexpr u16 ch(char c) {
-  return static_cast<u16>(static_cast<unsigned char>(c));
-}
+using edtest::ch;
 
 std::vector<std::string> log_now() {
   std::vector<std::string> lines;
@@ -26,9 +24,7 @@ std::vector<std::string> log_now() {
 }
 
 std::string row4() {
-  std::string row;
-  for (int x = 2; x <= 79; ++x) row += static_cast<char>(con::screen().at(x, 4).ch);
-  return row;
+  return edtest::row4(con::screen());
 }
 
 class EditorUndo : public edtest::EditorFixture {
