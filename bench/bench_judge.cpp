@@ -1,16 +1,22 @@
-// Judging a simulated contest: 1,000 teams of 400 lines (400,000 contact lines) and 100 teams of 400 lines,
-// the reports' bytes made with the codec beforehand. Each run is timed in a child process of its own, as
-// the command runs once: decoding the reports, judging them (every line's class, the tallies and the
-// ranking), and writing the results' texts (the ranking as text and CSV, the page, every team's UBN
-// report). Targets: the whole of 1,000 teams under 2 seconds on one core, and the judging's time per contact
-// line at 100 and at 1,000 teams within 1.5 times.
+// Judging a simulated contest of 400 lines a team at 100, 1,000 and 3,000 teams, the reports' bytes made
+// with the codec beforehand and the faults of keyed-in logs in them. Each run is timed in a child process
+// of its own, as the command runs once: decoding the reports, judging them (every line's class, the clocks,
+// the tallies and the ranking), and writing the results' texts (the ranking as text and CSV, the page,
+// every team's UBN report). Targets: judging 1,000 teams in at most 0.15 s on one core, and the judging's
+// time per contact line at 100, 1,000 and 3,000 teams within 1.3 times of each other. Also reported: the
+// heap in use at the judging's peak (the decoded reports, the matching's working set and the results) per
+// contact line.
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -22,6 +28,50 @@
 #include "report/judge/text.h"
 #include "report/judge/ubn.h"
 #include "tests/report/contest_sim.h"
+
+// The heap in use and its peak, counted by the replaced operator new and delete (not under a sanitizer,
+// which brings its own).
+#if defined(__SANITIZE_ADDRESS__)
+#define BENCH_COUNTS_HEAP 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BENCH_COUNTS_HEAP 0
+#endif
+#endif
+#ifndef BENCH_COUNTS_HEAP
+#define BENCH_COUNTS_HEAP 1
+#endif
+
+namespace heap {
+std::size_t in_use = 0, peak = 0;  // one thread
+}  // namespace heap
+
+#if BENCH_COUNTS_HEAP
+void* operator new(std::size_t n) {
+  void* p = std::malloc(n == 0 ? 1 : n);
+  if (p == nullptr) throw std::bad_alloc();
+  heap::in_use += malloc_usable_size(p);
+  heap::peak = std::max(heap::peak, heap::in_use);
+  return p;
+}
+void* operator new[](std::size_t n) {
+  return operator new(n);
+}
+void operator delete(void* p) noexcept {
+  if (p == nullptr) return;
+  heap::in_use -= malloc_usable_size(p);
+  std::free(p);
+}
+void operator delete[](void* p) noexcept {
+  operator delete(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  operator delete(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  operator delete(p);
+}
+#endif
 
 namespace {
 
@@ -42,12 +92,14 @@ double median(std::vector<double> v) {
 struct Figures {
   long contacts = 0;
   double decode = 0, judge = 0, write = 0;
+  std::size_t peak_bytes = 0;  // heap in use at the judging's peak, above what was in use before decoding
   double total() const { return decode + judge + write; }
 };
 
 // One run as the command makes it: the reports decoded, judged and written out as text.
 Figures judge_once(const std::vector<std::string>& files, const logfile::Key& key) {
   Figures f;
+  const std::size_t before = heap::in_use;
   std::vector<Team> teams;
   teams.reserve(files.size());
   f.decode = seconds([&] {
@@ -62,7 +114,9 @@ Figures judge_once(const std::vector<std::string>& files, const logfile::Key& ke
   });
   Results results;
   Options options;
+  heap::peak = heap::in_use;
   f.judge = seconds([&] { results = judge(teams, options); });
+  f.peak_bytes = heap::peak - before;
   std::size_t bytes = 0;
   f.write = seconds([&] {
     bytes += results_text(teams, results, options).size();
@@ -84,7 +138,7 @@ Figures run(int stations, int repeats) {
   setup.ghosts = stations / 50;
   contest_sim::Contest contest = contest_sim::simulate(setup);
   contest_sim::Faults faults;
-  faults.per_kind = stations / 20;
+  faults.per_kind = stations / 40;
   faults.withheld = stations / 50;
   contest_sim::Faulted faulted = contest_sim::inject(contest, stations, faults, 1);
   std::vector<std::string> files;
@@ -118,6 +172,7 @@ Figures run(int stations, int repeats) {
     judging.push_back(one.judge);
     write.push_back(one.write);
     f.contacts = one.contacts;
+    f.peak_bytes = one.peak_bytes;
   }
   f.decode = median(decode);
   f.judge = median(judging);
@@ -127,26 +182,35 @@ Figures run(int stations, int repeats) {
 
 void print(int stations, const Figures& f) {
   std::printf(
-      "%5d teams, %6ld contact lines: decode %7.1f ms, judge %7.1f ms, write %7.1f ms, total %7.1f ms;"
-      " judge %.0f ns per line, total %.0f ns per line\n",
-      stations, f.contacts, f.decode * 1e3, f.judge * 1e3, f.write * 1e3, f.total() * 1e3,
-      f.judge * 1e9 / static_cast<double>(f.contacts), f.total() * 1e9 / static_cast<double>(f.contacts));
+      "%5d teams, %7ld contact lines: decode %7.1f ms, judge %7.1f ms, write %7.1f ms;"
+      " judge %.0f ns per line",
+      stations, f.contacts, f.decode * 1e3, f.judge * 1e3, f.write * 1e3,
+      f.judge * 1e9 / static_cast<double>(f.contacts));
+  if (BENCH_COUNTS_HEAP)
+    std::printf(", %.0f bytes per line at the judging's peak",
+                static_cast<double>(f.peak_bytes) / f.contacts);
+  std::printf("\n");
 }
 
 }  // namespace
 
 int main() {
-  Figures small = run(100, 21);
-  Figures large = run(1000, 5);
-  print(100, small);
-  print(1000, large);
-  double per_small = small.judge / static_cast<double>(small.contacts);
-  double per_large = large.judge / static_cast<double>(large.contacts);
-  double ratio = std::max(per_small, per_large) / std::min(per_small, per_large);
-  bool fast = large.total() < 2.0, linear = ratio <= 1.5;
-  std::printf("judging 1,000 teams: %.2f s in all (target under 2 s): %s\n", large.total(),
+  const int sizes[] = {100, 1000, 3000};
+  const int repeats[] = {21, 7, 3};
+  std::vector<Figures> figures;
+  for (int i = 0; i < 3; ++i) figures.push_back(run(sizes[i], repeats[i]));
+  for (int i = 0; i < 3; ++i) print(sizes[i], figures[i]);
+  double low = 1e9, high = 0;
+  for (const Figures& f : figures) {
+    double per = f.judge / static_cast<double>(f.contacts);
+    low = std::min(low, per);
+    high = std::max(high, per);
+  }
+  const double ratio = high / low;
+  const bool fast = figures[1].judge <= 0.15, linear = ratio <= 1.3;
+  std::printf("judging 1,000 teams in process: %.3f s (target at most 0.15 s): %s\n", figures[1].judge,
               fast ? "met" : "MISSED");
-  std::printf("time per contact line, 1,000 against 100 teams: %.2fx (target within 1.5x): %s\n", ratio,
-              linear ? "met" : "MISSED");
+  std::printf("time per contact line at 100, 1,000 and 3,000 teams: within %.2fx (target within 1.3x): %s\n",
+              ratio, linear ? "met" : "MISSED");
   return fast && linear ? 0 : 1;
 }

@@ -150,6 +150,9 @@ void check_judge(const logfile::Report& r, unsigned pick) {
   o.time_window = static_cast<int>((pick >> 4) % 10);
   o.count_not_submitted = (pick & 1) != 0;
   o.nil_penalty = static_cast<int>(pick & 2);
+  o.exchange_window = static_cast<int>((pick >> 8) % 40);
+  o.clock_min_pairs = 1 + static_cast<int>((pick >> 12) % 6);
+  o.clock_correction = (pick & 4) != 0;
   Results results = judge(teams, o);
   for (std::size_t t = 0; t < 2; ++t) {
     const Tally& n = results.teams[t].tally;
@@ -157,7 +160,8 @@ void check_judge(const logfile::Report& r, unsigned pick) {
     for (const logfile::Line& l : teams[t].report->lines) contacts += logfile::is_contact(l) ? 1 : 0;
     if (results.teams[t].lines.size() != contacts || static_cast<std::size_t>(n.lines) != contacts)
       fail("judge: not one class per contact line", teams[t].call);
-    if (n.confirmed + n.wrong_exchange + n.busted + n.nil + n.dupes + n.unverified + n.not_submitted !=
+    if (n.confirmed + n.wrong_exchange + n.busted + n.nil + n.dupes + n.unverified + n.not_submitted +
+            n.invalid !=
         n.lines)
       fail("judge: a tally that does not add up", teams[t].call);
     for (const LineVerdict& v : results.teams[t].lines)

@@ -7,12 +7,18 @@
 
 #include "base/ascii.h"
 #include "logbook/digits.h"
+#include "logfile/dupe_window.h"
 
 namespace logbook {
 
 DupeSettings g_dupe;
 
 namespace {
+// Minutes since 00:00 of a time keyed as HHMM; there is no wrap at midnight.
+int minutes_of(i16 t) {
+  return t / 100 * 60 + t % 100;
+}
+
 // The text of a line from `from` to its terminator, at most up to the end of the line's 27 characters.
 std::string_view tail(const log_line* l, int from) {
   return std::string_view(l->s + from, strnlen(l->s + from, static_cast<std::size_t>(kLineLen - from)));
@@ -40,7 +46,9 @@ DupeFound check(i16 line) {
     if (tail(g_log.lines[i], txt[2]).find(s) == std::string_view::npos) continue;
     long t1 = read_num(g_log.lines[line]->s + txt[1], wid[1] + 1);
     long t2 = read_num(g_log.lines[i]->s + txt[1], wid[1] + 1);
-    if (timed(static_cast<i16>(t1), static_cast<i16>(t2)) < g_dupe.window)
+    // The window rule shared with logbook-report's check and judge: less than the window, either way.
+    if (logfile::in_dupe_window(minutes_of(static_cast<i16>(t2)), minutes_of(static_cast<i16>(t1)),
+                                g_dupe.window))
       return {DupeFound::kDuplicate, static_cast<i16>(i)};
     return {};
   }
@@ -48,9 +56,8 @@ DupeFound check(i16 line) {
 }
 
 i16 timed(i16 t1, i16 t2) {
-  // Minutes since 00:00; there is no wrap at midnight.
-  int m1 = t1 / 100 * 60 + t1 % 100;
-  int m2 = t2 / 100 * 60 + t2 % 100;
+  int m1 = minutes_of(t1);
+  int m2 = minutes_of(t2);
   return static_cast<i16>(m1 > m2 ? m1 - m2 : m2 - m1);
 }
 

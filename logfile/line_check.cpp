@@ -8,6 +8,7 @@
 #include "base/cp866.h"
 #include "logfile/byte_words.h"
 #include "logfile/line_fields.h"
+#include "logfile/relay_chain.h"
 
 namespace logfile {
 
@@ -146,7 +147,9 @@ class Checker {
   // Sent passes on the last three digits received on the line before and that line's serial plus one.
   void check_chain(const LineFacts& f, const LineFacts& prev) {
     if (!f.sent() || !prev.received() || !prev.sent()) return;
-    int passed = *prev.received_tail, serial = *prev.sent_serial == 999 ? 0 : *prev.sent_serial + 1;
+    const int chain = relay_sent_after(*prev.received_head * 1000 + *prev.received_tail,
+                                       *prev.sent_head * 1000 + *prev.sent_serial);
+    const int passed = chain / 1000, serial = chain % 1000;
     if (*f.sent_head != passed || *f.sent_serial != serial) broken_chain(f, prev, passed, serial);
   }
 

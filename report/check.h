@@ -7,11 +7,15 @@
 #include <vector>
 
 #include "logfile/codec.h"
+#include "logfile/dupe_window.h"
 #include "logfile/line_check.h"
-#include "report/dupe_window.h"
 
 namespace report {
 
+using logfile::Dupe;
+using logfile::DupeWindow;
+using logfile::find_dupes;
+using logfile::kDefaultDupeWindow;
 using logfile::Severity;
 
 struct Finding {

@@ -70,7 +70,8 @@ Command add_check(CLI::App& parent) {
       "another key).");
   add_key_option(app, o->key);
   app.add_option("--dupe-window", o->check.dupe_window,
-                 wrap_help("Minutes within which a repeated call is a dupe (default 5; 0 finds none)"))
+                 wrap_help("A call repeated less than this many minutes after its latest earlier line is a "
+                           "dupe (default 5; 0 finds none)"))
       ->check(CLI::Range(0, 1440))
       ->type_name("MIN");
   app.add_option("FILE", o->files, wrap_help("Report files (TEAM.log) to check; - for standard input"))

@@ -26,6 +26,7 @@ struct JudgeCommandOptions {
   std::vector<std::string> inputs;
   std::string out = "results";
   std::string not_submitted = "count";
+  std::string clock_correction = "on";
   judge::Options judging;
 };
 
@@ -76,6 +77,7 @@ int run_judge(const JudgeCommandOptions& o, std::ostream& out, std::ostream& err
   if (!key) return kExitTrouble;
   judge::Options options = o.judging;
   options.count_not_submitted = o.not_submitted == "count";
+  options.clock_correction = o.clock_correction == "on";
   std::string dir = o.out;
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
 
@@ -134,19 +136,24 @@ Command add_judge(CLI::App& parent) {
       "Reads every report given (a directory: every *.log in it, upper or lower case) and judges each "
       "contact line (lines that check calls no contact are left out). A QSO between teams A and B stands in "
       "both logs: A's Call names B, at about the same time, A's Received is B's Sent and A's Sent is B's "
-      "Received. Each half is judged on its own copy:\n"
-      "  dupe        the same Call again within the dupe window of the latest earlier line with it that is "
-      "no dupe; not credited, no penalty\n"
-      "  confirmed   paired with a line of B naming A within the time window, and the received exchange is "
-      "what B sent; credited\n"
-      "  wrong       wrong received exchange: paired, but the received exchange differs from what B sent; "
-      "not "
-      "credited\n"
+      "Received. What a team sent is its written Sent or, where that breaks its relay chain, the Sent the "
+      "chain implies. The stages: invalid lines set aside; lines whose exchanges agree both ways paired "
+      "(within --exchange-window, nearest in time); each team's clock estimated from those pairs; the rest "
+      "paired by time on the corrected times (within --time-window); busted calls; dupes. Each half is "
+      "judged on its own copy:\n"
+      "  invalid     invalid line: an error of check's line check (Time not HHMM, Call not letters and "
+      "digits, Received or Sent not six digits); not credited, no penalty, no dupe anchor; its partner's "
+      "half is still judged on the partner's copy\n"
+      "  confirmed   paired with a line of B naming A, and the received exchange is what B sent; credited\n"
+      "  wrong       wrong received exchange: paired by time, but the received exchange differs from what B "
+      "sent; not credited\n"
       "  busted      busted call: not paired, while a team whose call sign is one character off the Call (or "
       "two neighbours swapped) logged this contact with agreeing exchanges; not credited, and that team "
       "keeps its half\n"
       "  NIL         not in log: the Call is a team that sent a report, and none of the above; not "
       "credited\n"
+      "  dupe        the same Call again less than --dupe-window minutes after an earlier line with it that "
+      "is credited, each team by its own log (check's and the editor's rule); not credited, no penalty\n"
       "  unverified  the Call is a team whose report was not checked; credited\n"
       "  not-sent    not submitted: the Call is no team that sent a report; credited or not by "
       "--not-submitted, and a unique as well when no other team logged that call\n"
@@ -167,14 +174,31 @@ Command add_judge(CLI::App& parent) {
                  wrap_help("Directory the results are written into (default results); made "
                            "when missing"))
       ->type_name("DIR");
-  app.add_option("--dupe-window", o->judging.dupe_window,
-                 wrap_help("Minutes, inclusive, within which the same Call again is a dupe (default 5)"))
+  app.add_option(
+         "--dupe-window", o->judging.dupe_window,
+         wrap_help("A repeat less than this many minutes after a credited line with the same Call is a "
+                   "dupe (default 5)"))
       ->check(CLI::Range(0, 1440))
       ->type_name("MIN");
   app.add_option("--time-window", o->judging.time_window,
                  wrap_help("Minutes, inclusive, the two halves of a contact may lie apart (default 5)"))
       ->check(CLI::Range(0, 1440))
       ->type_name("MIN");
+  app.add_option("--exchange-window", o->judging.exchange_window,
+                 wrap_help("Minutes, inclusive, two lines whose exchanges agree both ways may lie apart and "
+                           "still pair (default 30)"))
+      ->check(CLI::Range(0, 1440))
+      ->type_name("MIN");
+  app.add_option("--clock-min-pairs", o->judging.clock_min_pairs,
+                 wrap_help("Exchange-matched pairs a team needs for its clock offset to be estimated "
+                           "(default 5)"))
+      ->check(CLI::Range(1, 100000))
+      ->type_name("N");
+  app.add_option("--clock-correction", o->clock_correction,
+                 wrap_help("Whether times are corrected by the teams' clock offsets before pairing by time: "
+                           "on (default) or off; the offsets are reported either way, never penalised"))
+      ->check(CLI::IsMember({"on", "off"}))
+      ->type_name("on|off");
   app.add_option("--not-submitted", o->not_submitted,
                  wrap_help("Whether contacts with teams that sent no report are credited: count (default) or "
                            "remove"))

@@ -19,6 +19,7 @@
 #include "report/command_line.h"
 #include "report/config_file.h"
 #include "report/exit_status.h"
+#include "report/serve/cmd_serve.h"
 
 int main(int argc, char** argv) {
   using namespace report;
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
   commands.push_back(add_check(app));
   commands.push_back(add_export(app));
   commands.push_back(add_judge(app));
+  commands.push_back(add_serve(app));
   commands.push_back(add_help(app));
   try {
     if (std::optional<int> done = parse_command_line(app, argc, argv, std::cout, std::cerr)) return *done;

@@ -2,13 +2,17 @@
 # Installs the Debian packages that building and testing need, and only those that are missing.
 set -euo pipefail
 # scdoc and groff-base (its preconv) turn the manual pages' sources into roff; ninja-build makes a build with
-# nothing to do quick, so that make run starts the program at once.
+# nothing to do quick, so that make run starts the program at once. The log robot (logbook-report serve) needs
+# cpp-httplib, SQLite and OpenSSL's libcrypto (SHA-256; libcpp-httplib-dev brings libssl-dev).
 need=(cmake g++ make ninja-build pkg-config libncurses-dev libgtest-dev libvterm-dev libcli11-dev nlohmann-json3-dev
-  scdoc groff-base)
+  scdoc groff-base libcpp-httplib-dev libsqlite3-dev libssl-dev)
 # Tests also need clang (fuzzing), clang-format (the tree kept as it formats it), Chromium (the judge's results
-# page in a real browser), groff and man-db (the man pages rendered), and dpkg-dev and lintian (the Debian
-# package built and checked).
-if [ "${1:-}" = "--test" ]; then need+=(clang clang-format libclang-rt-dev chromium groff man-db dpkg-dev lintian file); fi
+# page in a real browser), groff and man-db (the man pages rendered), dpkg-dev and lintian (the Debian package
+# built and checked), and chromium-driver with python3-selenium (the log robot's page clicked in a real browser).
+if [ "${1:-}" = "--test" ]; then
+  need+=(clang clang-format libclang-rt-dev chromium groff man-db dpkg-dev lintian file chromium-driver
+    python3-selenium)
+fi
 # The Debian package needs dpkg-shlibdeps (dpkg-dev) and file for its Depends.
 if [ "${1:-}" = "--package" ]; then need+=(dpkg-dev file); fi
 # One dpkg-query for all of them: this runs before every make run.

@@ -1,12 +1,20 @@
 #include "report/judge/match.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
+#include <optional>
 #include <unordered_map>
+#include <utility>
 
 #include "base/ascii.h"
+#include "logfile/dupe_window.h"
 #include "logfile/line_fields.h"
+#include "logfile/relay_chain.h"
+#include "report/judge/invalid_line.h"
+#include "report/judge/score.h"
 
 namespace report::judge {
 
@@ -26,12 +34,9 @@ CallKey call_key(std::string_view call) {
   return k;
 }
 
-// An exchange column's six characters as one number.
-std::uint64_t exchange_key(std::string_view six) {
-  std::uint64_t k = 0;
-  for (char c : six) k = (k << 8) | static_cast<unsigned char>(c);
-  return k;
-}
+// An exchange column's number, 0 to 999999, or kNoExchange when it is not six digits: that value agrees
+// with nothing, itself included.
+constexpr std::uint32_t kNoExchange = 0xFFFFFFFFu;
 
 bool one_key_off(CallKey a, CallKey b) {
   int first = -1, count = 0;
@@ -46,242 +51,599 @@ bool one_key_off(CallKey a, CallKey b) {
   return byte(a, first) == byte(b, first + 1) && byte(a, first + 1) == byte(b, first);
 }
 
+constexpr int kNoTime = std::numeric_limits<int>::min() / 4;  // a Time that is no valid HHMM
+
+// What the matching reads of one contact line, once.
 struct Contact {
+  std::uint32_t received;
+  std::uint32_t sent;
+  std::uint32_t
+      implied;  // the Sent the relay chain implies where the written one breaks it, else kNoExchange
+  int minute;   // as logged; kNoTime when the Time is no valid HHMM
   int team;
   int line;
-  int index;  // position among the team's contact lines
-  int minute;
   CallKey named;
-  int named_team;  // the team the Call names, -1 when none
-  std::uint64_t received;
-  std::uint64_t sent;
+  int named_team;  // the team the Call names; -1 when none, or when the Call is invalid
+  bool invalid;    // an error of check's line check
+  bool bad_call;   // the Call is what is invalid
 };
+
+// A line as the pairing reads it, copied into the order of the pairs so that each run of two teams' lines
+// is read in one stretch of memory.
+struct PairLine {
+  std::uint32_t received;
+  std::uint32_t sent;
+  std::uint32_t implied;
+  int minute;
+  int team;
+  int line;
+  int contact;
+};
+
+// Whether received number r is what line x sent: its written Sent, or the one its relay chain implies.
+template <typename L>
+bool received_from(std::uint32_t r, const L& x) {
+  return r != kNoExchange && (r == x.sent || r == x.implied);
+}
+
+// Whether two lines' exchanges agree both ways.
+bool exchanges_agree(const PairLine& a, const PairLine& b) {
+  return received_from(a.received, b) && received_from(b.received, a);
+}
 
 struct BustedKey {
   CallKey named;
-  std::uint64_t sent;
+  std::uint32_t sent;
   bool operator==(const BustedKey&) const = default;
 };
 struct BustedKeyHash {
   std::size_t operator()(const BustedKey& k) const {
-    return std::hash<std::uint64_t>()(k.sent * 0x9E3779B97F4A7C15ULL ^ k.named);
+    return std::hash<std::uint64_t>()((static_cast<std::uint64_t>(k.sent) << 32 | k.named) *
+                                      0x9E3779B97F4A7C15ULL);
   }
 };
 
-bool within(int m1, int m2, int window) {
-  return m1 >= 0 && m2 >= 0 && std::abs(m1 - m2) <= window;
+// How a line came to its partner.
+enum class Link : std::uint8_t { none, exchange, time, busted, busted_partner };
+
+// The median of [begin, end) (the mean of the two middle values for an even count); the range is
+// reordered.
+float median_of(std::vector<float>::iterator begin, std::vector<float>::iterator end) {
+  auto n = end - begin;
+  auto mid = begin + n / 2;
+  std::nth_element(begin, mid, end);
+  if (n % 2 == 1) return *mid;
+  return (*mid + *std::max_element(begin, mid)) / 2;
 }
+
+// The digits of a column of known width as a number, or -1 when one is no digit.
+template <std::size_t Width>
+int column_number(const char* p) {
+  int v = 0;
+  bool digits = true;
+  for (std::size_t k = 0; k < Width; ++k) {
+    unsigned d = static_cast<unsigned char>(p[k]) - static_cast<unsigned>('0');
+    digits &= d <= 9;
+    v = v * 10 + static_cast<int>(d);
+  }
+  return digits ? v : -1;
+}
+
+// The teams by call sign: open addressing in one small array, as it is asked for every line. The first
+// team of a call sign keeps it.
+class TeamTable {
+ public:
+  void reserve(std::size_t teams) {
+    while ((std::size_t{1} << bits_) < 2 * teams + 2) ++bits_;
+    slots_.assign(std::size_t{1} << bits_, Slot{});
+  }
+  void add(CallKey k, int team) {
+    Slot& s = slot(k);
+    if (s.team < 0) s = {k, team};
+  }
+  int find(CallKey k) const { return slot(k).team; }
+
+ private:
+  struct Slot {
+    CallKey key = 0;
+    int team = -1;
+  };
+  Slot& slot(CallKey k) { return const_cast<Slot&>(std::as_const(*this).slot(k)); }
+  const Slot& slot(CallKey k) const {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = (k * 0x9E3779B1u) >> (32 - bits_);; i = (i + 1) & mask) {
+      const Slot& s = slots_[i];
+      if (s.team < 0 || s.key == k) return s;
+    }
+  }
+  unsigned bits_ = 1;
+  std::vector<Slot> slots_;
+};
+
+// Per call sign, the latest credited line with it in one team's log: open addressing, emptied for the
+// next team by a new generation rather than by clearing.
+class AnchorTable {
+ public:
+  explicit AnchorTable(std::size_t lines) {
+    while ((std::size_t{1} << bits_) < 2 * lines + 2) ++bits_;
+    slots_.assign(std::size_t{1} << bits_, Slot{});
+  }
+  void next_team() { ++generation_; }
+  int* find(CallKey k) {
+    Slot& s = slot(k);
+    return s.generation == generation_ ? &s.contact : nullptr;
+  }
+  void set(CallKey k, int contact) {
+    Slot& s = slot(k);
+    s = {k, generation_, contact};
+  }
+
+ private:
+  struct Slot {
+    CallKey key = 0;
+    std::uint32_t generation = 0;
+    int contact = -1;
+  };
+  Slot& slot(CallKey k) {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = (k * 0x9E3779B1u) >> (32 - bits_);; i = (i + 1) & mask) {
+      Slot& s = slots_[i];
+      if (s.generation != generation_ || s.key == k) return s;
+    }
+  }
+  unsigned bits_ = 1;
+  std::uint32_t generation_ = 1;
+  std::vector<Slot> slots_;
+};
 
 class Matcher {
  public:
   Matcher(const std::vector<Team>& teams, const Options& options) : teams_(teams), options_(options) {}
 
-  std::vector<std::vector<LineVerdict>> run() {
+  Matching run() {
     index_teams();
     collect_contacts();
-    mark_dupes();
-    sort_by_pair();
-    pair_lines();
+    order_by_pair();
+    pair_by_exchange();
+    estimate_clocks();
+    if (corrected_any_) {
+      // Once more on the field's clock, so that of two lines whose exchanges both agree (a line keyed
+      // twice) the nearer in true time is taken.
+      std::fill(pair_partner_.begin(), pair_partner_.end(), -1);
+      std::fill(pair_link_.begin(), pair_link_.end(), Link::none);
+      pair_by_exchange();
+    }
+    pair_by_time();
+    take_pairs();
     pair_busted_calls();
     find_nearest_lines();
     return classify();
   }
 
  private:
+  // A run of pairs_: the lines of two teams that name each other, the first team's in [begin, split).
+  struct Run {
+    int begin = 0, split = 0, end = 0;
+  };
+
   void index_teams() {
     team_keys_.resize(teams_.size());
-    team_of_.reserve(teams_.size() * 2);
+    team_of_.reserve(teams_.size());
     for (std::size_t t = 0; t < teams_.size(); ++t) {
       team_keys_[t] = call_key(teams_[t].call);
-      if (!teams_[t].call.empty()) team_of_.emplace(team_keys_[t], static_cast<int>(t));
+      if (!teams_[t].call.empty()) team_of_.add(team_keys_[t], static_cast<int>(t));
     }
+    offset_.assign(teams_.size(), 0);
+    checked_.resize(teams_.size());
+    for (std::size_t t = 0; t < teams_.size(); ++t) checked_[t] = teams_[t].checked();
   }
 
   void collect_contacts() {
     std::size_t total = 0;
     for (const Team& t : teams_)
-      if (t.checked()) total += t.report->lines.size();
+      if (t.checked()) {
+        total += t.report->lines.size();
+        longest_ = std::max(longest_, t.report->lines.size());
+      }
     contacts_.reserve(total);
     first_contact_.assign(teams_.size() + 1, 0);
+    // The team found for the call of the line before: logs name the same few calls again and again.
+    CallKey last_key = 0;
+    int last_team = -1;
     for (std::size_t t = 0; t < teams_.size(); ++t) {
       first_contact_[t] = static_cast<int>(contacts_.size());
       if (!teams_[t].checked()) continue;
       const auto& lines = teams_[t].report->lines;
-      int index = 0;
+      std::uint32_t before_received = kNoExchange, before_sent = kNoExchange;  // of the line before
       for (std::size_t i = 0; i < lines.size(); ++i) {
         const logfile::Line& line = lines[i];
+        const char* text = line.text.data();
+        const int r = column_number<6>(text + logfile::kFieldStart[3]);
+        const int snt = column_number<6>(text + logfile::kFieldStart[4]);
+        const std::uint32_t received = r < 0 ? kNoExchange : static_cast<std::uint32_t>(r);
+        const std::uint32_t sent = snt < 0 ? kNoExchange : static_cast<std::uint32_t>(snt);
+        std::uint32_t implied = kNoExchange;
+        if (before_received != kNoExchange && before_sent != kNoExchange && sent != kNoExchange) {
+          const auto chain = static_cast<std::uint32_t>(
+              logfile::relay_sent_after(static_cast<int>(before_received), static_cast<int>(before_sent)));
+          if (chain != sent) implied = chain;
+        }
+        before_received = received;
+        before_sent = sent;
         if (!logfile::is_contact(line)) continue;
-        CallKey named = call_key(logfile::trim_right(logfile::field_text(line, 2)));
-        auto found = team_of_.find(named);
-        contacts_.push_back({static_cast<int>(t), static_cast<int>(i), index++, line_minute(line), named,
-                             found == team_of_.end() ? -1 : found->second,
-                             exchange_key(logfile::field_text(line, 3)),
-                             exchange_key(logfile::field_text(line, 4))});
+        const int hhmm = column_number<4>(text + logfile::kFieldStart[1]);
+        const std::optional<int> minute =
+            hhmm < 0 ? std::nullopt : logfile::clock_minutes(hhmm / 100, hhmm % 100);
+        std::string_view call = logfile::trim_right(logfile::field_text(line, 2));
+        const bool plain = plain_call(call);
+        // Check's message decides; the quick tests above only say when there may be one.
+        const bool invalid = (!minute || !plain || r < 0 || snt < 0) && !invalid_line_message(line).empty();
+        const bool bad_call = invalid && !plain;
+        const CallKey named = call_key(call);
+        int named_team = -1;
+        if (!bad_call) {
+          if (named != last_key) {
+            last_key = named;
+            last_team = team_of_.find(named);
+          }
+          named_team = last_team;
+        }
+        contacts_.push_back({received, sent, implied, minute ? *minute : kNoTime, static_cast<int>(t),
+                             static_cast<int>(i), named, named_team, invalid, bad_call});
       }
     }
     first_contact_[teams_.size()] = static_cast<int>(contacts_.size());
     partner_.assign(contacts_.size(), -1);
-    dupe_of_.assign(contacts_.size(), -1);
-    busted_with_.assign(contacts_.size(), -1);
-    other_.assign(contacts_.size(), LineRef{});
-    agrees_.assign(contacts_.size(), 0);
-    minutes_off_.assign(contacts_.size(), 0);
+    link_.assign(contacts_.size(), Link::none);
+    out_.resize(teams_.size());
+    for (std::size_t t = 0; t < teams_.size(); ++t)
+      out_[t].lines.resize(static_cast<std::size_t>(first_contact_[t + 1] - first_contact_[t]));
   }
 
-  void mark_dupes() {
-    std::unordered_map<CallKey, int> latest;  // per call sign, the latest line with it that is no dupe
+  bool checked_team(int t) const { return t >= 0 && checked_[t]; }
+
+  LineVerdict& verdict_of(int c) {
+    return out_[contacts_[c].team].lines[c - first_contact_[contacts_[c].team]];
+  }
+
+  // A minute on the field's clock: as logged by team t, corrected by its offset.
+  int corrected(int minute, int team) const { return minute == kNoTime ? kNoTime : minute + offset_[team]; }
+  int corrected(const PairLine& l) const { return corrected(l.minute, l.team); }
+  int corrected(int c) const { return corrected(contacts_[c].minute, contacts_[c].team); }
+
+  // The lines that can pair, copied in the order of the two teams they join: per team, its lines naming
+  // another checked team sorted by that team (each in log order); then for two teams, the lines of the
+  // one first in the list, then the other's, as one run. After the runs, the lines whose Call is invalid,
+  // which pair only by the exchange.
+  void order_by_pair() {
+    // Per team, its lines as (named team, contact) in one number, sorted: the team in the high half.
+    std::vector<std::uint64_t> by_named;
+    auto named_of = [&](int k) { return static_cast<int>(by_named[k] >> 32); };
+    auto contact_of = [&](int k) { return static_cast<int>(by_named[k] & 0xFFFFFFFFu); };
+    std::vector<int> seg_start(teams_.size() + 1, 0);
     for (std::size_t t = 0; t < teams_.size(); ++t) {
-      latest.clear();
+      seg_start[t] = static_cast<int>(by_named.size());
+      const auto begin = by_named.size();
       for (int c = first_contact_[t]; c < first_contact_[t + 1]; ++c) {
-        auto [it, fresh] = latest.try_emplace(contacts_[c].named, c);
-        if (fresh) continue;
-        if (within(contacts_[c].minute, contacts_[it->second].minute, options_.dupe_window))
-          dupe_of_[c] = it->second;
-        else
-          it->second = c;
+        const Contact& l = contacts_[c];
+        if (checked_team(l.named_team) && l.named_team != l.team)
+          by_named.push_back(static_cast<std::uint64_t>(l.named_team) << 32 | static_cast<std::uint32_t>(c));
+      }
+      std::sort(by_named.begin() + static_cast<std::ptrdiff_t>(begin), by_named.end());
+    }
+    seg_start[teams_.size()] = static_cast<int>(by_named.size());
+    // First the order of the lines alone, then their copies, fetched ahead: the other team's lines of a
+    // run lie anywhere among the contacts.
+    std::vector<int> order;
+    order.reserve(by_named.size());
+    auto append = [&](int from, int to) {
+      for (int k = from; k < to; ++k) order.push_back(contact_of(k));
+    };
+    // Team u's lines naming t are found by a cursor into u's stretch, as the teams t asking come in
+    // increasing order; the stretch found is marked taken, so that u does not make a run of it again.
+    std::vector<int> cursor(seg_start.begin(), seg_start.end() - 1);
+    std::vector<char> taken(by_named.size(), 0);
+    for (int t = 0; t < static_cast<int>(teams_.size()); ++t) {
+      for (int k = seg_start[t]; k < seg_start[t + 1];) {
+        const int u = named_of(k);
+        int end = k;
+        while (end < seg_start[t + 1] && named_of(end) == u) ++end;
+        if (u < t && taken[k]) {
+          k = end;
+          continue;
+        }
+        Run run;
+        run.begin = static_cast<int>(order.size());
+        append(k, end);
+        run.split = static_cast<int>(order.size());
+        if (u > t) {
+          int from = cursor[u];
+          while (from < seg_start[u + 1] && named_of(from) < t) ++from;
+          int to = from;
+          while (to < seg_start[u + 1] && named_of(to) == t) taken[to++] = 1;
+          cursor[u] = to;
+          append(from, to);
+        }
+        run.end = static_cast<int>(order.size());
+        runs_.push_back(run);
+        k = end;
       }
     }
-  }
-
-  bool checked_team(int t) const { return t >= 0 && teams_[t].checked(); }
-
-  // What pairing reads of a line, carried through the sort so that the pairs are read in order.
-  struct PairLine {
-    std::uint64_t received, sent;
-    int contact, team, other, line, minute;
-  };
-
-  // The lines that can pair (no dupe, naming another checked team), sorted by the two teams they join: two
-  // passes of a counting sort, stable, so that each run holds the first team's lines and then the other's,
-  // each side in log order.
-  void sort_by_pair() {
-    std::vector<PairLine> lines;
+    std::vector<std::uint64_t>().swap(by_named);
+    std::vector<char>().swap(taken);
+    pairs_.resize(order.size());
+    constexpr std::size_t kAhead = 16;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      if (i + kAhead < order.size()) __builtin_prefetch(&contacts_[order[i + kAhead]]);
+      const Contact& l = contacts_[order[i]];
+      pairs_[i] = {l.received, l.sent, l.implied, l.minute, l.team, l.line, order[i]};
+    }
+    std::vector<int>().swap(order);
+    runs_end_ = static_cast<int>(pairs_.size());
     for (std::size_t c = 0; c < contacts_.size(); ++c) {
       const Contact& l = contacts_[c];
-      if (dupe_of_[c] < 0 && checked_team(l.named_team) && l.named_team != l.team)
-        lines.push_back({l.received, l.sent, static_cast<int>(c), l.team, l.named_team, l.line, l.minute});
+      if (l.bad_call)
+        pairs_.push_back({l.received, l.sent, l.implied, l.minute, l.team, l.line, static_cast<int>(c)});
     }
-    auto low = [](const PairLine& l) { return std::min(l.team, l.other); };
-    auto high = [](const PairLine& l) { return std::max(l.team, l.other); };
-    std::vector<PairLine> sorted(lines.size());
-    std::vector<int> start(teams_.size() + 1);
-    auto counting_sort = [&](const std::vector<PairLine>& in, std::vector<PairLine>& out, auto key) {
-      std::fill(start.begin(), start.end(), 0);
-      for (const PairLine& l : in) ++start[key(l) + 1];
-      for (std::size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
-      for (const PairLine& l : in) out[start[key(l)]++] = l;
-    };
-    counting_sort(lines, sorted, high);
-    counting_sort(sorted, lines, low);
-    pairs_ = std::move(lines);
-    for (std::size_t i = 0; i < pairs_.size();) {
-      std::size_t j = i, split = i;
-      while (j < pairs_.size() && low(pairs_[j]) == low(pairs_[i]) && high(pairs_[j]) == high(pairs_[i])) {
-        if (pairs_[j].team == pairs_[i].team) split = j + 1;
-        ++j;
-      }
-      runs_.push_back({static_cast<int>(i), static_cast<int>(split), static_cast<int>(j), false});
-      i = j;
-    }
-    paired_.assign(pairs_.size(), 0);
+    pair_partner_.assign(pairs_.size(), -1);
+    pair_link_.assign(pairs_.size(), Link::none);
   }
 
   // True when a line at minute b lies nearer in time to minute a than one at minute best (or is as near and
-  // earlier).
+  // earlier). A minute that is no time lies farthest.
   static bool nearer(int a, int b, int best) {
-    int db = std::abs(a - b), dbest = std::abs(a - best);
+    auto gap = [a](int m) {
+      return a == kNoTime || m == kNoTime ? std::numeric_limits<int>::max() : std::abs(a - m);
+    };
+    int db = gap(b), dbest = gap(best);
     return db != dbest ? db < dbest : b < best;
   }
 
-  void pair_lines() {
-    for (Run& run : runs_) {
-      // The team with the smaller call sign takes its lines in log order.
-      bool first_leads =
-          run.split == run.end || team_keys_[pairs_[run.begin].team] < team_keys_[pairs_[run.split].team];
-      if (first_leads) {
-        for (int i = run.begin; i < run.split; ++i) pair_one(i, run.split, run.end);
-      } else {
-        for (int i = run.split; i < run.end; ++i) pair_one(i, run.begin, run.split);
-      }
-      for (int i = run.begin; i < run.end && !run.unpaired; ++i) run.unpaired = !paired_[i];
-    }
+  static bool within(int m1, int m2, int window) {
+    return m1 != kNoTime && m2 != kNoTime && std::abs(m1 - m2) <= window;
   }
 
-  void pair_one(int i, int begin, int end) {
-    const PairLine& a = pairs_[i];
-    int best = -1;
+  // Whether the run's first team leads: the team with the smaller call sign takes its lines in log order.
+  bool first_leads(const Run& run) const {
+    return run.split == run.end || team_keys_[pairs_[run.begin].team] < team_keys_[pairs_[run.split].team];
+  }
+
+  void link_pair(int i, int j, Link how) {
+    pair_partner_[i] = j;
+    pair_partner_[j] = i;
+    pair_link_[i] = pair_link_[j] = how;
+  }
+
+  // Whether line b may pair with line a: by the exchange, when the exchanges agree both ways within the
+  // exchange window (by the exchange alone where a time is invalid); by time, within the time window. Both
+  // on the field's clock.
+  bool may_pair(const PairLine& a, const PairLine& b, Link how) const {
+    const int ma = corrected(a), mb = corrected(b);
+    if (how == Link::exchange)
+      return exchanges_agree(a, b) &&
+             (ma == kNoTime || mb == kNoTime || std::abs(ma - mb) <= options_.exchange_window);
+    return within(ma, mb, options_.time_window);
+  }
+
+  // Line i, when still unpaired, takes the nearest unpaired line of pairs_[begin, end) that may pair
+  // with it (ties to the earlier).
+  void pair_nearest(int i, int begin, int end, Link how) {
+    if (pair_partner_[i] >= 0) return;
+    const int ma = corrected(pairs_[i]);
+    int best = -1, best_minute = kNoTime;
     for (int j = begin; j < end; ++j) {
-      if (paired_[j] || !within(a.minute, pairs_[j].minute, options_.time_window)) continue;
-      if (best < 0 || nearer(a.minute, pairs_[j].minute, pairs_[best].minute)) best = j;
+      if (pair_partner_[j] >= 0 || !may_pair(pairs_[i], pairs_[j], how)) continue;
+      const int mb = corrected(pairs_[j]);
+      if (best < 0 || nearer(ma, mb, best_minute)) {
+        best = j;
+        best_minute = mb;
+      }
     }
-    if (best < 0) return;
-    const PairLine& b = pairs_[best];
-    paired_[i] = paired_[best] = 1;
-    link(a.contact, b.contact, {b.team, b.line}, a.received == b.sent);
-    link(b.contact, a.contact, {a.team, a.line}, b.received == a.sent);
+    if (best >= 0) link_pair(i, best, how);
   }
 
-  void link(int c, int partner, LineRef other, bool agrees) {
-    partner_[c] = partner;
-    other_[c] = other;
-    agrees_[c] = agrees;
+  // Every run, the team with the smaller call sign taking its lines in log order.
+  void pair_runs(Link how) {
+    for (const Run& run : runs_) {
+      if (first_leads(run)) {
+        for (int i = run.begin; i < run.split; ++i) pair_nearest(i, run.split, run.end, how);
+      } else {
+        for (int i = run.split; i < run.end; ++i) pair_nearest(i, run.begin, run.split, how);
+      }
+    }
   }
 
-  bool open(int c) const { return partner_[c] < 0 && busted_with_[c] < 0 && dupe_of_[c] < 0; }
+  void pair_by_exchange() {
+    pair_runs(Link::exchange);
+    // A line naming a team pairs with a line of that team whose Call is invalid when the exchanges agree
+    // both ways, within the time window (on the field's clock) where both times are valid.
+    if (runs_end_ == static_cast<int>(pairs_.size())) return;
+    std::unordered_map<int, std::vector<int>> of_team;  // per team, its lines whose Call is invalid
+    for (int j = runs_end_; j < static_cast<int>(pairs_.size()); ++j) of_team[pairs_[j].team].push_back(j);
+    for (int i = 0; i < runs_end_; ++i) {
+      if (pair_partner_[i] >= 0) continue;
+      auto it = of_team.find(contacts_[pairs_[i].contact].named_team);
+      if (it == of_team.end()) continue;
+      for (int j : it->second) {
+        const int mi = corrected(pairs_[i]), mj = corrected(pairs_[j]);
+        if (pair_partner_[j] >= 0 || !exchanges_agree(pairs_[i], pairs_[j]) ||
+            (mi != kNoTime && mj != kNoTime && !within(mi, mj, options_.time_window)))
+          continue;
+        link_pair(i, j, Link::exchange);
+        break;
+      }
+    }
+  }
+
+  void pair_by_time() { pair_runs(Link::time); }
+
+  // Each team's clock against the field, from its exchange-matched pairs with valid times: a pair of lines
+  // at minutes ta and tb says that offset(a) - offset(b) = tb - ta. Solved for all teams together by
+  // rounds of medians (each team's offset the median over its pairs of the partner's offset plus the
+  // difference), then centred on the field (the median of the offsets found is 0).
+  void estimate_clocks() {
+    auto clock_pair = [&](int i) {
+      int j = pair_partner_[i];
+      return j >= 0 && pair_link_[i] == Link::exchange && pairs_[i].minute != kNoTime &&
+             pairs_[j].minute != kNoTime;
+    };
+    std::vector<int> start(teams_.size() + 1, 0);
+    for (int i = 0; i < static_cast<int>(pairs_.size()); ++i)
+      if (clock_pair(i)) ++start[pairs_[i].team + 1];
+    for (std::size_t t = 0; t < teams_.size(); ++t) out_[t].clock_pairs = start[t + 1];
+    for (std::size_t t = 1; t < start.size(); ++t) start[t] += start[t - 1];
+    struct Side {
+      int partner_team;
+      int difference;  // the partner's minute less this team's
+    };
+    std::vector<Side> sides(static_cast<std::size_t>(start.back()));
+    {
+      std::vector<int> fill(start.begin(), start.end() - 1);
+      for (int i = 0; i < static_cast<int>(pairs_.size()); ++i) {
+        if (!clock_pair(i)) continue;
+        const PairLine& other = pairs_[pair_partner_[i]];
+        sides[fill[pairs_[i].team]++] = {other.team, other.minute - pairs_[i].minute};
+      }
+    }
+    std::vector<char> estimated(teams_.size(), 0);
+    bool any = false;
+    for (std::size_t t = 0; t < teams_.size(); ++t) {
+      estimated[t] = start[t + 1] - start[t] >= std::max(1, options_.clock_min_pairs);
+      any |= estimated[t] != 0;
+    }
+    if (!any) return;
+    // In minutes; floats, as there is one value a pair and half a minute is all the precision needed.
+    std::vector<float> offset(teams_.size(), 0.0f), next(teams_.size(), 0.0f), values(sides.size()), found;
+    for (int round = 0; round < 8; ++round) {
+      found.clear();
+      for (std::size_t t = 0; t < teams_.size(); ++t) {
+        if (!estimated[t]) continue;
+        for (int k = start[t]; k < start[t + 1]; ++k)
+          values[k] = offset[sides[k].partner_team] + static_cast<float>(sides[k].difference);
+        next[t] = median_of(values.begin() + start[t], values.begin() + start[t + 1]);
+        found.push_back(next[t]);
+      }
+      const float centre = median_of(found.begin(), found.end());
+      bool moved = false;
+      for (std::size_t t = 0; t < teams_.size(); ++t) {
+        if (!estimated[t]) continue;
+        float v = next[t] - centre;
+        moved |= std::lround(v) != std::lround(offset[t]);
+        offset[t] = v;
+      }
+      if (!moved && round > 0) break;
+    }
+    for (std::size_t t = 0; t < teams_.size(); ++t) {
+      if (!estimated[t]) continue;
+      out_[t].clock_offset = static_cast<int>(std::lround(offset[t]));
+      if (options_.clock_correction && *out_[t].clock_offset != 0) {
+        offset_[t] = *out_[t].clock_offset;
+        corrected_any_ = true;
+      }
+    }
+  }
+
+  // The pairs found, onto the contact lines: each line's partner, and the class and the partner's line in
+  // its verdict, while both lines are at hand.
+  void take_pairs() {
+    for (int i = 0; i < static_cast<int>(pairs_.size()); ++i) {
+      const int j = pair_partner_[i];
+      if (j < 0) continue;
+      const PairLine& own = pairs_[i];
+      const PairLine& other = pairs_[j];
+      partner_[own.contact] = other.contact;
+      link_[own.contact] = pair_link_[i];
+      LineVerdict& v = out_[own.team].lines[own.contact - first_contact_[own.team]];
+      v.verdict = received_from(own.received, other) ? Verdict::confirmed : Verdict::wrong_exchange;
+      v.other = {other.team, other.line};
+      // This line's written Sent is not what the partner received, but the Sent its chain implies is.
+      v.sent_implied =
+          own.implied != kNoExchange && other.received == own.implied && other.received != own.sent;
+    }
+  }
+
+  void link(int a, int b, Link how) {
+    partner_[a] = b;
+    partner_[b] = a;
+    link_[a] = link_[b] = how;
+  }
 
   void pair_busted_calls() {
     // Lines still unpaired that name a checked team, by (the team they name, the exchange they sent).
     std::unordered_map<BustedKey, int, BustedKeyHash> heads;
-    std::vector<int> next;
-    for (int c = static_cast<int>(contacts_.size()) - 1; c >= 0; --c) {
-      if (!open(c) || !checked_team(contacts_[c].named_team)) continue;
-      if (next.empty()) next.assign(contacts_.size(), -1);
-      auto [it, fresh] = heads.try_emplace(BustedKey{contacts_[c].named, contacts_[c].sent}, c);
+    std::unordered_map<int, int> next;  // entry (2 * line + whether by the implied Sent): the next one
+    auto add = [&](int c, std::uint32_t sent, int entry) {
+      if (sent == kNoExchange) return;
+      auto [it, fresh] = heads.try_emplace(BustedKey{contacts_[c].named, sent}, entry);
       if (!fresh) {
-        next[c] = it->second;
-        it->second = c;
+        next[entry] = it->second;
+        it->second = entry;
       }
+    };
+    for (int c = static_cast<int>(contacts_.size()) - 1; c >= 0; --c) {
+      if (partner_[c] >= 0 || !checked_team(contacts_[c].named_team)) continue;
+      add(c, contacts_[c].sent, 2 * c);
+      add(c, contacts_[c].implied, 2 * c + 1);
     }
     if (heads.empty()) return;
-    for (std::size_t a = 0; a < contacts_.size(); ++a) {
-      if (!open(static_cast<int>(a))) continue;
+    for (std::size_t i = 0; i < contacts_.size(); ++i) {
+      const int a = static_cast<int>(i);
       const Contact& line = contacts_[a];
+      if (partner_[a] >= 0 || line.bad_call || line.received == kNoExchange) continue;
       auto it = heads.find(BustedKey{team_keys_[line.team], line.received});
       if (it == heads.end()) continue;
-      int best = -1;
-      for (int c = it->second; c >= 0; c = next[c]) {
+      const int ma = corrected(a);
+      int best = -1, best_minute = kNoTime;
+      for (int e = it->second; e >= 0;) {
+        const int c = e / 2;
+        auto n = next.find(e);
+        e = n == next.end() ? -1 : n->second;
         const Contact& cand = contacts_[c];
         CallKey worked = team_keys_[cand.team];
-        if (cand.team == line.team || !open(c) || cand.received != line.sent || worked == line.named ||
-            !one_key_off(worked, line.named) || !within(line.minute, cand.minute, options_.time_window))
+        const int mc = corrected(c);
+        if (cand.team == line.team || partner_[c] >= 0 || !received_from(cand.received, line) ||
+            worked == line.named || !one_key_off(worked, line.named) || !within(ma, mc, options_.time_window))
           continue;
-        if (best < 0 || nearer(line.minute, cand.minute, contacts_[best].minute)) best = c;
+        if (best < 0 || nearer(ma, mc, best_minute)) {
+          best = c;
+          best_minute = mc;
+        }
       }
       if (best < 0) continue;
-      busted_with_[a] = best;
-      other_[a] = {contacts_[best].team, contacts_[best].line};
-      link(best, static_cast<int>(a), {line.team, line.line}, true);
+      link(a, best, Link::busted_partner);
+      link_[a] = Link::busted;
+      LineVerdict& v = verdict_of(a);
+      v.verdict = Verdict::busted;
+      v.other = {contacts_[best].team, contacts_[best].line};
+      LineVerdict& w = verdict_of(best);
+      w.verdict = Verdict::confirmed;
+      w.other = {line.team, line.line};
+      w.sent_implied = contacts_[best].implied != kNoExchange && line.received == contacts_[best].implied &&
+                       line.received != contacts_[best].sent;
     }
   }
 
-  // For each line left unpaired, the other team's unpaired line naming its team that lies nearest in time.
+  // For each line of a run left unpaired, the other team's unpaired line naming its team that lies nearest
+  // in time, for the reason of its not-in-log.
   void find_nearest_lines() {
-    auto unpaired = [&](int j) {
-      int c = pairs_[j].contact;
-      return partner_[c] < 0 && busted_with_[c] < 0 && pairs_[j].minute >= 0;
-    };
+    auto unpaired = [&](int j) { return partner_[pairs_[j].contact] < 0 && pairs_[j].minute != kNoTime; };
     auto nearest = [&](int i, int begin, int end) {
-      int best = -1;
-      for (int j = begin; j < end; ++j)
-        if (unpaired(j) && (best < 0 || nearer(pairs_[i].minute, pairs_[j].minute, pairs_[best].minute)))
+      const int mi = corrected(pairs_[i]);
+      int best = -1, best_minute = kNoTime;
+      for (int j = begin; j < end; ++j) {
+        if (!unpaired(j)) continue;
+        const int mj = corrected(pairs_[j]);
+        if (best < 0 || nearer(mi, mj, best_minute)) {
           best = j;
+          best_minute = mj;
+        }
+      }
       if (best < 0) return;
-      int c = pairs_[i].contact;
-      other_[c] = {pairs_[best].team, pairs_[best].line};
-      minutes_off_[c] = std::abs(pairs_[i].minute - pairs_[best].minute);
+      LineVerdict& v = verdict_of(pairs_[i].contact);
+      v.other = {pairs_[best].team, pairs_[best].line};
+      v.minutes_off = static_cast<std::int16_t>(std::min(std::abs(mi - best_minute), 32767));
     };
     for (const Run& run : runs_) {
-      if (!run.unpaired) continue;
       for (int i = run.begin; i < run.split; ++i)
         if (unpaired(i)) nearest(i, run.split, run.end);
       for (int i = run.split; i < run.end; ++i)
@@ -289,68 +651,77 @@ class Matcher {
     }
   }
 
-  LineRef ref(int c) const { return c < 0 ? LineRef{} : LineRef{contacts_[c].team, contacts_[c].line}; }
+  // What pairing alone makes of a line left unpaired, before dupes are looked at.
+  void judge_unpaired(int c, LineVerdict& v) const {
+    const Contact& line = contacts_[c];
+    if (checked_team(line.named_team)) {
+      v.verdict = Verdict::nil;
+      if (!v.other.valid()) v.other = {line.named_team, -1};  // no nearest line of the partner's
+    } else if (line.named_team >= 0) {
+      v.verdict = Verdict::unverified;
+      v.other = {line.named_team, -1};
+    } else {
+      v.verdict = Verdict::not_submitted;
+    }
+  }
 
-  std::vector<std::vector<LineVerdict>> classify() const {
+  Matching classify() {
     // Per call sign that names no team, how many teams name it, for the uniques.
     std::unordered_map<CallKey, std::pair<int, int>> naming;  // call: the last team naming it, teams
     for (const Contact& l : contacts_) {
-      if (l.named_team >= 0) continue;
+      if (l.named_team >= 0 || l.bad_call) continue;
       auto [it, fresh] = naming.try_emplace(l.named, l.team, 1);
       if (!fresh && it->second.first != l.team) it->second = {l.team, it->second.second + 1};
     }
-    std::vector<std::vector<LineVerdict>> out(teams_.size());
-    for (std::size_t t = 0; t < teams_.size(); ++t)
-      out[t].resize(static_cast<std::size_t>(first_contact_[t + 1] - first_contact_[t]));
-    for (std::size_t c = 0; c < contacts_.size(); ++c) {
-      const Contact& line = contacts_[c];
-      LineVerdict& v = out[line.team][line.index];
-      v.line = line.line;
-      if (dupe_of_[c] >= 0) {
-        v.verdict = Verdict::dupe;
-        v.other = ref(dupe_of_[c]);
-      } else if (busted_with_[c] >= 0) {
-        v.verdict = Verdict::busted;
-        v.other = other_[c];
-      } else if (partner_[c] >= 0) {
-        v.verdict = agrees_[c] ? Verdict::confirmed : Verdict::wrong_exchange;
-        v.other = other_[c];
-      } else if (checked_team(line.named_team)) {
-        v.verdict = Verdict::nil;
-        v.other = other_[c].valid() ? other_[c] : LineRef{line.named_team, -1};
-        v.minutes_off = minutes_off_[c];
-      } else if (line.named_team >= 0) {
-        v.verdict = Verdict::unverified;
-        v.other = {line.named_team, -1};
-      } else {
-        v.verdict = Verdict::not_submitted;
-        v.unique = naming.at(line.named).second == 1;
+    AnchorTable anchors(longest_);  // per call sign, the latest credited line with it
+    for (std::size_t t = 0; t < teams_.size(); ++t) {
+      anchors.next_team();
+      LineVerdict* verdicts = out_[t].lines.data();
+      for (int c = first_contact_[t]; c < first_contact_[t + 1]; ++c) {
+        const Contact& line = contacts_[c];
+        LineVerdict& v = verdicts[c - first_contact_[t]];
+        v.line = line.line;
+        if (line.invalid) {
+          v = LineVerdict{};
+          v.line = line.line;
+          v.verdict = Verdict::invalid;
+          continue;
+        }
+        if (partner_[c] < 0) judge_unpaired(c, v);
+        const int* anchor = anchors.find(line.named);
+        if (anchor != nullptr && line.minute != kNoTime && contacts_[*anchor].minute != kNoTime &&
+            logfile::in_dupe_window(contacts_[*anchor].minute, line.minute, options_.dupe_window)) {
+          v = LineVerdict{};
+          v.line = line.line;
+          v.verdict = Verdict::dupe;
+          v.other = {line.team, contacts_[*anchor].line};
+          continue;
+        }
+        if (v.verdict == Verdict::not_submitted) v.unique = naming.at(line.named).second == 1;
+        if (credited(v, options_)) anchors.set(line.named, c);
       }
     }
-    return out;
+    return std::move(out_);
   }
-
-  // A run of pairs_: the lines of two teams that name each other, the first team's in [begin, split).
-  struct Run {
-    int begin, split, end;
-    bool unpaired;  // some line of the run is left unpaired
-  };
 
   const std::vector<Team>& teams_;
   const Options& options_;
   std::vector<CallKey> team_keys_;
-  std::unordered_map<CallKey, int> team_of_;
+  std::vector<char> checked_;  // per team, whether its report was checked
+  TeamTable team_of_;
+  bool corrected_any_ = false;
+  std::vector<int> offset_;  // per team, the minutes added to its times: its clock offset when corrected
+  std::size_t longest_ = 0;  // the most lines of one report
   std::vector<Contact> contacts_;
   std::vector<int> first_contact_;  // per team, its first contact's index; one more entry for the end
-  std::vector<int> partner_;        // the paired line, or the busting line a busted line was judged against
-  std::vector<int> dupe_of_;        // the own earlier line a dupe repeats
-  std::vector<int> busted_with_;    // for a busted line: the line of the team really worked
-  std::vector<LineRef> other_;    // the line judged against: the partner's, or the nearest one off the window
-  std::vector<char> agrees_;      // the received exchange is what the partner's line sent
-  std::vector<int> minutes_off_;  // for an unpaired line: how far off the nearest partner's line is
-  std::vector<PairLine> pairs_;
-  std::vector<char> paired_;  // parallel to pairs_
+  std::vector<int> partner_;        // the line paired with: the partner's, or the busting or busted one
+  std::vector<Link> link_;
+  std::vector<PairLine> pairs_;  // the runs, then the lines whose Call is invalid
+  int runs_end_ = 0;
+  std::vector<int> pair_partner_;  // parallel to pairs_: the index in pairs_ of the line paired with
+  std::vector<Link> pair_link_;
   std::vector<Run> runs_;
+  Matching out_;
 };
 
 }  // namespace
@@ -363,7 +734,7 @@ bool one_call_off(std::string_view a, std::string_view b) {
   return one_key_off(call_key(a), call_key(b));
 }
 
-std::vector<std::vector<LineVerdict>> match_contacts(const std::vector<Team>& teams, const Options& options) {
+Matching match_contacts(const std::vector<Team>& teams, const Options& options) {
   return Matcher(teams, options).run();
 }
 

@@ -1,15 +1,26 @@
-// Cross-checking the teams' logs: every contact line of every checked team gets its class. One pass over
-// all contact lines with hash lookups, linear in their number:
-//   1. dupes, per team in log order: the same Call again within the dupe window of the latest earlier line
-//      with it that is not itself a dupe;
-//   2. pairing, per two teams that name each other: the lines of the team with the smaller call sign, in log
-//      order, each take the other team's line naming it that lies nearest in time within the time window
-//      (ties to the earlier line); a line pairs at most once;
-//   3. busted calls: a line left unpaired takes an unpaired line naming its team from a team whose call
-//      sign is one character off the Call, or two neighbours swapped, within the window and with both
+// Cross-checking the teams' logs: every contact line of every checked team gets its class. A few passes
+// over all contact lines with hash lookups, linear in their number:
+//   1. invalid lines: a line with an error of check's line check (invalid_line.h) is set aside as invalid.
+//      It still serves as the other half of its partner's line, which is judged on the partner's own copy;
+//   2. pairing by the exchange, per two teams that name each other: the lines of the team with the smaller
+//      call sign, in log order, each take the other team's line naming it whose exchanges agree both ways
+//      (its Received is what the other sent, and the other way round) within the exchange window, nearest
+//      in time (ties to the earlier line), each line once. What a line sent is its written Sent or, where
+//      that breaks its own relay chain, the Sent the chain implies. Where a time is invalid, the exchange
+//      alone decides; a line whose Call is invalid pairs with a line naming its team the same way;
+//   3. each team's clock, from those pairs: its offset against its partners, solved for all teams together
+//      and centred on the field, in whole minutes, for a team with enough pairs;
+//   4. pairing by time, on what is left: as in 2 but any line naming the team, nearest on the clock-corrected
+//      times within the time window; confirmed when the Received is what the partner sent, else a wrong
+//      received exchange;
+//   5. busted calls: a line left unpaired takes an unpaired line naming its team from a team whose call
+//      sign is one character off the Call, or two neighbours swapped, within the time window and with both
 //      exchanges agreeing;
-//   4. what is left: not in log when the Call is a team that sent a report, unverified when that report was
-//      not checked, not submitted when no team has that call sign.
+//   6. what is left: not in log when the Call is a team that sent a report, unverified when that report was
+//      not checked, not submitted when no team has that call sign;
+//   7. dupes, per team in log order, each side by its own log: a line is a dupe when the latest earlier
+//      credited line with the same Call lies less than the dupe window before it (logfile/dupe_window.h).
+//      An invalid, not-in-log or busted line is no anchor: the repeat after it is the real contact.
 #pragma once
 #include <string_view>
 #include <vector>
@@ -27,8 +38,10 @@ int line_minute(const logfile::Line& line);
 // neighbouring characters swapped. Letters are compared without case.
 bool one_call_off(std::string_view a, std::string_view b);
 
-// The classes of the contact lines (logfile::is_contact) of every checked team, in log order; an empty
-// vector for a team that was not checked. teams[i].call names team i.
-std::vector<std::vector<LineVerdict>> match_contacts(const std::vector<Team>& teams, const Options& options);
+// Per team (parallel to the teams), the classes of its contact lines (logfile::is_contact) in log order and
+// its clock; the tally and the place are left to the scoring. No lines for a team that was not checked.
+// teams[i].call names team i.
+using Matching = std::vector<TeamResult>;
+Matching match_contacts(const std::vector<Team>& teams, const Options& options);
 
 }  // namespace report::judge

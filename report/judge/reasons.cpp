@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 
+#include "report/counted.h"
 #include "report/cp866_text.h"
+#include "report/judge/invalid_line.h"
 #include "report/judge/match.h"
 
 namespace report::judge {
@@ -39,8 +41,18 @@ std::string_view verdict_name(Verdict v) {
       return "unverified";
     case Verdict::not_submitted:
       return "not submitted";
+    case Verdict::invalid:
+      return "invalid line";
   }
   return "";
+}
+
+std::string clock_note(const TeamResult& result) {
+  if (!result.clock_offset) return {};
+  int off = *result.clock_offset;
+  std::string from = " (from " + counted(static_cast<std::size_t>(result.clock_pairs), "contact") + ")";
+  if (off == 0) return "clock right" + from;
+  return "clock " + std::to_string(off < 0 ? -off : off) + " min " + (off > 0 ? "slow" : "fast") + from;
 }
 
 std::string line_text(const logfile::Line& line) {
@@ -64,14 +76,15 @@ std::string verdict_reason(const std::vector<Team>& teams, int team, const LineV
         out += ": the team's own call sign";
       else if (v.other.line >= 0)
         out += ": " + call_of(teams[v.other.team]) + " logged " + call_of(teams[team]) + " " +
-               std::to_string(v.minutes_off) + " minutes off, at " + field(line_of(teams, v.other), 1);
+               counted(static_cast<std::size_t>(v.minutes_off), "minute") + " off, at " +
+               field(line_of(teams, v.other), 1);
       else
         out += ": no contact with " + call_of(teams[team]) + " in the log of " + call_of(teams[v.other.team]);
       break;
     case Verdict::dupe: {
       int minutes = std::abs(line_minute(own) - line_minute(line_of(teams, v.other)));
-      out += ": " + field(own, 2) + " again " + std::to_string(minutes) + " minutes after line " +
-             std::to_string(v.other.line + 1);
+      out += ": " + field(own, 2) + " again " + counted(static_cast<std::size_t>(minutes), "minute") +
+             " after line " + std::to_string(v.other.line + 1);
       break;
     }
     case Verdict::unverified:
@@ -81,6 +94,9 @@ std::string verdict_reason(const std::vector<Team>& teams, int team, const LineV
     case Verdict::not_submitted:
       out += ": " + field(own, 2) + " sent no report";
       if (v.unique) out += "; unique: no other team logged it";
+      break;
+    case Verdict::invalid:
+      out += ": " + invalid_line_message(own);  // check's messages are UTF-8 already
       break;
   }
   return out;

@@ -11,8 +11,13 @@ namespace report::judge {
 
 std::string_view verdict_name(Verdict v);
 
-// Why line v of team `team` was judged as it was, in one line of UTF-8 text.
+// Why line v of team `team` was judged as it was, in one line of UTF-8 text. An invalid line's reason is
+// "invalid line: " and check's message for it (invalid_line.h).
 std::string verdict_reason(const std::vector<Team>& teams, int team, const LineVerdict& v);
+
+// The team's clock as the results name it, "clock 12 min slow (from 18 contacts)", "clock 3 min fast (...)"
+// or "clock right (from 9 contacts)"; empty when it was not estimated.
+std::string clock_note(const TeamResult& result);
 
 // The line's text as the report holds it, in UTF-8.
 std::string line_text(const logfile::Line& line);

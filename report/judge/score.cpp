@@ -32,8 +32,14 @@ void count(Tally& t, const LineVerdict& v, const Options& options) {
     case Verdict::not_submitted:
       ++t.not_submitted;
       break;
+    case Verdict::invalid:
+      ++t.invalid;
+      break;
   }
   if (v.unique) ++t.uniques;
+  if (v.verdict == Verdict::confirmed || v.verdict == Verdict::wrong_exchange ||
+      v.verdict == Verdict::busted || v.verdict == Verdict::nil)
+    ++t.cross_checked;
   if (credited(v, options)) ++t.credited;
 }
 
@@ -46,7 +52,9 @@ void add(Tally& sum, const Tally& t) {
   sum.dupes += t.dupes;
   sum.unverified += t.unverified;
   sum.not_submitted += t.not_submitted;
+  sum.invalid += t.invalid;
   sum.uniques += t.uniques;
+  sum.cross_checked += t.cross_checked;
   sum.credited += t.credited;
   sum.score += t.score;
 }
@@ -60,11 +68,9 @@ bool credited(const LineVerdict& v, const Options& options) {
 
 Results judge(const std::vector<Team>& teams, const Options& options) {
   Results r;
-  auto verdicts = match_contacts(teams, options);
-  r.teams.resize(teams.size());
+  r.teams = match_contacts(teams, options);
   for (std::size_t t = 0; t < teams.size(); ++t) {
     TeamResult& team = r.teams[t];
-    team.lines = std::move(verdicts[t]);
     if (!teams[t].checked()) continue;
     for (const LineVerdict& v : team.lines) count(team.tally, v, options);
     team.tally.score = static_cast<long long>(options.points_per_qso) * team.tally.credited -

@@ -10,7 +10,7 @@ namespace report::judge {
 // Whether a line of this class counts for its team.
 bool credited(const LineVerdict& v, const Options& options);
 
-// Judges the teams' reports: the classes of every contact line (judge_match.h), the tallies, the scores and
+// Judges the teams' reports: the classes of every contact line (match.h), the tallies, the scores and
 // the ranking.
 Results judge(const std::vector<Team>& teams, const Options& options);
 

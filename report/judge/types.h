@@ -1,19 +1,25 @@
 // The values the judge works on: the teams' reports as given, the judging options, the class of every
-// contact line, and each team's tally, score and place. Plain values; the matching (judge_match.h) and the
-// scoring (judge_score.h) fill them, the writers only read them.
+// contact line, and each team's tally, score and place. Plain values; the matching (match.h) and the
+// scoring (score.h) fill them, the writers only read them.
 #pragma once
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "logfile/dupe_window.h"
 #include "logfile/report.h"
 
 namespace report::judge {
 
 struct Options {
-  int dupe_window = 5;              // minutes, inclusive: the same Call again this soon is a dupe
-  int time_window = 5;              // minutes, inclusive: how far the two halves of a contact may lie apart
+  // Minutes: the same Call again less than this after a credited line is a dupe (logfile/dupe_window.h).
+  int dupe_window = logfile::kDefaultDupeWindow;
+  int time_window = 5;  // minutes, inclusive: how far the two halves of a contact may lie apart
+  // Minutes, inclusive: how far apart two lines whose exchanges agree both ways may still be paired.
+  int exchange_window = 30;
+  int clock_min_pairs = 5;          // exchange-matched pairs a team's clock estimate needs
+  bool clock_correction = true;     // whether times are corrected by the teams' clock offsets before pairing
   bool count_not_submitted = true;  // whether a contact with a team that sent no report is credited
   int points_per_qso = 1;
   int nil_penalty = 0;
@@ -39,6 +45,7 @@ enum class Verdict : std::uint8_t {
   dupe,            // the same Call again within the dupe window
   unverified,      // the Call is a team whose report was not checked
   not_submitted,   // the Call is no team that sent a report
+  invalid,         // the line has an error of check's line check: not credited, no penalty, no dupe anchor
 };
 
 // A line of one team's report: indexes into the teams and into that team's report.lines.
@@ -52,12 +59,17 @@ struct LineRef {
 struct LineVerdict {
   int line = 0;  // index into the team's report.lines
   Verdict verdict = Verdict::confirmed;
-  bool unique = false;  // not submitted, and the Call stands in no other team's log
   // confirmed, wrong exchange: the partner's line it pairs with; busted: the line of the team really worked;
   // nil: the partner's nearest line naming this team outside the time window, or only the partner (line -1)
-  // when there is none; unverified: the team not checked (line -1); dupe: the own earlier line it repeats.
+  // when there is none; unverified: the team not checked (line -1); dupe: the own earlier line it repeats;
+  // invalid: nothing (its message is made from the line itself: invalid_line_message, invalid_line.h).
   LineRef other;
-  int minutes_off = 0;  // nil with a line of the partner: how many minutes apart the two lines are
+  // nil with a line of the partner: how many minutes apart the two lines are, after clock correction.
+  std::int16_t minutes_off = 0;
+  bool unique = false;  // not submitted, and the Call stands in no other team's log
+  // This line's written Sent breaks its own relay chain, and the partner received the Sent the chain
+  // implies: the line was judged on that Sent.
+  bool sent_implied = false;
 };
 
 struct Tally {
@@ -69,13 +81,20 @@ struct Tally {
   int dupes = 0;
   int unverified = 0;
   int not_submitted = 0;
+  int invalid = 0;
   int uniques = 0;
+  int cross_checked = 0;  // contact lines whose partner's report was checked (confirmed, wrong, busted, nil)
   int credited = 0;
   long long score = 0;
 };
 
 struct TeamResult {
   std::vector<LineVerdict> lines;  // one per contact line, in log order; empty when not checked
+  // The team's clock against the field, in whole minutes, when estimated (at least
+  // Options::clock_min_pairs exchange-matched pairs): positive when the team's clock is slow (its times lie
+  // that many minutes behind its partners'), negative when fast. Reported, never penalised.
+  std::optional<int> clock_offset;
+  int clock_pairs = 0;  // the exchange-matched pairs the estimate rests on (also when too few for one)
   Tally tally;
   int place = 0;  // 1 for the best score, equal scores sharing a place; 0 when not checked
 };

@@ -5,8 +5,8 @@
 
 #include <functional>
 
+#include "logfile/dupe_window.h"
 #include "logfile/line_check.h"
-#include "report/dupe_window.h"
 #include "tests/report/report_builder.h"
 
 namespace {

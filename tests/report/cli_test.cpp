@@ -78,7 +78,7 @@ TEST_F(Cli, UsageErrorsAreOneLineNamingTheProgramAndHelpIsACommand) {
     int status;
     const char* first_line;  // of standard error for status 2, else of standard output; a prefix
   } cases[] = {
-      {{}, 2, "logbook-report: a command is required: show, check, export, judge or help"},
+      {{}, 2, "logbook-report: a command is required: show, check, export, judge, serve or help"},
       {{"shwo", "good.log"}, 2, "logbook-report: unknown command 'shwo' (did you mean 'show'?)"},
       {{"chekc", "good.log"}, 2, "logbook-report: unknown command 'chekc' (did you mean 'check'?)"},
       {{"--config", "none.ini", "exprot"},

@@ -3,6 +3,7 @@
 // three digits received on the line before, then the own serial, one more than the serial before; the
 // first line sends 000001). Each station's clock may run a minute fast or slow. A pair of stations works
 // again only half an hour later, so that the true logs hold no dupe and every contact pairs unambiguously.
+// The faults then put into copies of those logs are the ones of paper logs keyed in afterwards.
 #pragma once
 #include <algorithm>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "base/cp866.h"
+#include "logfile/line_fields.h"
 #include "logfile/report.h"
 #include "report/judge/types.h"
 
@@ -38,10 +40,12 @@ struct Contest {
   std::vector<int> clock;  // each station's clock error in minutes
 };
 
-// "RA1A", "RA1B", ...: index i as two letters of a prefix, a digit and a letter.
+// "RA1A", "RA1B", ...: index i as two letters of a prefix, a digit and a letter; 4,160 calls before they
+// repeat.
 inline std::string call_of(int i) {
-  static const char* const kPrefixes[] = {"RA", "RK", "UA", "RW", "RZ", "UB", "RN", "UC"};
-  std::string c = kPrefixes[(i / 260) % 8];
+  static const char* const kPrefixes[] = {"RA", "RK", "UA", "RW", "RZ", "UB", "RN", "UC",
+                                          "RU", "RV", "UD", "RX", "RY", "UE", "RT", "UF"};
+  std::string c = kPrefixes[(i / 260) % 16];
   c += static_cast<char>('0' + (i / 26) % 10);
   c += static_cast<char>('A' + i % 26);
   return c;
@@ -145,10 +149,16 @@ struct Copy {
 };
 
 struct Faults {
-  int per_kind = 2;       // miscopied received, busted call, left out of one side, time 12 minutes off, dupe
+  // Each kind this many times: a miscopied received number, a busted call, a line left out of one side, a
+  // time 40 minutes off, a dupe, a Sent left stale by a correction, a phantom line before the real contact,
+  // a busted call into a team worked a minute later, a damaged time, a Call of control bytes, a repeat six
+  // minutes later.
+  int per_kind = 2;
   int withheld = 2;       // stations that send no report (the ghosts never do)
   bool other_key = true;  // one station's report written with another key
   bool empty_last_line = true;
+  // Whole stations whose clock is off, in minutes: positive slow (their times behind), negative fast.
+  std::vector<int> clock_errors = {2, 12, -25};
 };
 
 struct Faulted {
@@ -156,7 +166,36 @@ struct Faulted {
   std::vector<bool> sends;   // whether the station's report is among those judged
   int other_key = -1;        // the station whose report is written with another key, or -1
   int injected = 0;          // faults injected into the copies
+  // Per station, the clock offset the judge should find (positive slow), against the true time: the
+  // minute's jitter of the simulation and the clock error injected.
+  std::vector<int> clock_offset;
+  std::vector<int> clock_error;  // per station, the clock error injected (0 for most)
 };
+
+inline int minute_of(const logfile::Line& l) {
+  return std::stoi(field(l, 1).substr(0, 2)) * 60 + std::stoi(field(l, 1).substr(2));
+}
+
+inline void set_field(logfile::Line& l, std::size_t f, const std::string& text) {
+  std::copy(text.begin(), text.end(), l.text.begin() + logfile::kFieldStart[f]);
+}
+
+// The Sent the relay chain gives the line at position `at` of a log.
+inline std::string sent_at(const std::vector<logfile::Line>& log, std::size_t at) {
+  return next_sent(std::vector<logfile::Line>(log.begin(), log.begin() + at));
+}
+
+// Inserts a contact line into a copy where its time falls (after the lines at or before that minute),
+// judged `e`; returns its position.
+inline std::size_t insert_contact(Copy& copy, int minute, const std::string& call,
+                                  const std::string& received, const std::string& sent, const Expected& e) {
+  std::size_t at = 0;
+  while (at < copy.lines.size() && minute_of(copy.lines[at]) <= minute) ++at;
+  copy.lines.insert(copy.lines.begin() + at,
+                    make_line(static_cast<int>(at) + 1, minute, call, received, sent));
+  copy.expected.insert(copy.expected.begin() + at, e);
+  return at;
+}
 
 // Copies of the true logs with known faults in them, and what the judge should find on every line.
 inline Faulted inject(const Contest& c, int stations, const Faults& f, unsigned seed) {
@@ -174,6 +213,16 @@ inline Faulted inject(const Contest& c, int stations, const Faults& f, unsigned 
   if (f.other_key) out.other_key = order[next++];
   auto judged = [&](int s) { return out.sends[s] && s != out.other_key; };
 
+  // The stations whose whole clock is off.
+  out.clock_offset.assign(total, 0);
+  out.clock_error.assign(total, 0);
+  for (int s = 0; s < total; ++s) out.clock_offset[s] = -c.clock[s];
+  for (std::size_t k = 0; k < f.clock_errors.size() && next < order.size(); ++k) {
+    int s = order[next++];
+    out.clock_error[s] = f.clock_errors[k];
+    out.clock_offset[s] += out.clock_error[s];
+  }
+
   // Every line as the true log holds it, judged on the rules: what the partner's report allows.
   out.copies.resize(total);
   for (const Qso& q : c.qsos) {
@@ -190,7 +239,20 @@ inline Faulted inject(const Contest& c, int stations, const Faults& f, unsigned 
   for (int s = 0; s < total; ++s) out.copies[s].lines = c.logs[s];
 
   // Faults on contacts between two judged stations, each station in one fault at most.
-  enum Kind { miscopy, busted, left_out, time_off, dupe, kinds };
+  enum Kind {
+    repeat,  // first, as it needs a station whose clock is off
+    miscopy,
+    busted,
+    left_out,
+    time_off,
+    dupe,
+    stale_sent,
+    phantom,
+    busted_near,
+    damaged_time,
+    control_call,
+    kinds
+  };
   std::vector<int> qsos(c.qsos.size());
   for (std::size_t i = 0; i < qsos.size(); ++i) qsos[i] = static_cast<int>(i);
   std::shuffle(qsos.begin(), qsos.end(), rng);
@@ -205,6 +267,11 @@ inline Faulted inject(const Contest& c, int stations, const Faults& f, unsigned 
     return false;
   };
   std::vector<std::string> busted_call;  // per chosen fault, the call a busted line logs
+  std::vector<int> worked_next;          // per chosen fault, busted near: the station worked a minute later
+  auto station_of = [&](const std::string& call) {
+    auto it = std::find(c.calls.begin(), c.calls.end(), call);
+    return it == c.calls.end() ? -1 : static_cast<int>(it - c.calls.begin());
+  };
   for (int qi : qsos) {
     const Qso& q = c.qsos[qi];
     if (!judged(q.a) || !judged(q.b) || used[q.a] || used[q.b]) continue;
@@ -212,7 +279,11 @@ inline Faulted inject(const Contest& c, int stations, const Faults& f, unsigned 
     for (int k = 0; k < kinds && kind < 0; ++k)
       if (counts[k] < f.per_kind) kind = k;
     if (kind < 0) break;
-    if (kind == dupe && c.logs[q.a].size() >= logfile::kMaxLines) continue;
+    const bool grows = kind == dupe || kind == phantom || kind == busted_near || kind == repeat;
+    if (grows && (c.logs[q.a].size() >= logfile::kMaxLines || c.logs[q.b].size() >= logfile::kMaxLines))
+      continue;
+    if ((kind == stale_sent || kind == phantom) && q.line_a == 0) continue;
+    int next_station = -1;
     const logfile::Line& la = c.logs[q.a][q.line_a];
     int minute = std::stoi(field(la, 1).substr(0, 2)) * 60 + std::stoi(field(la, 1).substr(2));
     std::string x;
@@ -235,10 +306,26 @@ inline Faulted inject(const Contest& c, int stations, const Faults& f, unsigned 
       }
       if (x.empty()) continue;
     }
+    if (kind == busted_near) {
+      // A logged the call of a station one off B (its last letter), and worked that station a minute later.
+      const std::string& b = c.calls[q.b];
+      for (char ch = 'A'; ch <= 'Z' && next_station < 0; ++ch) {
+        int station = station_of(b.substr(0, 3) + ch);
+        if (station < 0 || station == q.a || station == q.b || !judged(station) || used[station]) continue;
+        if (c.logs[station].size() >= logfile::kMaxLines) continue;
+        if (names_near(station, c.calls[q.a], minute) || names_near(q.a, c.calls[station], minute)) continue;
+        next_station = station;
+      }
+      if (next_station < 0) continue;
+      used[next_station] = true;
+    }
+    // A repeat goes through a clock that is off, on one side.
+    if (kind == repeat && out.clock_error[q.a] == 0 && out.clock_error[q.b] == 0) continue;
     used[q.a] = used[q.b] = true;
     ++counts[kind];
     chosen.push_back({kind, q});
     busted_call.push_back(x);
+    worked_next.push_back(next_station);
   }
 
   // A station takes part in one fault at most, so that a line inserted or removed moves no other fault's
@@ -275,22 +362,92 @@ inline Faulted inject(const Contest& c, int stations, const Faults& f, unsigned 
         ea.fault = "left out of the partner's log";
         break;
       case time_off: {
-        const logfile::Line& lb = b.lines[q.line_b];
-        int ma = std::stoi(field(la, 1).substr(0, 2)) * 60 + std::stoi(field(la, 1).substr(2)) + 12;
-        int mb = std::stoi(field(lb, 1).substr(0, 2)) * 60 + std::stoi(field(lb, 1).substr(2));
-        std::string t = hhmm(ma);
-        std::copy(t.begin(), t.end(), la.text.begin() + logfile::kFieldStart[1]);
+        // Farther off than the exchange window: the exchanges agree, yet the two lines are no pair.
+        int ma = minute_of(la) + 40;
+        set_field(la, 1, hhmm(ma));
         ea.verdict = eb.verdict = Verdict::nil;
-        ea.minutes_off = eb.minutes_off = std::abs(ma - mb);
-        ea.fault = "time 12 minutes off";
-        eb.fault = "the other half of a time 12 minutes off";
+        ea.minutes_off = eb.minutes_off = 40;
+        ea.fault = "time 40 minutes off";
+        eb.fault = "the other half of a time 40 minutes off";
+        break;
+      }
+      case stale_sent: {
+        // The Sent as the editor made it from a received number mistyped on the line before and corrected
+        // afterwards: the chain shows what A really sent, and B copied that.
+        std::string sent = field(la, 4);
+        sent[0] = static_cast<char>('0' + (sent[0] - '0' + 1 + rng() % 9) % 10);
+        set_field(la, 4, sent);
+        ea.fault = "a Sent left stale by a correction";
+        eb.fault = "the other half of a stale Sent";
+        break;
+      }
+      case phantom: {
+        // A logged B three minutes before the real contact, which B never did.
+        logfile::Line ghost = la;
+        set_field(ghost, 1, hhmm(minute_of(la) - 3));
+        set_field(ghost, 3, three(static_cast<int>(rng() % 1000)) + three(static_cast<int>(rng() % 1000)));
+        Expected e;
+        e.verdict = Verdict::nil;
+        e.fault = "a phantom line before the real contact";
+        ea.fault = "the real contact after a phantom line";
+        a.lines.insert(a.lines.begin() + q.line_a, ghost);
+        a.expected.insert(a.expected.begin() + q.line_a, e);
+        break;
+      }
+      case busted_near: {
+        // A logged C for B, and worked C for real a minute later.
+        const int station = worked_next[i];
+        Copy& cc = out.copies[station];
+        const std::string wrong = c.calls[station];
+        const int m = minute_of(la) + 1;
+        const std::string a_sent = sent_at(a.lines, q.line_a + 1);
+        // C's clock as C's other lines show it.
+        const int mc = m - c.clock[q.a] + c.clock[station];
+        std::size_t at_c = 0;
+        while (at_c < cc.lines.size() && minute_of(cc.lines[at_c]) <= mc) ++at_c;
+        const std::string c_sent = sent_at(cc.lines, at_c);
+        Expected right;
+        right.fault = "the contact worked a minute after a busted call for it";
+        insert_contact(cc, mc, c.calls[q.a], a_sent, c_sent, right);
+        a.lines.insert(a.lines.begin() + q.line_a + 1, make_line(q.line_a + 2, m, wrong, c_sent, a_sent));
+        a.expected.insert(a.expected.begin() + q.line_a + 1, right);
+        logfile::Line& busted_line = a.lines[q.line_a];
+        set_field(busted_line, 2, wrong);
+        Expected& eb2 = a.expected[q.line_a];
+        eb2.verdict = Verdict::busted;
+        eb2.worked = q.b;
+        eb2.fault = "busted call " + wrong + " into a team worked a minute later";
+        b.expected[q.line_b].fault = "the other half of a busted call";
+        break;
+      }
+      case damaged_time:
+        set_field(la, 1, field(la, 1).substr(0, 1) + "O" + field(la, 1).substr(2));
+        ea.verdict = Verdict::invalid;
+        ea.fault = "a damaged time";
+        eb.fault = "the other half of a damaged time";
+        break;
+      case control_call:
+        set_field(la, 2, "\x01\x02\x03\x04");
+        ea.verdict = Verdict::invalid;
+        ea.fault = "a Call of control bytes";
+        eb.fault = "the other half of a Call of control bytes";
+        break;
+      case repeat: {
+        // The pair works again six minutes later: each side's second line is a contact of its own.
+        Expected e;
+        e.fault = "a repeat six minutes later";
+        const int ma = minute_of(la) + 6, mb = minute_of(b.lines[q.line_b]) + 6;
+        std::size_t at_a = 0, at_b = 0;
+        while (at_a < a.lines.size() && minute_of(a.lines[at_a]) <= ma) ++at_a;
+        while (at_b < b.lines.size() && minute_of(b.lines[at_b]) <= mb) ++at_b;
+        const std::string sa = sent_at(a.lines, at_a), sb = sent_at(b.lines, at_b);
+        insert_contact(a, ma, c.calls[q.b], sb, sa, e);
+        insert_contact(b, mb, c.calls[q.a], sa, sb, e);
         break;
       }
       case dupe: {
         logfile::Line again = la;
-        int m = std::stoi(field(la, 1).substr(0, 2)) * 60 + std::stoi(field(la, 1).substr(2)) + 2;
-        std::string t = hhmm(m);
-        std::copy(t.begin(), t.end(), again.text.begin() + logfile::kFieldStart[1]);
+        set_field(again, 1, hhmm(minute_of(la) + 2));
         Expected e;
         e.verdict = Verdict::dupe;
         e.fault = "dupe";
@@ -299,6 +456,15 @@ inline Faulted inject(const Contest& c, int stations, const Faults& f, unsigned 
         break;
       }
     }
+    ++out.injected;
+  }
+
+  // Whole clocks off, moving every line of the station with a valid time.
+  for (int s = 0; s < total; ++s) {
+    if (out.clock_error[s] == 0) continue;
+    for (logfile::Line& l : out.copies[s].lines)
+      if (logfile::all_digits(logfile::field_text(l, 1)))
+        set_field(l, 1, hhmm(minute_of(l) - out.clock_error[s]));
     ++out.injected;
   }
 

@@ -4,6 +4,9 @@
 // several seeds.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+
 #include "logfile/codec.h"
 #include "logfile/key.h"
 #include "report/judge/inputs.h"
@@ -23,11 +26,12 @@ TEST(JudgeContest, EveryInjectedFaultIsFoundAsItsClassAndNoConfirmedContactIsMis
   for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     contest_sim::Setup setup;
+    setup.stations = 80;  // enough for every fault on stations of its own
     setup.ghosts = 2;
     setup.seed = seed;
     contest_sim::Contest contest = contest_sim::simulate(setup);
     contest_sim::Faulted faulted = contest_sim::inject(contest, setup.stations, contest_sim::Faults{}, seed);
-    ASSERT_EQ(faulted.injected, 5 * 2 + 1) << "every fault found a contact to go on";
+    ASSERT_EQ(faulted.injected, 11 * 2 + 3 + 1) << "every fault found a contact to go on";
 
     report_test::TempDir dir;
     for (std::size_t s = 0; s < contest.calls.size(); ++s) {
@@ -77,11 +81,22 @@ TEST(JudgeContest, EveryInjectedFaultIsFoundAsItsClassAndNoConfirmedContactIsMis
           EXPECT_EQ(teams[v.other.team].call, contest.calls[e.worked]);
         }
         if (e.minutes_off >= 0) {
-          EXPECT_EQ(v.minutes_off, e.minutes_off);
+          EXPECT_NEAR(v.minutes_off, e.minutes_off, 1) << "on the clock-corrected times";
         }
         if (!e.fault.empty() && v.verdict == e.verdict) ++faults_found;
       }
       EXPECT_EQ(k, got.size());
+
+      // Every clock found within a minute, and every clock off by 2 minutes or more found.
+      SCOPED_TRACE(contest.calls[s] + "'s clock");
+      const std::optional<int>& clock = r.teams[t].clock_offset;
+      if (std::abs(faulted.clock_error[s]) >= 2) {
+        ASSERT_TRUE(clock.has_value());
+        EXPECT_GE(r.teams[t].clock_pairs, Options{}.clock_min_pairs);
+      }
+      if (clock) {
+        EXPECT_NEAR(*clock, faulted.clock_offset[s], 1);
+      }
     }
     EXPECT_GE(faults_found, faulted.injected);
   }

@@ -2,7 +2,11 @@
 // the busted-call rule, dupes, and the lines that are no contact.
 #include <gtest/gtest.h>
 
+#include "logfile/dupe_window.h"
+#include "report/check.h"
 #include "report/judge/match.h"
+#include "report/judge/reasons.h"
+#include "tests/report/contest_sim.h"
 #include "tests/report/judge_fixture.h"
 
 namespace {
@@ -37,31 +41,32 @@ TEST(JudgeClasses, EachHalfOfAContactIsJudgedOnItsOwnCopy) {
   auto teams = every_class();
   auto v = match_contacts(teams, Options{});
   ASSERT_EQ(v.size(), 4u);
-  expect_verdicts(v[0],
+  expect_verdicts(v[0].lines,
                   {{0, Verdict::confirmed, {1, 0}},
                    {1, Verdict::wrong_exchange, {1, 1}},
                    {2, Verdict::unverified, {3, -1}},
                    {3, Verdict::not_submitted, {}, 0, true},
                    {4, Verdict::nil, {2, 0}, 12},
-                   {5, Verdict::dupe, {0, 4}},
+                   {5, Verdict::dupe, {0, 3}},
                    {6, Verdict::busted, {1, 2}},
                    {7, Verdict::not_submitted}},
                   "RA1A");
   // RA1B's halves stand on RA1B's copy: its received numbers are right, and the busted call was RA1A's error.
   // The keyword lines are no contacts.
-  expect_verdicts(v[1],
+  expect_verdicts(v[1].lines,
                   {{0, Verdict::confirmed, {0, 0}},
                    {1, Verdict::confirmed, {0, 1}},
                    {2, Verdict::confirmed, {0, 6}},
                    {3, Verdict::not_submitted}},
                   "RA1B");
-  expect_verdicts(v[2], {{0, Verdict::nil, {0, 4}, 12}}, "RA1C");
-  EXPECT_TRUE(v[3].empty());
+  expect_verdicts(v[2].lines, {{0, Verdict::nil, {0, 4}, 12}}, "RA1C");
+  EXPECT_TRUE(v[3].lines.empty());
 }
 
-TEST(JudgeClasses, PairingTakesTheNearestLineWithinTheWindowTiesToTheEarlierAndEachLineOnce) {
+TEST(JudgeClasses, PairingByTimeTakesTheNearestLineWithinTheWindowTiesToTheEarlierAndEachLineOnce) {
   Options o;
-  o.dupe_window = 0;  // so that RA1A's 1201 line is judged, not dismissed as a dupe
+  o.dupe_window = 0;      // so that RA1A's 1201 line is judged, not dismissed as a dupe
+  o.exchange_window = 0;  // the exchanges all agree: only time decides
   std::vector<Team> teams = {
       team("RA1A", {"001 1200 RA1B 000000 000000",    // 1202 and 1158 both 2 minutes off: the earlier
                     "002 1201 RA1B 000000 000000",    // 1202 is the only line left in the window
@@ -74,14 +79,14 @@ TEST(JudgeClasses, PairingTakesTheNearestLineWithinTheWindowTiesToTheEarlierAndE
             "004 1232 RA1A 000000 000000", "005 1305 RA1A 000000 000000", "006 1336 RA1A 000000 000000"}),
   };
   auto v = match_contacts(teams, o);
-  expect_verdicts(v[0],
+  expect_verdicts(v[0].lines,
                   {{0, Verdict::confirmed, {1, 1}},
                    {1, Verdict::confirmed, {1, 0}},
                    {2, Verdict::confirmed, {1, 2}},
                    {3, Verdict::confirmed, {1, 4}},
                    {4, Verdict::nil, {1, 5}, 6}},
                   "RA1A");
-  expect_verdicts(v[1],
+  expect_verdicts(v[1].lines,
                   {{0, Verdict::confirmed, {0, 1}},
                    {1, Verdict::confirmed, {0, 0}},
                    {2, Verdict::confirmed, {0, 2}},
@@ -93,34 +98,204 @@ TEST(JudgeClasses, PairingTakesTheNearestLineWithinTheWindowTiesToTheEarlierAndE
   // With a window of 6 minutes the 1330 contact pairs too.
   o.time_window = 6;
   v = match_contacts(teams, o);
-  EXPECT_EQ(v[0][4].verdict, Verdict::confirmed);
-  EXPECT_EQ(v[1][5].verdict, Verdict::confirmed);
-  EXPECT_EQ(v[1][3].verdict, Verdict::nil);
+  EXPECT_EQ(v[0].lines[4].verdict, Verdict::confirmed);
+  EXPECT_EQ(v[1].lines[5].verdict, Verdict::confirmed);
+  EXPECT_EQ(v[1].lines[3].verdict, Verdict::nil);
 }
 
-TEST(JudgeClasses, ADupeRepeatsTheLatestEarlierLineWithTheCallThatIsNoDupeWithinTheWindowInclusive) {
+TEST(JudgeClasses, PairingByTheExchangeComesFirstNearestInTimeWithinItsWindow) {
+  // Both RA1B lines are within the time window of RA1A's first line; only the exchanges tell them apart.
   std::vector<Team> teams = {
-      team("RA1A", {"001 1200 RA1B 100001 200001",    // confirmed
-                    "002 1205 RA1B 100001 200002",    // 5 minutes after line 0: dupe
-                    "003 1211 RA1B 100002 200003",    // 11 minutes after line 0: a new contact
-                    "004 1214 RA1B 100002 200004",    // 3 minutes after line 2: dupe
-                    "005 1214 ra1c 100002 200004"}),  // another call; letters compare without case
-      team("RA1B", {"001 1200 RA1A 200001 100001", "002 1211 RA1A 200003 100002"}),
-      team("RA1C", {"001 1215 RA1A 200004 100002"}),
+      team("RA1A", {"001 1200 RA1B 100002 200001", "002 1215 RA1B 100009 200002"}),
+      team("RA1B", {"001 1201 RA1A 000000 100001", "002 1203 RA1A 200001 100002",
+                    "003 1240 RA1A 200001 100002"}),  // agrees too, but farther
   };
   auto v = match_contacts(teams, Options{});
-  expect_verdicts(v[0],
-                  {{0, Verdict::confirmed, {1, 0}},
-                   {1, Verdict::dupe, {0, 0}},
-                   {2, Verdict::confirmed, {1, 1}},
-                   {3, Verdict::dupe, {0, 2}},
-                   {4, Verdict::confirmed, {2, 0}}},
-                  "RA1A");
+  expect_verdicts(v[0].lines, {{0, Verdict::confirmed, {1, 1}}, {1, Verdict::nil, {1, 0}, 14}}, "RA1A");
+  EXPECT_EQ(v[1].lines[1].verdict, Verdict::confirmed);
+  EXPECT_EQ(v[1].lines[2].verdict, Verdict::nil);
+
   Options narrow;
-  narrow.dupe_window = 4;
+  narrow.exchange_window = 2;  // 1203 is 3 minutes off: no exchange pair, and by time 1201 is nearer
   v = match_contacts(teams, narrow);
-  EXPECT_EQ(v[0][1].verdict, Verdict::nil) << "5 minutes apart is no dupe in a 4-minute window";
-  EXPECT_EQ(v[0][3].verdict, Verdict::dupe);
+  EXPECT_EQ(v[0].lines[0].verdict, Verdict::wrong_exchange);
+  EXPECT_EQ(v[0].lines[0].other.line, 0);
+}
+
+// The faults of keyed-in paper logs, each a small contest; every line's class named.
+TEST(JudgeClasses, TheFaultsOfKeyedInLogsCostOnlyTheTeamThatMadeThem) {
+  struct Case {
+    const char* name;
+    std::vector<Team> teams;
+    std::vector<std::vector<Verdict>> want;  // per team, per contact line
+  };
+  using V = Verdict;
+  const std::vector<Case> cases = {
+      {"a phantom line before the real contact",
+       {team("RA1A", {"001 1000 RA1B 123456 000001", "002 1003 RA1B 000001 000001"}),
+        team("RA1B", {"001 1003 RA1A 000001 000001"})},
+       {{V::nil, V::confirmed}, {V::confirmed}}},
+      {"a busted call into a team worked a minute later",
+       {team("RA1A", {"001 1000 RA1C 200001 100001", "002 1001 RA1C 300001 200002"}),
+        team("RA1B", {"001 1000 RA1A 100001 200001"}), team("RA1C", {"001 1001 RA1A 200002 300001"})},
+       {{V::busted, V::confirmed}, {V::confirmed}, {V::confirmed}}},
+      {"a Sent left stale by a correction: the partner copied what the chain implies",
+       {team("RA1A", {"001 1000 RA1B 200001 000001", "002 1005 RA1C 300001 999002"}),
+        team("RA1B", {"001 1000 RA1A 000001 200001"}), team("RA1C", {"001 1005 RA1A 001002 300001"})},
+       {{V::confirmed, V::confirmed}, {V::confirmed}, {V::confirmed}}},
+      {"a damaged time: the partner's half confirmed by the exchange alone",
+       {team("RA1A", {"001 10X5 RA1B 200001 000001"}), team("RA1B", {"001 1035 RA1A 000001 200001"})},
+       {{V::invalid}, {V::confirmed}}},
+      {"a Call of control bytes",
+       {team("RA1A", {"001 1005 \x01\x02\x03\x04 200001 000001", "002 1010 \x05    200002 001002"}),
+        team("RA1B", {"001 1006 RA1A 000001 200001"})},
+       {{V::invalid, V::invalid}, {V::confirmed}}},
+      {"a Call of control bytes farther off than the time window",
+       {team("RA1A", {"001 1005 \x01\x02\x03\x04 200001 000001"}),
+        team("RB1B", {"001 1011 RA1A 000001 200001"})},
+       {{V::invalid}, {V::nil}}},
+      {"a received number not six digits: the partner's half judged on its own copy",
+       {team("RA1A", {"001 1005 RA1B 2000X1 000001"}), team("RA1B", {"001 1006 RA1A 000001 200001"})},
+       {{V::invalid}, {V::confirmed}}},
+      {"a repeat both logged is a dupe on both sides",
+       {team("RA1A", {"001 1000 RA1B 200001 000001", "002 1003 RA1B 200002 001002"}),
+        team("RA1B", {"001 1000 RA1A 000001 200001", "002 1003 RA1A 001002 200002"})},
+       {{V::confirmed, V::dupe}, {V::confirmed, V::dupe}}},
+      {"a repeat only one side logged is that side's dupe",
+       {team("RA1A", {"001 1000 RA1B 200001 000001", "002 1003 RA1B 200001 001002"}),
+        team("RA1B", {"001 1000 RA1A 000001 200001"})},
+       {{V::confirmed, V::dupe}, {V::confirmed}}},
+      {"a repeat after an invalid or not-in-log line is the real contact",
+       {team("RA1A",
+             {"001 1000 RA1B 2000X1 000001", "002 1001 RA1B 999999 001002", "003 1002 RA1B 200002 999003"}),
+        team("RA1B", {"001 1002 RA1A 999003 200002"})},
+       {{V::invalid, V::nil, V::confirmed}, {V::confirmed}}},
+      {"two contacts six minutes apart through a clock 4 minutes off are no dupe",
+       {team("RA1A", {"001 1000 RA1B 200001 000001", "002 1006 RA1B 200002 001002"}),
+        team("RA1B", {"001 1004 RA1A 000001 200001", "002 1010 RA1A 001002 200002"})},
+       {{V::confirmed, V::confirmed}, {V::confirmed, V::confirmed}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto v = match_contacts(c.teams, Options{});
+    ASSERT_EQ(v.size(), c.want.size());
+    for (std::size_t t = 0; t < c.want.size(); ++t) {
+      ASSERT_EQ(v[t].lines.size(), c.want[t].size()) << c.teams[t].call;
+      for (std::size_t i = 0; i < c.want[t].size(); ++i)
+        EXPECT_EQ(verdict_name(v[t].lines[i].verdict), verdict_name(c.want[t][i]))
+            << c.teams[t].call << " line " << i + 1 << ": "
+            << verdict_reason(c.teams, static_cast<int>(t), v[t].lines[i]);
+    }
+  }
+}
+
+TEST(JudgeClasses, AnInvalidLineIsNamedWithCheckMessageAndTheImpliedSentIsMarked) {
+  std::vector<Team> teams = {
+      team("RA1A",
+           {"001 10X5 RA1B 200001 000001", "002 1005 RA1C 300001 999002", "003 2460 RA1B 12 ,45 001003"}),
+      team("RA1B", {"001 1035 RA1A 000001 200001"}), team("RA1C", {"001 1005 RA1A 001002 300001"})};
+  auto v = match_contacts(teams, Options{});
+  EXPECT_EQ(verdict_reason(teams, 0, v[0].lines[0]), "invalid line: Time \"10X5\" is not four digits");
+  EXPECT_EQ(
+      verdict_reason(teams, 0, v[0].lines[2]),
+      "invalid line: Time 2460 is not a valid time (HHMM, 0000 to 2359); Received \"12 ,45\" is not six "
+      "digits");
+  EXPECT_FALSE(v[0].lines[0].sent_implied);
+  EXPECT_TRUE(v[0].lines[1].sent_implied);
+  EXPECT_FALSE(v[2].lines[0].sent_implied);
+}
+
+TEST(JudgeClocks, ATeamsClockIsFoundFromItsExchangePairsAndCorrectedBeforePairingByTime) {
+  contest_sim::Setup setup;
+  setup.stations = 8;
+  setup.lines = 60;
+  contest_sim::Contest c = contest_sim::simulate(setup);
+  std::vector<Team> teams;
+  for (int s = 0; s < setup.stations; ++s) {
+    Team t = team(c.calls[s], {});
+    t.report->lines = c.logs[s];
+    teams.push_back(std::move(t));
+  }
+  // Station 0's clock 12 minutes slow; one of its partners miscopied the received number of a contact
+  // with it, so that only time can pair that contact.
+  for (logfile::Line& l : teams[0].report->lines)
+    contest_sim::set_field(l, 1, contest_sim::hhmm(contest_sim::minute_of(l) - 12));
+  const contest_sim::Qso& q = *std::find_if(c.qsos.begin(), c.qsos.end(),
+                                            [](const contest_sim::Qso& x) { return x.a == 0 || x.b == 0; });
+  const int partner = q.a == 0 ? q.b : q.a, partner_line = q.a == 0 ? q.line_b : q.line_a;
+  logfile::Line& miscopied = teams[partner].report->lines[partner_line];
+  miscopied.text[logfile::kFieldStart[3] + 5] =
+      miscopied.text[logfile::kFieldStart[3] + 5] == '9' ? '0' : '9';
+
+  auto v = match_contacts(teams, Options{});
+  ASSERT_TRUE(v[0].clock_offset.has_value());
+  EXPECT_NEAR(*v[0].clock_offset, 12 - c.clock[0], 1);
+  EXPECT_EQ(v[0].clock_pairs, static_cast<int>(teams[0].report->lines.size()) - 1);
+  EXPECT_EQ(clock_note(v[0]), "clock " + std::to_string(*v[0].clock_offset) + " min slow (from " +
+                                  std::to_string(v[0].clock_pairs) + " contacts)");
+  for (int s = 1; s < setup.stations; ++s) EXPECT_NEAR(v[s].clock_offset.value_or(99), -c.clock[s], 1) << s;
+  EXPECT_EQ(v[partner].lines[partner_line].verdict, Verdict::wrong_exchange);
+  const int own_line = q.a == 0 ? q.line_a : q.line_b;
+  EXPECT_EQ(v[0].lines[own_line].verdict, Verdict::confirmed);
+  for (int s = 0; s < setup.stations; ++s) {
+    for (const LineVerdict& l : v[s].lines) {
+      if (!(s == partner && l.line == partner_line)) {
+        EXPECT_EQ(l.verdict, Verdict::confirmed) << s;
+      }
+    }
+  }
+
+  Options off;
+  off.clock_correction = false;
+  v = match_contacts(teams, off);
+  EXPECT_TRUE(v[0].clock_offset.has_value()) << "reported still";
+  EXPECT_EQ(v[partner].lines[partner_line].verdict, Verdict::nil);
+  EXPECT_EQ(v[0].lines[own_line].verdict, Verdict::nil);
+
+  Options few;
+  few.clock_min_pairs = static_cast<int>(teams[0].report->lines.size());
+  v = match_contacts(teams, few);
+  EXPECT_FALSE(v[0].clock_offset.has_value());
+  EXPECT_EQ(clock_note(v[0]), "");
+  EXPECT_EQ(v[partner].lines[partner_line].verdict, Verdict::nil);
+}
+
+TEST(JudgeClasses, CheckAndTheJudgeAgreeOnDupesAroundTheWindow) {
+  for (int window : {1, 5, 10}) {
+    for (int gap : {window - 1, window, window + 1}) {
+      SCOPED_TRACE("window " + std::to_string(window) + ", gap " + std::to_string(gap));
+      const std::string again = "002 " + contest_sim::hhmm(10 * 60 + gap) + " RA1B 200002 001002";
+      std::vector<Team> teams = {
+          team("RA1A", {"001 1000 RA1B 200001 000001", again}),
+          team("RA1B", {"001 1000 RA1A 000001 200001",
+                        "002 " + contest_sim::hhmm(10 * 60 + gap) + " RA1A 001002 200002"})};
+      Options o;
+      o.dupe_window = window;
+      auto v = match_contacts(teams, o);
+      logfile::Decoded decoded;
+      decoded.report = *teams[0].report;
+      bool check_dupe = false;
+      for (const report::Finding& f : report::check_report(decoded, report::CheckOptions{window}))
+        check_dupe |= f.line == 2 && f.message.starts_with("dupe:");
+      EXPECT_EQ(check_dupe, gap < window);
+      EXPECT_EQ(v[0].lines[1].verdict == Verdict::dupe, check_dupe);
+      EXPECT_EQ(v[1].lines[1].verdict == Verdict::dupe, check_dupe) << "each side by its own log";
+      EXPECT_EQ(logfile::in_dupe_window(600, 600 + gap, window), check_dupe);
+    }
+  }
+}
+
+TEST(JudgeClasses, ReasonsCountOneMinuteAndOneContactInTheSingular) {
+  Options o;
+  o.time_window = 0;
+  o.clock_min_pairs = 1;
+  std::vector<Team> teams = {team("RA1A", {"001 1000 RA1B 200001 000001", "002 1001 RA1B 200001 001002",
+                                           "003 1010 RA1B 999999 200003"}),
+                             team("RA1B", {"001 1000 RA1A 000001 200001", "002 1011 RA1A 888888 000099"})};
+  auto v = match_contacts(teams, o);
+  EXPECT_EQ(verdict_reason(teams, 0, v[0].lines[1]), "dupe: RA1B again 1 minute after line 1");
+  EXPECT_EQ(verdict_reason(teams, 0, v[0].lines[2]), "not in log: RA1B logged RA1A 1 minute off, at 1011");
+  EXPECT_EQ(clock_note(v[0]), "clock right (from 1 contact)");
 }
 
 TEST(JudgeClasses, ABustedCallNeedsAnUnpairedLineOfATeamOneOffWithBothExchangesAgreeingWithinTheWindow) {
@@ -144,11 +319,11 @@ TEST(JudgeClasses, ABustedCallNeedsAnUnpairedLineOfATeamOneOffWithBothExchangesA
     std::vector<Team> teams = {team("RA1A", {c.logged}), team("RA1B", {"001 1200 RA1A 200001 100001"}),
                                team("RA1C", {})};
     auto v = match_contacts(teams, Options{});
-    EXPECT_EQ(v[0][0].verdict, c.want);
-    EXPECT_EQ(v[1][0].verdict, c.want == Verdict::busted ? Verdict::confirmed : Verdict::nil);
+    EXPECT_EQ(v[0].lines[0].verdict, c.want);
+    EXPECT_EQ(v[1].lines[0].verdict, c.want == Verdict::busted ? Verdict::confirmed : Verdict::nil);
     if (c.want == Verdict::busted) {
-      EXPECT_EQ(v[0][0].other.team, 1);
-      EXPECT_EQ(v[1][0].other.team, 0);
+      EXPECT_EQ(v[0].lines[0].other.team, 1);
+      EXPECT_EQ(v[1].lines[0].other.team, 0);
     }
   }
 }
@@ -160,21 +335,8 @@ TEST(JudgeClasses, APairedLineIsNeverTakenAsTheOtherHalfOfABustedCall) {
       team("RA1B", {"001 1200 RA1A 200001 100001"}),
   };
   auto v = match_contacts(teams, Options{});
-  EXPECT_EQ(v[0][0].verdict, Verdict::confirmed);
-  EXPECT_EQ(v[0][1].verdict, Verdict::not_submitted);
-}
-
-TEST(JudgeClasses, ALineWithoutAValidTimeNeverPairs) {
-  std::vector<Team> teams = {
-      team("RA1A", {"001 12X0 RA1B 100001 200001", "002 2400 RA1B 100001 200001"}),
-      team("RA1B", {"001 1200 RA1A 200001 100001"}),
-  };
-  auto v = match_contacts(teams, Options{});
-  EXPECT_EQ(v[0][0].verdict, Verdict::nil);
-  EXPECT_EQ(v[0][0].other.team, 1);
-  EXPECT_EQ(v[0][0].other.line, -1) << "no time to measure how far off";
-  EXPECT_EQ(v[0][1].verdict, Verdict::nil);
-  EXPECT_EQ(v[1][0].verdict, Verdict::nil);
+  EXPECT_EQ(v[0].lines[0].verdict, Verdict::confirmed);
+  EXPECT_EQ(v[0].lines[1].verdict, Verdict::not_submitted);
 }
 
 TEST(JudgeLineRules, CallsOneCharacterOffOrTwoNeighboursSwapped) {

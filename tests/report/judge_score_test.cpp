@@ -28,7 +28,9 @@ TEST(JudgeScore, TallyScoreAndTheNotSubmittedRule) {
   EXPECT_EQ(a.nil, 1);
   EXPECT_EQ(a.dupes, 1);
   EXPECT_EQ(a.busted, 1);
-  EXPECT_EQ(a.credited, 4);  // confirmed, unverified and the two not submitted
+  EXPECT_EQ(a.credited, 4);       // confirmed, unverified and the two not submitted
+  EXPECT_EQ(a.cross_checked, 4);  // confirmed, wrong exchange, not in log, busted
+  EXPECT_EQ(a.invalid, 0);
   EXPECT_EQ(a.score, 2 * 4 - 1 * 1 - 3 * 1);
   EXPECT_EQ(r.teams[1].tally.score, 2 * 4);
   EXPECT_EQ(r.total.lines, 13);
@@ -38,7 +40,9 @@ TEST(JudgeScore, TallyScoreAndTheNotSubmittedRule) {
   r = judge(teams, o);
   EXPECT_EQ(r.teams[0].tally.credited, 2);
   EXPECT_EQ(r.teams[0].tally.score, 2 * 2 - 1 - 3);
-  EXPECT_EQ(r.teams[0].tally.not_submitted, 2) << "removed from the score, still counted";
+  // Removed from the score, still counted; and as the UA9X line is not credited, its repeat is no dupe.
+  EXPECT_EQ(r.teams[0].tally.not_submitted, 3);
+  EXPECT_EQ(r.teams[0].tally.dupes, 0);
   EXPECT_EQ(r.teams[3].place, 0) << "a report not checked is not ranked";
   EXPECT_EQ(r.ranking, (std::vector<int>{1, 0, 2}));  // 6, 0 and -1 points
   EXPECT_EQ(r.teams[2].place, 3);
@@ -47,7 +51,8 @@ TEST(JudgeScore, TallyScoreAndTheNotSubmittedRule) {
 TEST(JudgeScore, EqualScoresShareAPlaceAndTheNextPlaceSkips) {
   std::vector<Team> teams = {
       team("UA3C", {"001 1200 UA0X 100001 000001", "002 1201 UA0Y 100001 000002"}),
-      team("UA3A", {"001 1200 UA0X 100001 000001", "002 1201 UA0Y 100001 000002", "003 1202 UA0Z 1 1"}),
+      team("UA3A",
+           {"001 1200 UA0X 100001 000001", "002 1201 UA0Y 100001 000002", "003 1202 UA0Z 100001 000003"}),
       team("UA3D", {}),
       team("UA3B", {"001 1200 UA0X 100001 000001", "002 1201 UA0Y 100001 000002"}),
   };

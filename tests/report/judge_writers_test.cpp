@@ -38,11 +38,11 @@ TEST(JudgeUbn, EveryLineNotCreditedWithTheReasonAndTheOtherLineBesideIt) {
           "   2  002 1210 RA1B 100999 200002  RA1B    2  002 1210 RA1A 200002 100002  wrong received "
           "exchange: "
           "received 100999, sent 100002",
-          "   5  005 1240 RA1C 300001 200005  RA1C    1  001 1252 RA1A 200005 300001  not in log: RA1C "
+          "   5  005 1240 RA1C 300001 200005  RA1C    1  001 1252 RA1A 200005 300009  not in log: RA1C "
           "logged "
           "RA1A 12 minutes off, at 1252",
-          "   6  006 1243 RA1C 300002 200006  RA1A    5  005 1240 RA1C 300001 200005  dupe: RA1C again 3 "
-          "minutes after line 5",
+          "   6  006 1233 UA9X 777777 200006  RA1A    4  004 1230 UA9X 777777 200004  dupe: UA9X again 3 "
+          "minutes after line 4",
           "   7  007 1300 RA1V 100003 200007  RA1B    3  003 1301 RA1A 200007 100003  busted call: logged "
           "RA1V, "
           "was RA1B",

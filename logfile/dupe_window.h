@@ -1,7 +1,8 @@
-// The dupe rule of check: a contact whose call sign (the whole Call column, trailing blanks aside) stands
-// in an earlier contact line less than the window before it. As in the log editor, only the latest earlier
-// line with that call is compared, the difference in minutes is taken either way, and there is no wrap at
-// midnight; unlike the editor, calls are compared whole, not as a part of the rest of the line.
+// The dupe rule: a contact whose call sign stands in an earlier contact line less than the window before
+// it. The window comparison (in_dupe_window) is the one the log editor, check and the judge all make: the
+// difference in minutes taken either way, no wrap at midnight. The rest is check's reading of it: only the
+// latest earlier line with the call is compared, and calls are compared whole (the whole Call column,
+// trailing blanks aside), not as a part of the rest of the line as the editor does.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -13,9 +14,15 @@
 
 #include "logfile/report.h"
 
-namespace report {
+namespace logfile {
 
 inline constexpr int kDefaultDupeWindow = 5;  // minutes
+
+// Whether a repeat at minute `later` lies within the dupe window of an earlier line at minute `earlier`:
+// less than `window` minutes apart, either way. A window of 0 holds nothing.
+constexpr bool in_dupe_window(int earlier, int later, int window) {
+  return (later > earlier ? later - earlier : earlier - later) < window;
+}
 
 struct Dupe {
   std::size_t line = 0;     // index of the repeating line
@@ -33,7 +40,7 @@ class DupeWindow {
   // HHMM: the dupe it makes, if any. A line with a blank call is passed over; a line whose time, or whose
   // latest earlier line's time, is not valid is compared with nothing. A window of 0 finds none.
   // Inline, as it runs for every line of a log.
-  std::optional<Dupe> next_contact(std::size_t i, const logfile::Line& line, std::optional<int> minutes) {
+  std::optional<Dupe> next_contact(std::size_t i, const Line& line, std::optional<int> minutes) {
     const std::uint32_t call = call_key(line);
     if (call == kBlankCall) return std::nullopt;
     Slot& slot = slot_of(call);
@@ -43,7 +50,8 @@ class DupeWindow {
     // One test of the parts together: whether a call is new or seen is as likely one way as the other, a
     // dupe is rare.
     const int apart = std::abs(now - before.minutes);
-    if ((before.call == 0) | (now < 0) | (before.minutes < 0) | (apart >= window_)) return std::nullopt;
+    if ((before.call == 0) | (now < 0) | (before.minutes < 0) | !in_dupe_window(before.minutes, now, window_))
+      return std::nullopt;
     return Dupe{i, before.line, apart};
   }
 
@@ -61,10 +69,10 @@ class DupeWindow {
   }
 
   // The four bytes of a Call column as one key; trailing blanks are part of it on both sides alike.
-  static std::uint32_t call_key(const logfile::Line& line) {
-    static_assert(logfile::kFieldWidth[2] == sizeof(std::uint32_t));
+  static std::uint32_t call_key(const Line& line) {
+    static_assert(kFieldWidth[2] == sizeof(std::uint32_t));
     std::uint32_t k;
-    std::memcpy(&k, line.text.data() + logfile::kFieldStart[2], sizeof k);
+    std::memcpy(&k, line.text.data() + kFieldStart[2], sizeof k);
     return k;
   }
   static constexpr std::uint32_t kBlankCall = 0x20202020;  // four blanks, in any byte order
@@ -76,6 +84,6 @@ class DupeWindow {
 };
 
 // The dupes of a whole log, in log order.
-std::vector<Dupe> find_dupes(const logfile::Report& report, int window_minutes);
+std::vector<Dupe> find_dupes(const Report& report, int window_minutes);
 
-}  // namespace report
+}  // namespace logfile

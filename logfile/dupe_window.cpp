@@ -1,4 +1,4 @@
-#include "report/dupe_window.h"
+#include "logfile/dupe_window.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -7,7 +7,7 @@
 
 #include "logfile/line_fields.h"
 
-namespace report {
+namespace logfile {
 
 DupeWindow::DupeWindow(std::size_t lines, int window_minutes) : window_(window_minutes) {
   while ((std::size_t{1} << bits_) < 4 * lines + 2) ++bits_;
@@ -18,16 +18,15 @@ DupeWindow::DupeWindow(std::size_t lines, int window_minutes) : window_(window_m
   std::memset(slots_.get(), 0, n * sizeof(Slot));  // every slot free
 }
 
-std::vector<Dupe> find_dupes(const logfile::Report& report, int window_minutes) {
+std::vector<Dupe> find_dupes(const Report& report, int window_minutes) {
   std::vector<Dupe> dupes;
   DupeWindow window(report.lines.size(), window_minutes);
   for (std::size_t i = 0; i < report.lines.size(); ++i) {
-    const logfile::Line& line = report.lines[i];
-    if (!logfile::is_contact(line)) continue;
-    if (auto d = window.next_contact(i, line, logfile::minutes_of_day(logfile::field_text(line, 1))))
-      dupes.push_back(*d);
+    const Line& line = report.lines[i];
+    if (!is_contact(line)) continue;
+    if (auto d = window.next_contact(i, line, minutes_of_day(field_text(line, 1)))) dupes.push_back(*d);
   }
   return dupes;
 }
 
-}  // namespace report
+}  // namespace logfile

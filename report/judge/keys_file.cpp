@@ -1,0 +1,104 @@
+#include "report/judge/keys_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "base/shown_name.h"
+#include "logfile/key.h"
+
+namespace report::judge {
+
+namespace {
+
+constexpr std::size_t kMaxKeysFile = 1 << 20;  // far more than the reports of any contest need
+
+bool blank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+std::string_view trimmed(std::string_view s) {
+  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && (blank(s.back()) || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace
+
+KeysFile parse_keys(std::string_view text, const std::string& path) {
+  KeysFile out;
+  const std::string shown = base::shown_name(path);
+  std::map<std::string, int> first_line;
+  int number = 0;
+  while (!text.empty()) {
+    std::size_t end = text.find('\n');
+    std::string_view line = trimmed(text.substr(0, end));
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    ++number;
+    if (line.empty() || line.front() == '#') continue;
+    const std::string where = shown + " line " + std::to_string(number);
+    std::size_t gap = 0;
+    while (gap < line.size() && !blank(line[gap])) ++gap;
+    std::string name(line.substr(0, gap));
+    std::string key(trimmed(line.substr(gap)));
+    if (key.empty()) {
+      out.error = where + ": a file name without a key (\"FILE-NAME KEY\")";
+      return out;
+    }
+    if (auto [at, fresh] = first_line.emplace(name, number); !fresh) {
+      out.error = where + ": " + base::shown_name(name) + " is given a key already on line " +
+                  std::to_string(at->second);
+      return out;
+    }
+    const std::string source = "given for " + base::shown_name(name) + " in " + where;
+    logfile::KeyChoice choice = logfile::choose_key(nullptr, key.c_str(), "logbook-report", source.c_str());
+    if (!choice.error.empty()) {
+      out.error = choice.error;
+      while (!out.error.empty() && out.error.back() == '\n') out.error.pop_back();
+      return out;
+    }
+    out.keys.emplace(name, choice.key);
+  }
+  return out;
+}
+
+KeysFile read_keys_file(const std::string& path) {
+  KeysFile out;
+  const std::string shown = base::shown_name(path);
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    out.error = shown + ": " + std::strerror(errno);
+    return out;
+  }
+  struct stat st {};
+  std::string text;
+  if (::fstat(fd, &st) != 0) {
+    out.error = shown + ": " + std::strerror(errno);
+  } else if (!S_ISREG(st.st_mode)) {
+    out.error = shown + ": not a regular file";
+  } else if (static_cast<std::size_t>(st.st_size) > kMaxKeysFile) {
+    out.error = shown + ": larger than a keys file can be (" + std::to_string(st.st_size) + " bytes)";
+  } else {
+    text.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t got = 0;
+    while (got < text.size()) {
+      ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        out.error = shown + ": " + std::strerror(errno);
+        break;
+      }
+      if (n == 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    text.resize(got);
+  }
+  ::close(fd);
+  if (!out.error.empty()) return out;
+  return parse_keys(text, path);
+}
+
+}  // namespace report::judge

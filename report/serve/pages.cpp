@@ -1,0 +1,192 @@
+#include "report/serve/pages.h"
+
+#include <map>
+
+#include "base/shown_name.h"
+#include "report/judge/charts.h"
+
+namespace report::serve {
+
+namespace {
+
+using judge::xml_escape;
+
+std::string esc(const std::string& s) {
+  return xml_escape(s);
+}
+
+// A client's file name: its control bytes and broken UTF-8 as \xNN, then escaped.
+std::string name_text(const std::string& s) {
+  return xml_escape(base::shown_name(s));
+}
+
+constexpr const char* kStyle =
+    "body{font-family:sans-serif;max-width:60em;margin:2em auto;padding:0 1em;color:#111;background:#fff}"
+    "h1{font-size:1.6em}table{border-collapse:collapse;margin:1em 0}"
+    "th,td{border:1px solid #999;padding:.25em .6em;text-align:left;vertical-align:top}"
+    "th{background:#eee}pre{background:#f4f4f4;border:1px solid #ccc;padding:.6em;white-space:pre-wrap}"
+    ".error{color:#a00}.warning{color:#850}.ok{color:#060}.note{color:#444}"
+    "form{margin:1em 0}button{font-size:1em;padding:.3em 1em}";
+
+std::string document(const Contest& contest, const std::string& heading, const std::string& body) {
+  return "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><meta name=\"viewport\" "
+         "content=\"width=device-width\"><title>" +
+         esc(heading.empty() ? contest.title : heading + " - " + contest.title) + "</title><style>" + kStyle +
+         "</style></head>\n<body>\n<h1>" + esc(contest.title) + "</h1>\n" + body + "</body></html>\n";
+}
+
+std::string deadline_line(const Contest& contest) {
+  if (contest.deadline.empty())
+    return "<p class=\"note\">Reports are taken until the judges stop the robot.</p>\n";
+  return std::string("<p class=\"note\">Deadline: ") + esc(contest.deadline) +
+         (contest.closed ? " (passed)" : "") + "</p>\n";
+}
+
+// check's output, a line each, errors and warnings marked.
+std::string findings_block(const std::string& findings) {
+  std::string out = "<pre id=\"findings\">";
+  std::size_t start = 0;
+  while (start < findings.size()) {
+    std::size_t end = findings.find('\n', start);
+    if (end == std::string::npos) end = findings.size();
+    std::string line = findings.substr(start, end - start);
+    const char* cls = line.find(": error: ") != std::string::npos     ? "error"
+                      : line.find(": warning: ") != std::string::npos ? "warning"
+                                                                      : nullptr;
+    out += cls ? "<span class=\"" + std::string(cls) + "\">" + esc(line) + "</span>\n" : esc(line) + "\n";
+    start = end + 1;
+  }
+  return out + "</pre>\n";
+}
+
+std::string back_link() {
+  return "<p><a href=\"/\">Back to the upload form</a></p>\n";
+}
+
+std::string counts(const Submission& s) {
+  return std::to_string(s.errors) + (s.errors == 1 ? " error, " : " errors, ") + std::to_string(s.warnings) +
+         (s.warnings == 1 ? " warning" : " warnings");
+}
+
+std::string download(const Submission& s) {
+  return "<a href=\"/judge/file/" + std::to_string(s.id) + "\">#" + std::to_string(s.id) + "</a>";
+}
+
+}  // namespace
+
+std::string team_page(const Contest& contest) {
+  std::string body = deadline_line(contest);
+  if (contest.closed) {
+    body += "<p class=\"error\">The deadline has passed: no more reports are taken.</p>\n";
+  } else {
+    body +=
+        "<p>Send your team's report file (CALL.log, as logbook writes it). It is checked at once; you get "
+        "the findings and a receipt. You may send it again: the latest submission counts.</p>\n"
+        "<form method=\"post\" action=\"/upload\" enctype=\"multipart/form-data\">\n"
+        "<p><label for=\"report\">Report file:</label> <input type=\"file\" id=\"report\" name=\"report\" "
+        "required></p>\n<p><button type=\"submit\" id=\"send\">Send the report</button></p>\n</form>\n";
+  }
+  body += "<p><a href=\"/results/\">Results</a> (once the judges publish them)</p>\n";
+  return document(contest, "", body);
+}
+
+std::string receipt_page(const Contest& contest, const Submission& s) {
+  std::string body =
+      "<h2 class=\"ok\">Report received</h2>\n<table id=\"receipt\">\n"
+      "<tr><th>Submission</th><td id=\"submission\">" +
+      std::to_string(s.id) + "</td></tr>\n<tr><th>Team</th><td id=\"team\">" + esc(s.team) +
+      "</td></tr>\n<tr><th>Received (UTC)</th><td id=\"received\">" + esc(s.received) +
+      "</td></tr>\n<tr><th>SHA-256</th><td id=\"sha256\"><code>" + esc(s.sha256) +
+      "</code></td></tr>\n<tr><th>File</th><td>" + name_text(s.file_name) + " (" + std::to_string(s.size) +
+      " bytes)</td></tr>\n</table>\n<p>The latest submission of a team counts: this one replaces any "
+      "earlier one of " +
+      esc(s.team) + ".</p>\n<h2>Check: " + counts(s) + "</h2>\n" +
+      (s.errors > 0 ? "<p class=\"note\">Errors do not refuse the report: the judges decide. You may mend "
+                      "the log and send it again.</p>\n"
+                    : "") +
+      findings_block(s.findings) + back_link();
+  return document(contest, "Receipt", body);
+}
+
+std::string refused_page(const Contest& contest, const Submission& s) {
+  std::string body = "<h2 class=\"error\">Report refused</h2>\n<p id=\"reason\">" + name_text(s.file_name) +
+                     ": " + esc(s.status) +
+                     ".</p>\n<p>Nothing of your team was replaced. Send the file that "
+                     "logbook wrote for this contest.</p>\n" +
+                     back_link();
+  return document(contest, "Refused", body);
+}
+
+std::string message_page(const Contest& contest, const std::string& heading, const std::string& text) {
+  return document(contest, heading,
+                  "<h2>" + esc(heading) + "</h2>\n<p id=\"message\">" + esc(text) + "</p>\n" + back_link());
+}
+
+std::string judges_page(const Contest& contest, const std::vector<Submission>& all, const std::string& token,
+                        bool results, const std::vector<std::string>& ubn_files) {
+  std::map<std::string, std::vector<const Submission*>> teams;  // each team's accepted files, oldest first
+  std::vector<const Submission*> refused;
+  for (const Submission& s : all) {
+    if (s.accepted())
+      teams[s.team].push_back(&s);
+    else
+      refused.push_back(&s);
+  }
+  std::string body = deadline_line(contest) + "<h2>Teams (" + std::to_string(teams.size()) + ")</h2>\n";
+  body +=
+      "<table id=\"teams\">\n<tr><th>Team</th><th>Latest</th><th>Received (UTC)</th><th>Check</th>"
+      "<th>SHA-256</th><th>Earlier</th></tr>\n";
+  for (const auto& [team, list] : teams) {
+    const Submission& last = *list.back();
+    std::string earlier;
+    for (std::size_t i = list.size() - 1; i-- > 0;)
+      earlier += download(*list[i]) + " " + esc(list[i]->received) + " (" + counts(*list[i]) + ")<br>";
+    body += "<tr><td>" + esc(team) + "</td><td>" + download(last) + "</td><td>" + esc(last.received) +
+            "</td><td>" + counts(last) + "</td><td><code>" + esc(last.sha256.substr(0, 16)) +
+            "</code></td><td>" + (earlier.empty() ? "-" : earlier) + "</td></tr>\n";
+  }
+  body += "</table>\n";
+  if (!refused.empty()) {
+    body += "<h2>Refused files (" + std::to_string(refused.size()) +
+            ")</h2>\n<table id=\"refused\">\n<tr><th>File</th><th>Received (UTC)</th><th>Name given</th>"
+            "<th>Reason</th></tr>\n";
+    for (const Submission* s : refused)
+      body += "<tr><td>" + download(*s) + "</td><td>" + esc(s->received) + "</td><td>" +
+              name_text(s->file_name) + "</td><td>" + esc(s->status) + "</td></tr>\n";
+    body += "</table>\n";
+  }
+  body +=
+      "<h2>Results</h2>\n<form method=\"post\" action=\"/judge/run\">\n<input type=\"hidden\" name=\"token\" "
+      "value=\"" +
+      esc(token) +
+      "\">\n<p><button type=\"submit\" id=\"judge-now\">Judge now</button> judges every team's latest file "
+      "and "
+      "publishes the results.</p>\n</form>\n";
+  if (results) {
+    body +=
+        "<p><a href=\"/results/\">results.html</a> (public), <a "
+        "href=\"/results/results.txt\">results.txt</a>, "
+        "<a href=\"/results/results.csv\">results.csv</a></p>\n";
+    if (!ubn_files.empty()) {
+      body += "<p>UBN reports (judges only):";
+      for (const std::string& f : ubn_files)
+        body += " <a href=\"/results/ubn/" + esc(f) + "\">" + esc(f) + "</a>";
+      body += "</p>\n";
+    }
+  }
+  return document(contest, "Judges", body);
+}
+
+std::string judged_page(const Contest& contest, const JudgeOutcome& outcome) {
+  std::string body;
+  if (outcome.status == 0)
+    body = "<h2 class=\"ok\">Results published</h2>\n<pre id=\"summary\">" + esc(outcome.summary) +
+           "</pre>\n" + "<p><a href=\"/results/\">The results page</a></p>\n";
+  else
+    body = "<h2 class=\"error\">Nothing published</h2>\n";
+  if (!outcome.errors.empty()) body += "<pre id=\"judge-messages\">" + esc(outcome.errors) + "</pre>\n";
+  body += "<p><a href=\"/judge/\">Back to the judges' page</a></p>\n";
+  return document(contest, "Judge now", body);
+}
+
+}  // namespace report::serve

@@ -1,0 +1,33 @@
+// The log robot's pages: whole HTML documents, UTF-8, one inline style sheet and no script; every text
+// that came from a team, a file or the command line escaped.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "report/serve/judge_run.h"
+#include "report/serve/store.h"
+
+namespace report::serve {
+
+struct Contest {
+  std::string title;     // --title
+  std::string deadline;  // "2026-12-25 18:00 UTC"; empty when there is none
+  bool closed = false;   // the deadline has passed
+};
+
+// GET /: the title, the deadline and the upload form (or the note that uploads are closed).
+std::string team_page(const Contest& contest);
+// The answer to an upload that was stored: the receipt, the note that the latest counts, the findings.
+std::string receipt_page(const Contest& contest, const Submission& s);
+// The answer to an upload that was refused: the reason (the file is kept for the judges all the same).
+std::string refused_page(const Contest& contest, const Submission& s);
+// A short page for an answer that is no success: a heading and a sentence.
+std::string message_page(const Contest& contest, const std::string& heading, const std::string& text);
+// GET /judge/: every team with its latest submission and the earlier ones, the refused files, downloads,
+// the "Judge now" form with its token and the links to the results.
+std::string judges_page(const Contest& contest, const std::vector<Submission>& all, const std::string& token,
+                        bool results, const std::vector<std::string>& ubn_files);
+// The answer to "Judge now".
+std::string judged_page(const Contest& contest, const JudgeOutcome& outcome);
+
+}  // namespace report::serve

@@ -1,0 +1,249 @@
+#include "report/serve/store.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+
+#include "report/output_file.h"
+#include "report/serve/sha256.h"
+
+namespace report::serve {
+
+namespace {
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS submissions ("
+    " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+    " team TEXT NOT NULL,"
+    " file_name TEXT NOT NULL,"
+    " received TEXT NOT NULL,"
+    " size INTEGER NOT NULL,"
+    " sha256 TEXT NOT NULL,"
+    " status TEXT NOT NULL,"
+    " errors INTEGER NOT NULL,"
+    " warnings INTEGER NOT NULL,"
+    " findings TEXT NOT NULL);"
+    "CREATE INDEX IF NOT EXISTS submissions_team ON submissions(team, id);";
+
+constexpr const char* kColumns =
+    "SELECT id, team, file_name, received, size, sha256, status, errors, warnings, findings FROM submissions";
+
+std::string make_dir(const std::string& path) {
+  if (::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return path + ": " + std::strerror(errno);
+    if (!S_ISDIR(st.st_mode)) return path + ": not a directory";
+    return {};
+  }
+  return path + ": " + std::strerror(errno);
+}
+
+// Temporary files that a write cut short by a kill left behind; the directories hold no other dot files.
+void remove_leftovers(const std::string& dir) {
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return;
+  while (dirent* e = ::readdir(d)) {
+    if (e->d_name[0] != '.' || std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
+      continue;
+    ::unlinkat(::dirfd(d), e->d_name, 0);
+  }
+  ::closedir(d);
+}
+
+std::optional<std::string> read_whole(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string bytes;
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    bytes.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return bytes;
+}
+
+// One prepared statement, finalized when it goes.
+class Statement {
+ public:
+  Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
+  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  sqlite3_stmt* get() const { return stmt_; }
+  explicit operator bool() const { return stmt_ != nullptr; }
+  void text(int i, const std::string& s) {
+    sqlite3_bind_text(stmt_, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+  }
+  void integer(int i, std::int64_t v) { sqlite3_bind_int64(stmt_, i, v); }
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+std::string column_text(sqlite3_stmt* s, int i) {
+  const unsigned char* t = sqlite3_column_text(s, i);
+  return t ? std::string(reinterpret_cast<const char*>(t),
+                         static_cast<std::size_t>(sqlite3_column_bytes(s, i)))
+           : std::string();
+}
+
+Submission row(sqlite3_stmt* s) {
+  Submission r;
+  r.id = sqlite3_column_int64(s, 0);
+  r.team = column_text(s, 1);
+  r.file_name = column_text(s, 2);
+  r.received = column_text(s, 3);
+  r.size = sqlite3_column_int64(s, 4);
+  r.sha256 = column_text(s, 5);
+  r.status = column_text(s, 6);
+  r.errors = sqlite3_column_int(s, 7);
+  r.warnings = sqlite3_column_int(s, 8);
+  r.findings = column_text(s, 9);
+  return r;
+}
+
+std::string exec(sqlite3* db, const char* sql) {
+  char* message = nullptr;
+  if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK) return {};
+  std::string why = message ? message : sqlite3_errmsg(db);
+  sqlite3_free(message);
+  return why;
+}
+
+}  // namespace
+
+std::unique_ptr<Store> Store::open(const std::string& dir, std::string& error) {
+  for (const std::string& d : {dir, dir + "/files", dir + "/current"}) {
+    error = make_dir(d);
+    if (!error.empty()) return nullptr;
+  }
+  // One robot a directory: a second one would interleave its rows and current/ with the first's.
+  int lock = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (lock < 0 || ::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+    error =
+        dir + ": " +
+        (lock >= 0 && errno == EWOULDBLOCK ? "in use by another logbook-report serve" : std::strerror(errno));
+    if (lock >= 0) ::close(lock);
+    return nullptr;
+  }
+  remove_leftovers(dir + "/files");
+  remove_leftovers(dir + "/current");
+  std::string path = dir + "/submissions.sqlite";
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                      nullptr) != SQLITE_OK) {
+    error = path + ": " + (db ? sqlite3_errmsg(db) : "cannot be opened");
+    sqlite3_close(db);
+    ::close(lock);
+    return nullptr;
+  }
+  std::unique_ptr<Store> store(new Store(dir, db, lock));
+  sqlite3_busy_timeout(db, 5000);
+  // WAL with a full sync: a commit that returned is on disk.
+  for (const char* sql : {"PRAGMA journal_mode=WAL;", "PRAGMA synchronous=FULL;", kSchema}) {
+    error = exec(db, sql);
+    if (!error.empty()) {
+      error = path + ": " + error;
+      return nullptr;
+    }
+  }
+  error = store->repair_current();
+  if (!error.empty()) return nullptr;
+  return store;
+}
+
+Store::~Store() {
+  sqlite3_close(db_);
+  ::close(lock_);
+}
+
+std::string Store::put_current(const Submission& s, std::string_view bytes) {
+  std::string path = current_dir() + "/" + s.team + ".log";
+  std::string why = write_file_replacing(path, bytes);
+  return why.empty() ? why : "current/" + s.team + ".log: " + why;
+}
+
+std::string Store::repair_current() {
+  // Each team's latest accepted file, as the database has it.
+  std::map<std::string, Submission> latest;
+  for (const Submission& s : all())
+    if (s.accepted()) latest[s.team] = s;
+  for (const auto& [team, s] : latest) {
+    std::optional<std::string> have = read_whole(current_dir() + "/" + team + ".log");
+    if (have && sha256_hex(*have) == s.sha256) continue;
+    std::optional<std::string> bytes = file_bytes(s.sha256);
+    if (!bytes) return "files/" + s.sha256 + ".log: cannot be read";
+    std::string why = put_current(s, *bytes);
+    if (!why.empty()) return why;
+  }
+  return {};
+}
+
+std::string Store::add(Submission& s, std::string_view bytes) {
+  // The file first, outside the lock: it is named by its content, so two uploads of the same bytes may
+  // both rename theirs into place.
+  std::string blob = dir_ + "/files/" + s.sha256 + ".log";
+  struct stat st {};
+  if (::lstat(blob.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+      st.st_size != static_cast<off_t>(bytes.size())) {
+    std::string why = write_file_replacing(blob, bytes);
+    if (!why.empty()) return "files/" + s.sha256 + ".log: " + why;
+  }
+  // The row and current/ in the order of the rows, so that current/ ends with the latest.
+  std::lock_guard<std::mutex> lock(mutex_);
+  Statement insert(
+      db_,
+      "INSERT INTO submissions (team, file_name, received, size, sha256, status, errors, warnings,"
+      " findings) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+  if (!insert) return sqlite3_errmsg(db_);
+  insert.text(1, s.team);
+  insert.text(2, s.file_name);
+  insert.text(3, s.received);
+  insert.integer(4, s.size);
+  insert.text(5, s.sha256);
+  insert.text(6, s.status);
+  insert.integer(7, s.errors);
+  insert.integer(8, s.warnings);
+  insert.text(9, s.findings);
+  if (sqlite3_step(insert.get()) != SQLITE_DONE) return sqlite3_errmsg(db_);
+  s.id = sqlite3_last_insert_rowid(db_);
+  if (!s.accepted()) return {};
+  return put_current(s, bytes);
+}
+
+std::vector<Submission> Store::all() const {
+  std::vector<Submission> out;
+  Statement select(db_, (std::string(kColumns) + " ORDER BY id").c_str());
+  while (select && sqlite3_step(select.get()) == SQLITE_ROW) out.push_back(row(select.get()));
+  return out;
+}
+
+std::optional<Submission> Store::find(std::int64_t id) const {
+  Statement select(db_, (std::string(kColumns) + " WHERE id = ?").c_str());
+  if (!select) return std::nullopt;
+  select.integer(1, id);
+  if (sqlite3_step(select.get()) != SQLITE_ROW) return std::nullopt;
+  return row(select.get());
+}
+
+std::optional<std::string> Store::file_bytes(const std::string& sha256) const {
+  if (sha256.size() != 64 || sha256.find_first_not_of("0123456789abcdef") != std::string::npos)
+    return std::nullopt;
+  return read_whole(dir_ + "/files/" + sha256 + ".log");
+}
+
+}  // namespace report::serve

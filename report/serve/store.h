@@ -1,0 +1,67 @@
+// What the log robot keeps under its data directory: the database of submissions (SQLite in WAL mode,
+// one row per upload), every file stored once under files/ by its SHA-256, and current/CALL.log, each
+// team's latest accepted file. A submission is on disk, file and row, before add returns; current/ follows
+// the database and is put right again when the robot starts.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+
+namespace report::serve {
+
+struct Submission {
+  std::int64_t id = 0;
+  std::string team;       // the team call sign (upper case); empty when the file was refused
+  std::string file_name;  // the name the client gave, as text only: never part of a path
+  std::string received;   // UTC, "2026-12-25T19:05:03Z"
+  std::int64_t size = 0;
+  std::string sha256;  // 64 hex digits
+  std::string status;  // "accepted", or why the file was refused
+  int errors = 0, warnings = 0;
+  std::string findings;  // the findings as check prints them, with its summary line
+  bool accepted() const { return status == "accepted"; }
+};
+
+class Store {
+ public:
+  // Opens (making what is missing) the data directory dir, sets current/ right after an earlier run that
+  // ended between a commit and the file's replacement, and removes temporary files an interrupted write
+  // left. The directory stays locked against a second robot while the store is open. nullptr with error
+  // set when it cannot.
+  static std::unique_ptr<Store> open(const std::string& dir, std::string& error);
+  ~Store();
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
+
+  // Stores bytes under their hash (s.sha256), adds s as a new row (its id set) and, when it is accepted,
+  // replaces current/TEAM.log; everything flushed to disk. "" when done, else the reason.
+  std::string add(Submission& s, std::string_view bytes);
+
+  // Every submission, oldest first.
+  std::vector<Submission> all() const;
+  std::optional<Submission> find(std::int64_t id) const;
+  // The bytes of a stored file by its hash; nullopt when it cannot be read.
+  std::optional<std::string> file_bytes(const std::string& sha256) const;
+
+  const std::string& dir() const { return dir_; }
+  std::string current_dir() const { return dir_ + "/current"; }
+  std::string results_dir() const { return dir_ + "/results"; }
+
+ private:
+  Store(std::string dir, sqlite3* db, int lock) : dir_(std::move(dir)), db_(db), lock_(lock) {}
+  std::string put_current(const Submission& s, std::string_view bytes);
+  std::string repair_current();
+
+  std::string dir_;
+  sqlite3* db_;
+  int lock_;  // the data directory, locked while the store is open
+  mutable std::mutex mutex_;
+};
+
+}  // namespace report::serve

@@ -1,0 +1,130 @@
+#!/usr/bin/env python3
+"""The team's page in a real browser: headless Chromium, driven through chromedriver, opens the log robot's
+page, chooses a report file, sends the form and reads the findings and the receipt from the answer.
+
+usage: browser_upload.py LOGBOOK_REPORT SERVE_FIXTURE [--screenshot PNG]
+"""
+import hashlib
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.support import expected_conditions
+from selenium.webdriver.support.ui import WebDriverWait
+
+
+def fail(message):
+    print("FAIL: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+def start_server(binary, data):
+    server = subprocess.Popen(
+        [binary, "serve", "--data", data, "--listen", "127.0.0.1:0", "--title", "Field Day 2026",
+         "--deadline", "2099-06-01T12:00Z"],
+        stderr=subprocess.PIPE, text=True, env={k: v for k, v in os.environ.items() if k != "LOGBOOK_KEY"})
+    found = {}
+    ready = threading.Event()
+
+    def drain():
+        for line in server.stderr:
+            m = re.search(r"listening on (http://127\.0\.0\.1:\d+/)", line)
+            if m:
+                found["url"] = m.group(1)
+                ready.set()
+        ready.set()
+
+    threading.Thread(target=drain, daemon=True).start()
+    if not ready.wait(20) or "url" not in found:
+        server.kill()
+        fail("the server did not start")
+    return server, found["url"]
+
+
+def browser():
+    options = webdriver.ChromeOptions()
+    options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
+    options.add_argument("--headless=new")
+    options.add_argument("--window-size=900,900")
+    options.add_argument("--disable-gpu")
+    options.add_argument("--no-first-run")
+    if os.geteuid() == 0:
+        options.add_argument("--no-sandbox")  # Chromium refuses to run as root with its sandbox
+    driver_path = shutil.which("chromedriver") or "/usr/bin/chromedriver"
+    return webdriver.Chrome(service=Service(executable_path=driver_path), options=options)
+
+
+def main():
+    if len(sys.argv) not in (3, 5):
+        fail(__doc__)
+    binary, fixture = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    screenshot = os.path.abspath(sys.argv[4]) if len(sys.argv) == 5 and sys.argv[3] == "--screenshot" else None
+    work = tempfile.mkdtemp(prefix="logbook-serve-browser-")
+    server = None
+    driver = None
+    try:
+        subprocess.run([fixture, work], check=True)
+        report = os.path.join(work, "RK3A.log")
+        with open(report, "rb") as f:
+            sha = hashlib.sha256(f.read()).hexdigest()
+        expected = subprocess.run([binary, "check", "RK3A.log"], cwd=work, capture_output=True, text=True,
+                                  env={k: v for k, v in os.environ.items() if k != "LOGBOOK_KEY"}).stdout
+        if ": error: " not in expected:
+            fail("the fixture has no findings: " + expected)
+        server, url = start_server(binary, os.path.join(work, "data"))
+        driver = browser()
+        driver.set_page_load_timeout(30)
+        driver.get(url)
+        if "Field Day 2026" not in driver.find_element(By.TAG_NAME, "h1").text:
+            fail("the page has no title")
+        if "2099-06-01 12:00 UTC" not in driver.page_source:
+            fail("the page does not show the deadline")
+        driver.find_element(By.ID, "report").send_keys(report)
+        driver.find_element(By.ID, "send").click()
+        WebDriverWait(driver, 30).until(expected_conditions.presence_of_element_located((By.ID, "receipt")))
+        findings = driver.find_element(By.ID, "findings").text
+        if findings.strip().splitlines() != expected.strip().splitlines():
+            fail("the findings differ from check's:\n" + findings + "\n---\n" + expected)
+        if driver.find_element(By.ID, "submission").text != "1":
+            fail("submission number " + driver.find_element(By.ID, "submission").text)
+        if driver.find_element(By.ID, "team").text != "RK3A":
+            fail("team " + driver.find_element(By.ID, "team").text)
+        if driver.find_element(By.ID, "sha256").text != sha:
+            fail("SHA-256 " + driver.find_element(By.ID, "sha256").text + " is not " + sha)
+        if "latest submission" not in driver.page_source:
+            fail("the page does not say that the latest submission counts")
+        if screenshot:
+            driver.save_screenshot(screenshot)
+
+        # A file that is no report is refused, with the reason, in the browser too.
+        driver.get(url)
+        driver.find_element(By.ID, "report").send_keys(os.path.join(work, "bad.log"))
+        driver.find_element(By.ID, "send").click()
+        WebDriverWait(driver, 30).until(expected_conditions.presence_of_element_located((By.ID, "reason")))
+        if "no report of logbook" not in driver.find_element(By.ID, "reason").text:
+            fail("refusal without its reason: " + driver.find_element(By.ID, "reason").text)
+        print("ok: the browser uploaded RK3A.log and read its findings and receipt")
+    finally:
+        if driver:
+            driver.quit()
+        if server:
+            server.send_signal(signal.SIGTERM)
+            try:
+                server.wait(20)
+            except subprocess.TimeoutExpired:
+                server.kill()
+                server.wait()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()

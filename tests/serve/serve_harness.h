@@ -1,0 +1,185 @@
+// The log robot as the end-to-end tests drive it: the real logbook-report serve as a child process on a
+// free loopback port (it names the port it took on standard error), stopped by the test; report files built
+// in memory; and uploads through cpp-httplib's client.
+#pragma once
+#include <httplib.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <mutex>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/cp866.h"
+#include "report/serve/sha256.h"
+#include "tests/serve/serve_reports.h"
+
+namespace serve_test {
+
+using namespace std::chrono_literals;
+
+class Server {
+ public:
+  // Starts logbook-report serve --data DATA --listen 127.0.0.1:0 with the further arguments.
+  Server(const std::string& data, std::vector<std::string> args = {}) : data_(data) {
+    ::signal(SIGPIPE, SIG_IGN);  // a server that refuses a body closes while the client still writes
+    start(args);
+  }
+  ~Server() { stop(SIGKILL); }
+  Server(const Server&) = delete;
+  Server& operator=(const Server&) = delete;
+
+  int port() const { return port_; }
+  bool running() const { return pid_ > 0 && port_ > 0; }
+
+  // Sends sig and waits (at most 20 s) for the process; its exit status, -1 when a signal ended it.
+  int stop(int sig = SIGTERM) {
+    if (pid_ > 0) {
+      ::kill(pid_, sig);
+      int status = 0;
+      for (int i = 0; i < 2000; ++i) {
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) break;
+        if (i == 1999) {
+          ::kill(pid_, SIGKILL);
+          ::waitpid(pid_, &status, 0);
+        }
+        std::this_thread::sleep_for(10ms);
+      }
+      pid_ = -1;
+      status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    if (reader_.joinable()) reader_.join();
+    return status_;
+  }
+
+  // What the server wrote on standard error so far.
+  std::string err() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return err_;
+  }
+
+  httplib::Client client() const {
+    httplib::Client c("127.0.0.1", port_);
+    c.set_connection_timeout(10);
+    c.set_read_timeout(30);
+    c.set_write_timeout(30);
+    return c;
+  }
+
+  // POST /upload with the file as the field report.
+  httplib::Result upload(const std::string& bytes, const std::string& name = "RK3A.log") const {
+    httplib::MultipartFormDataItems items = {{"report", bytes, name, "application/octet-stream"}};
+    return client().Post("/upload", items);
+  }
+
+ private:
+  void start(std::vector<std::string> args) {
+    int pipe_fds[2];
+    if (::pipe(pipe_fds) != 0) return;
+    std::vector<std::string> argv_s = {LOGBOOK_REPORT_BINARY, "serve", "--data", data_, "--listen",
+                                       "127.0.0.1:0"};
+    argv_s.insert(argv_s.end(), args.begin(), args.end());
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(pipe_fds[1], 2);
+      ::close(pipe_fds[0]);
+      ::close(pipe_fds[1]);
+      ::unsetenv("LOGBOOK_KEY");
+      std::vector<char*> argv;
+      for (std::string& a : argv_s) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      ::execv(argv[0], argv.data());
+      ::_exit(127);
+    }
+    ::close(pipe_fds[1]);
+    int fd = pipe_fds[0];
+    reader_ = std::thread([this, fd] {
+      char buf[4096];
+      for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        err_.append(buf, static_cast<std::size_t>(n));
+      }
+      ::close(fd);
+    });
+    static const std::regex listening("listening on http://127\\.0\\.0\\.1:([0-9]+)/");
+    for (int i = 0; i < 1000 && port_ <= 0; ++i) {
+      std::smatch m;
+      std::string e = err();
+      if (std::regex_search(e, m, listening)) port_ = std::stoi(m[1]);
+      int status = 0;
+      if (port_ <= 0 && ::waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        break;
+      }
+      if (port_ <= 0) std::this_thread::sleep_for(10ms);
+    }
+  }
+
+  std::string data_;
+  pid_t pid_ = -1;
+  int port_ = 0;
+  int status_ = -1;
+  mutable std::mutex mutex_;
+  std::string err_;
+  std::thread reader_;
+};
+
+// One row of the database as the tests read it.
+struct Row {
+  long long id = 0;
+  std::string team, file_name, sha256, status, findings;
+  long long size = 0;
+  int errors = 0, warnings = 0;
+};
+
+// Every row of DATA/submissions.sqlite, oldest first, read with SQLite itself.
+inline std::vector<Row> rows(const std::string& data) {
+  std::vector<Row> out;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2((data + "/submissions.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) !=
+      SQLITE_OK) {
+    sqlite3_close(db);
+    return out;
+  }
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(db,
+                     "SELECT id, team, file_name, sha256, status, findings, size, errors, warnings FROM "
+                     "submissions ORDER BY id",
+                     -1, &s, nullptr);
+  auto text = [&](int i) {
+    const unsigned char* t = sqlite3_column_text(s, i);
+    return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
+  };
+  while (s && sqlite3_step(s) == SQLITE_ROW)
+    out.push_back({sqlite3_column_int64(s, 0), text(1), text(2), text(3), text(4), text(5),
+                   sqlite3_column_int64(s, 6), sqlite3_column_int(s, 7), sqlite3_column_int(s, 8)});
+  sqlite3_finalize(s);
+  sqlite3_close(db);
+  return out;
+}
+
+// The text between two markers of a page, or "" when they are missing.
+inline std::string between(const std::string& page, const std::string& from, const std::string& to) {
+  std::size_t a = page.find(from);
+  if (a == std::string::npos) return {};
+  a += from.size();
+  std::size_t b = page.find(to, a);
+  return b == std::string::npos ? std::string() : page.substr(a, b - a);
+}
+
+// An HTML fragment as text: tags dropped, the entities the pages use turned back.
+inline std::string page_text(const std::string& html) {
+  std::string s = std::regex_replace(html, std::regex("<[^>]*>"), "");
+  for (auto [entity, c] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&amp;", "&"}})
+    s = std::regex_replace(s, std::regex(entity), c);
+  return s;
+}
+
+}  // namespace serve_test
