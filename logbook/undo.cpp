@@ -98,11 +98,14 @@ void undo_end(const std::string& what) {
   step.cursor = g_undo.cursor;
   const std::size_t now = static_cast<std::size_t>(std::max<i16>(g_log.count, 0));
   const std::size_t before = g_undo.seen.size();
-  // A line the change added needs nothing kept: the step's count takes it away again.
-  for (std::size_t i = 0; i < before; ++i) {
-    if (i < now && same_line(g_undo.seen[i], g_log.lines[i])) continue;
-    step.lines.emplace_back(static_cast<i16>(i), g_undo.seen[i]);
-  }
+  // A line the change added needs nothing kept: the step's count takes it away again. The lines altered are
+  // counted first, so that the step holds no room beyond them.
+  auto altered = [&](std::size_t i) { return i >= now || !same_line(g_undo.seen[i], g_log.lines[i]); };
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < before; ++i) n += altered(i) ? 1 : 0;
+  step.lines.reserve(n);
+  for (std::size_t i = 0; i < before; ++i)
+    if (altered(i)) step.lines.emplace_back(static_cast<i16>(i), g_undo.seen[i]);
   const bool block_changed = !same_block(g_undo.seen_block, g_block);
   if (block_changed) step.block = std::make_unique<Block>(g_undo.seen_block);
   if (step.lines.empty() && now == before && !block_changed) return;
