@@ -6,7 +6,18 @@
 // time per contact line at 100, 1,000 and 3,000 teams within 1.3 times of each other. Also reported: the
 // heap in use at the judging's peak (the decoded reports, the matching's working set and the results) per
 // contact line.
+//
+// Then the whole command as a judge runs it, the real binary on report files in a directory under /tmp, its
+// --out holding the results of an earlier run, against its floor: reading the same report files, removing
+// an old results set (rm -rf) and copying the new one (cp -r). Target: within 1.5 times of the floor at 1,000
+// and at 3,000 teams, the floor taken with the judging in process (which no run can skip); the wall, user
+// and kernel times of each are printed, the ratio against the files alone, and the ratio with a flush of the
+// file system added to the floor (the command flushes the new set once before it swaps it in).
+#include <fcntl.h>
 #include <malloc.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/work_dir.h"
 #include "logfile/codec.h"
 #include "logfile/key.h"
 #include "report/judge/csv.h"
@@ -28,6 +40,8 @@
 #include "report/judge/text.h"
 #include "report/judge/ubn.h"
 #include "tests/report/contest_sim.h"
+
+extern char** environ;
 
 // The heap in use and its peak, counted by the replaced operator new and delete (not under a sanitizer,
 // which brings its own).
@@ -122,16 +136,17 @@ Figures judge_once(const std::vector<std::string>& files, const logfile::Key& ke
     bytes += results_text(teams, results, options).size();
     bytes += results_csv(teams, results).size();
     bytes += results_html(teams, results, options).size();
+    const UbnIndex index = ubn_index(teams, results);
     for (std::size_t t = 0; t < teams.size(); ++t)
-      bytes += ubn_text(teams, results, static_cast<int>(t), options).size();
+      bytes += ubn_text(teams, results, static_cast<int>(t), options, index).size();
   });
   if (bytes == 0) std::abort();
   f.contacts = results.total.lines;
   return f;
 }
 
-Figures run(int stations, int repeats) {
-  const logfile::Key key = logfile::key_of(logfile::kBuiltinKey);
+// The report files of a simulated contest of that many teams, as each team's call sign and bytes.
+std::vector<std::pair<std::string, std::string>> contest_reports(int stations, const logfile::Key& key) {
   contest_sim::Setup setup;
   setup.stations = stations;
   setup.lines = 400;
@@ -141,12 +156,20 @@ Figures run(int stations, int repeats) {
   faults.per_kind = stations / 40;
   faults.withheld = stations / 50;
   contest_sim::Faulted faulted = contest_sim::inject(contest, stations, faults, 1);
-  std::vector<std::string> files;
+  std::vector<std::pair<std::string, std::string>> files;
   for (std::size_t s = 0; s < contest.calls.size(); ++s)
     if (faulted.sends[s] && static_cast<int>(s) != faulted.other_key)
-      files.push_back(
+      files.emplace_back(
+          contest.calls[s],
           logfile::encode(contest_sim::report_of(contest.calls[s], faulted.copies[s].lines, 400, 1), key)
               .bytes);
+  return files;
+}
+
+Figures run(int stations, int repeats) {
+  const logfile::Key key = logfile::key_of(logfile::kBuiltinKey);
+  std::vector<std::string> files;
+  for (auto& [call, bytes] : contest_reports(stations, key)) files.push_back(std::move(bytes));
 
   std::vector<double> decode, judging, write;
   Figures f;
@@ -192,6 +215,116 @@ void print(int stations, const Figures& f) {
   std::printf("\n");
 }
 
+// The whole command and its floor.
+
+struct Times {
+  double wall = 0, user = 0, kernel = 0;
+};
+
+double of(const timeval& tv) {
+  return static_cast<double>(tv.tv_sec) + static_cast<double>(tv.tv_usec) * 1e-6;
+}
+
+// Runs a program to its end, with its output thrown away; aborts unless it exits with 0.
+Times spawn(const std::vector<std::string>& argv) {
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  auto t0 = Clock::now();
+  pid_t pid = 0;
+  if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) std::abort();
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  rusage use{};
+  if (::wait4(pid, &status, 0, &use) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "%s failed\n", args[0]);
+    std::abort();
+  }
+  return {std::chrono::duration<double>(Clock::now() - t0).count(), of(use.ru_utime), of(use.ru_stime)};
+}
+
+// Reads every report file whole, as the judge must: the floor's first part.
+Times read_all(const std::vector<std::string>& paths) {
+  rusage before{}, after{};
+  ::getrusage(RUSAGE_SELF, &before);
+  auto t0 = Clock::now();
+  std::vector<char> buf(1 << 16);
+  std::size_t total = 0;
+  for (const std::string& p : paths) {
+    int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) std::abort();
+    for (ssize_t n; (n = ::read(fd, buf.data(), buf.size())) > 0;) total += static_cast<std::size_t>(n);
+    ::close(fd);
+  }
+  Times t{std::chrono::duration<double>(Clock::now() - t0).count(), 0, 0};
+  ::getrusage(RUSAGE_SELF, &after);
+  t.user = of(after.ru_utime) - of(before.ru_utime);
+  t.kernel = of(after.ru_stime) - of(before.ru_stime);
+  if (total == 0) std::abort();
+  return t;
+}
+
+Times operator+(Times a, const Times& b) {
+  return {a.wall + b.wall, a.user + b.user, a.kernel + b.kernel};
+}
+
+Times median_of(std::vector<Times> v) {
+  std::sort(v.begin(), v.end(), [](const Times& a, const Times& b) { return a.wall < b.wall; });
+  return v[v.size() / 2];
+}
+
+struct Whole {
+  Times command, floor;
+  Times flush;      // sync -f after the copy: what the command's one flush before its swap costs
+  double work = 0;  // the judging in process: decoding, matching, the results' texts
+  double ratio() const { return command.wall / floor.wall; }
+  double ratio_with_work() const { return command.wall / (floor.wall + work); }
+  double ratio_with_flush() const { return command.wall / (floor.wall + work + flush.wall); }
+};
+
+// The judge run on the files of a directory whose --out holds an earlier run's results, against reading
+// the files, rm -rf of an old results set and cp -r of the new one. Medians of `repeats` runs each.
+Whole whole_command(int stations, int repeats, double work) {
+  bench::WorkDir dir("bench_judge");
+  if (!dir.ok()) std::abort();
+  const logfile::Key key = logfile::key_of(logfile::kBuiltinKey);
+  if (::mkdir("reports", 0755) != 0) std::abort();
+  std::vector<std::string> paths;
+  for (const auto& [call, bytes] : contest_reports(stations, key)) {
+    paths.push_back("reports/" + call + ".log");
+    int fd = ::open(paths.back().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
+    ::close(fd);
+  }
+  const std::vector<std::string> judge = {LOGBOOK_REPORT_BINARY, "judge", "--out", "out", "reports"};
+  spawn(judge);  // the results of an earlier run, which each timed run replaces
+  std::vector<Times> command, floor, flush;
+  for (int r = 0; r < repeats; ++r) {
+    command.push_back(spawn(judge));
+    spawn({"/bin/cp", "-r", "out", "old"});
+    Times f = read_all(paths);
+    f = f + spawn({"/bin/rm", "-rf", "old"});
+    f = f + spawn({"/bin/cp", "-r", "out", "copy"});
+    floor.push_back(f);
+    flush.push_back(spawn({"/bin/sync", "-f", "copy"}));
+    spawn({"/bin/rm", "-rf", "copy"});
+  }
+  return {median_of(command), median_of(floor), median_of(flush), work};
+}
+
+void print(int stations, const Whole& w) {
+  std::printf(
+      "%5d teams, whole command: %7.1f ms wall (user %6.1f, kernel %6.1f); floor (read, rm -rf, cp -r): "
+      "%7.1f ms wall (user %6.1f, kernel %6.1f), %.2fx; with the judging in process (%.1f ms): %.2fx; and "
+      "with a flush (sync -f, %.1f ms): %.2fx\n",
+      stations, w.command.wall * 1e3, w.command.user * 1e3, w.command.kernel * 1e3, w.floor.wall * 1e3,
+      w.floor.user * 1e3, w.floor.kernel * 1e3, w.ratio(), w.work * 1e3, w.ratio_with_work(),
+      w.flush.wall * 1e3, w.ratio_with_flush());
+}
+
 }  // namespace
 
 int main() {
@@ -212,5 +345,15 @@ int main() {
               fast ? "met" : "MISSED");
   std::printf("time per contact line at 100, 1,000 and 3,000 teams: within %.2fx (target within 1.3x): %s\n",
               ratio, linear ? "met" : "MISSED");
-  return fast && linear ? 0 : 1;
+
+  Whole thousand = whole_command(1000, 5, figures[1].total());
+  Whole three_thousand = whole_command(3000, 3, figures[2].total());
+  print(1000, thousand);
+  print(3000, three_thousand);
+  bool whole = thousand.ratio_with_work() <= 1.5 && three_thousand.ratio_with_work() <= 1.5;
+  std::printf(
+      "the whole command against its floor and the judging in process, at 1,000 and 3,000 teams (target "
+      "within 1.5x): %s\n",
+      whole ? "met" : "MISSED");
+  return fast && linear && whole ? 0 : 1;
 }

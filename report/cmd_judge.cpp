@@ -7,9 +7,12 @@
 #include <cstdio>
 #include <memory>
 #include <ostream>
+#include <set>
 
+#include "base/shown_name.h"
 #include "report/exit_status.h"
 #include "report/judge/inputs.h"
+#include "report/judge/keys_file.h"
 #include "report/judge/output.h"
 #include "report/judge/score.h"
 #include "report/judge/text.h"
@@ -23,10 +26,14 @@ using Clock = std::chrono::steady_clock;
 
 struct JudgeCommandOptions {
   KeyOption key;
+  std::string keys_file;
   std::vector<std::string> inputs;
   std::string out = "results";
   std::string not_submitted = "count";
+  std::string uniques;  // empty: as not_submitted
+  std::string resubmitted = "fail";
   std::string clock_correction = "on";
+  std::string title, date;
   judge::Options judging;
 };
 
@@ -77,9 +84,18 @@ int run_judge(const JudgeCommandOptions& o, std::ostream& out, std::ostream& err
   if (!key) return kExitTrouble;
   judge::Options options = o.judging;
   options.count_not_submitted = o.not_submitted == "count";
+  if (!o.uniques.empty()) options.count_uniques = o.uniques == "count";
   options.clock_correction = o.clock_correction == "on";
   std::string dir = o.out;
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  judge::KeysFile keys;
+  if (!o.keys_file.empty()) {
+    keys = judge::read_keys_file(o.keys_file);
+    if (!keys.error.empty()) {
+      err << "logbook-report: " << keys.error << "; nothing written\n";
+      return kExitTrouble;
+    }
+  }
 
   judge::ReportPaths paths = judge::report_paths(o.inputs);
   for (const std::string& p : paths.problems) err << p << '\n';
@@ -87,24 +103,46 @@ int run_judge(const JudgeCommandOptions& o, std::ostream& out, std::ostream& err
     err << "logbook-report: no report file to judge; nothing written\n";
     return kExitTrouble;
   }
+  if (!keys.keys.empty()) {
+    std::set<std::string> given;
+    for (const std::string& f : paths.files) given.insert(judge::key_name(f));
+    for (const auto& [name, key] : keys.keys)
+      if (!given.count(name))
+        err << "logbook-report: " << base::shown_name(o.keys_file) << ": no report file named "
+            << base::shown_name(name) << " among those judged\n";
+  }
   ProgressLine progress(err, terminal);
-  std::vector<judge::Team> teams = judge::read_teams(paths.files, *key, [&](std::size_t done) {
+  judge::ReadTeams read = judge::read_teams(paths.files, *key, keys.keys, [&](std::size_t done) {
     progress.show("reading reports", done, paths.files.size());
   });
   progress.clear();
 
-  std::vector<std::string> same = judge::same_team_reports(teams);
-  if (!same.empty()) {
+  judge::Publication publication;
+  publication.title = o.title;
+  publication.date = o.date;
+  std::vector<std::string> same = judge::same_team_reports(read.teams);
+  if (!same.empty() && o.resubmitted == "fail") {
     for (const std::string& s : same) err << s << '\n';
-    err << "logbook-report: a team may send one report; nothing written\n";
+    err << "logbook-report: a team may send one report (--resubmitted newest takes the newest); nothing "
+           "written\n";
     return kExitTrouble;
   }
+  if (!same.empty()) {
+    publication.not_judged = judge::keep_newest(read);
+    for (const judge::NotJudged& n : publication.not_judged)
+      err << "logbook-report: " << base::shown_name(n.file) << ": " << n.reason << "; not judged\n";
+  }
+  const std::vector<judge::Team>& teams = read.teams;
+  publication.notes = read.notes;
   bool any = false;
-  for (const judge::Team& t : teams) {
-    if (t.checked())
+  for (std::size_t t = 0; t < teams.size(); ++t) {
+    if (teams[t].checked())
       any = true;
     else
-      err << "logbook-report: " << t.file << ": " << t.reason << "; not checked\n";
+      err << "logbook-report: " << base::shown_name(teams[t].file) << ": " << teams[t].reason
+          << "; not checked\n";
+    if (!read.notes[t].empty())
+      err << "logbook-report: " << base::shown_name(teams[t].file) << ": " << read.notes[t] << '\n';
   }
   if (!any) {
     err << "logbook-report: no readable report among " << teams.size()
@@ -113,17 +151,22 @@ int run_judge(const JudgeCommandOptions& o, std::ostream& out, std::ostream& err
   }
 
   judge::Results results = judge::judge(teams, options);
-  std::string why = judge::write_results(dir, teams, results, options, [&](std::size_t done) {
-    progress.show("writing UBN reports", done, teams.size());
-  });
+  std::string kept;
+  std::string why = judge::write_results(
+      dir, teams, results, options, publication,
+      [&](std::size_t done) { progress.show("writing UBN reports", done, teams.size()); }, {}, &kept);
   progress.clear();
   if (!why.empty()) {
     err << "logbook-report: cannot write the results: " << why << '\n';
     return kExitTrouble;
   }
+  if (!kept.empty())
+    err << "logbook-report: the old results came to hold a file the judge did not write; they are kept in "
+        << base::shown_name(kept) << "\n";
   double took = std::chrono::duration<double>(Clock::now() - start).count();
   out << "judged " << teams.size() << (teams.size() == 1 ? " report" : " reports") << " in "
-      << seconds_text(took) << ": " << judge::summary_line(teams, results) << "; results in " << dir << "/\n";
+      << seconds_text(took) << ": " << judge::summary_line(teams, results) << "; results in "
+      << base::shown_name(dir) << "/\n";
   return kExitOk;
 }
 
@@ -158,21 +201,29 @@ Command add_judge(CLI::App& parent) {
       "  not-sent    not submitted: the Call is no team that sent a report; credited or not by "
       "--not-submitted, and a unique as well when no other team logged that call\n"
       "Score: --points-per-qso per credited contact, less the penalties; equal scores share a place.\n\n"
-      "Writes into --out DIR: results.txt and results.csv (the ranking, then the reports not checked with "
-      "their reasons), results.html (one self-contained page with the ranking and charts), and ubn/CALL.txt "
-      "per team (every contact not credited, with the reason and the partner's line), each through a "
-      "temporary file and a rename; ubn/ is replaced whole. A summary line goes to standard output.\n\n"
-      "A file that cannot be read, is cut short, was written with another key or has no call sign in its "
-      "entry is not checked: it gets a line on standard error, is listed in the results with its reason, "
-      "and its team still counts as having sent a report.\n\n"
-      "Exit status: 0 when the results are written, whatever the reports held; 2 for a usage error, two "
-      "reports of one team call sign (both named, nothing written), no readable report, or results that "
-      "cannot be written.",
+      "Writes the results set, built whole beside --out DIR and then swapped in at once (a run stopped or "
+      "failing leaves the old set or the new one, never a mix): results.txt and results.csv (per team: "
+      "place, "
+      "members, claimed points, each class, the share of its lines cross-checked, its clock, the reduction "
+      "and the score; then the reports not checked, the files not judged and notes), results.html (one "
+      "self-contained page with the ranking and charts, printable on A4), ubn/CALL.txt per team (its "
+      "claim, score and clock, every contact not credited with the reason and the partner's line, and what "
+      "others lost with it) and ubn/NOT-SUBMITTED.txt (the reverse logs of the calls that sent no report). "
+      "DIR is the judge's own: when it exists it must hold nothing but such results, else nothing is "
+      "written. A summary line goes to standard output.\n\n"
+      "A file that cannot be read, is cut short or was written with another key is not checked: it gets a "
+      "line on standard error, is listed in the results with its reason, and its team still counts as having "
+      "sent a report. A report whose entry holds no call sign is judged under its file name when that is a "
+      "call sign (RA1A.log), with a note; else it is not checked.\n\n"
+      "Exit status: 0 when the results are written, whatever the reports held; 2 for a usage error, a keys "
+      "file that cannot be taken, two reports of one team call sign under --resubmitted fail (all named, "
+      "nothing written), no readable report, an --out that holds other files, or results that cannot be "
+      "written (the old results then stand as they were).",
       false);
   add_key_option(app, o->key);
   app.add_option("--out", o->out,
-                 wrap_help("Directory the results are written into (default results); made "
-                           "when missing"))
+                 wrap_help("Directory of the results (default results), made when missing and replaced "
+                           "whole by each run; it must hold nothing but the judge's results"))
       ->type_name("DIR");
   app.add_option(
          "--dupe-window", o->judging.dupe_window,
@@ -204,6 +255,11 @@ Command add_judge(CLI::App& parent) {
                            "remove"))
       ->check(CLI::IsMember({"count", "remove"}))
       ->type_name("count|remove");
+  app.add_option("--uniques", o->uniques,
+                 wrap_help("Whether a contact with a team that sent no report and that no other team logged "
+                           "(a unique) is credited: count or remove (default: as --not-submitted)"))
+      ->check(CLI::IsMember({"count", "remove"}))
+      ->type_name("count|remove");
   app.add_option("--points-per-qso", o->judging.points_per_qso,
                  wrap_help("Points per credited contact (default 1)"))
       ->check(CLI::Range(0, 1000))
@@ -216,6 +272,23 @@ Command add_judge(CLI::App& parent) {
                  wrap_help("Points taken off per busted call (default 0)"))
       ->check(CLI::Range(0, 1000))
       ->type_name("N");
+  app.add_option(
+         "--keys", o->keys_file,
+         wrap_help("File of the teams' own keys: lines \"FILE-NAME KEY\" (a report's file name without "
+                   "its directory, a blank, the key), # comments; a report not named there is read "
+                   "with --key. No key is ever printed"))
+      ->type_name("FILE");
+  app.add_option("--resubmitted", o->resubmitted,
+                 wrap_help("Two reports of one team: fail (default; nothing written) or newest (the one "
+                           "modified last is judged, the others listed as replaced by it)"))
+      ->check(CLI::IsMember({"fail", "newest"}))
+      ->type_name("fail|newest");
+  app.add_option("--title", o->title,
+                 wrap_help("Title at the top of results.txt and the page (default "
+                           "\"Contest results\")"))
+      ->type_name("TEXT");
+  app.add_option("--date", o->date, wrap_help("Date of the contest, printed under the title"))
+      ->type_name("TEXT");
   app.add_option("FILE|DIR", o->inputs, wrap_help("Report files (TEAM.log), or directories of them"))
       ->required()
       ->type_name("");

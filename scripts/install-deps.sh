@@ -7,10 +7,11 @@ set -euo pipefail
 need=(cmake g++ make ninja-build pkg-config libncurses-dev libgtest-dev libvterm-dev libcli11-dev nlohmann-json3-dev
   scdoc groff-base libcpp-httplib-dev libsqlite3-dev libssl-dev)
 # Tests also need clang (fuzzing), clang-format (the tree kept as it formats it), Chromium (the judge's results
-# page in a real browser), groff and man-db (the man pages rendered), dpkg-dev and lintian (the Debian package
-# built and checked), and chromium-driver with python3-selenium (the log robot's page clicked in a real browser).
+# page in a real browser) and poppler-utils (its pdftotext reads back the page Chromium printed), groff and
+# man-db (the man pages rendered), dpkg-dev and lintian (the Debian package built and checked), and
+# chromium-driver with python3-selenium (the log robot's page clicked in a real browser).
 if [ "${1:-}" = "--test" ]; then
-  need+=(clang clang-format libclang-rt-dev chromium groff man-db dpkg-dev lintian file chromium-driver
+  need+=(clang clang-format libclang-rt-dev chromium poppler-utils groff man-db dpkg-dev lintian file chromium-driver
     python3-selenium)
 fi
 # The Debian package needs dpkg-shlibdeps (dpkg-dev) and file for its Depends.

@@ -65,37 +65,52 @@ std::string xml_escape(std::string_view s) {
 }
 
 std::string points_chart(const std::vector<Team>& teams, const Results& results) {
-  constexpr int kRow = 16, kLabel = 56, kBars = 560, kTop = 24;
-  long long top = 1;
-  for (int t : results.ranking)
+  constexpr int kRow = 16, kLabel = 56, kBars = 560, kTop = 24, kValue = 44;
+  long long top = 1, bottom = 0;
+  for (int t : results.ranking) {
     top = std::max(
         {top, static_cast<long long>(claimed_points(*teams[t].report)), results.teams[t].tally.score});
-  const double scale = static_cast<double>(kBars) / static_cast<double>(top);
+    bottom = std::min(bottom, results.teams[t].tally.score);
+  }
+  // A negative score is drawn to the left of zero, with room for its value beyond the bar's end.
+  const int left = kLabel + (bottom < 0 ? kValue : 0);
+  const double scale = static_cast<double>(kBars) / static_cast<double>(top - bottom);
+  const double zero = left + static_cast<double>(-bottom) * scale;
   const int height = kTop + kRow * static_cast<int>(results.ranking.size()) + 4;
+  const int width = left + kBars + kValue;
+  auto at = [&](long long v) { return num(zero + static_cast<double>(v) * scale); };
   std::string s = "<svg class=\"points\" xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
-                  std::to_string(kLabel + kBars + 60) + "\" height=\"" + std::to_string(height) +
+                  std::to_string(width) + "\" height=\"" + std::to_string(height) + "\" viewBox=\"0 0 " +
+                  std::to_string(width) + " " + std::to_string(height) +
                   "\" role=\"img\" aria-label=\"Claimed and credited points per team\">\n"
                   "<rect class=\"claimed\" x=\"" +
-                  std::to_string(kLabel) + "\" y=\"4\" width=\"10\" height=\"8\"/><text x=\"" +
-                  std::to_string(kLabel + 14) +
+                  std::to_string(left) + "\" y=\"4\" width=\"10\" height=\"8\"/><text x=\"" +
+                  std::to_string(left + 14) +
                   "\" y=\"12\">claimed</text>"
                   "<rect class=\"credited\" x=\"" +
-                  std::to_string(kLabel + 80) + "\" y=\"4\" width=\"10\" height=\"8\"/><text x=\"" +
-                  std::to_string(kLabel + 94) + "\" y=\"12\">credited</text><text x=\"" +
-                  std::to_string(kLabel + kBars) + "\" y=\"12\" text-anchor=\"end\">" + std::to_string(top) +
-                  "</text>\n";
+                  std::to_string(left + 80) + "\" y=\"4\" width=\"10\" height=\"8\"/><text x=\"" +
+                  std::to_string(left + 94) + "\" y=\"12\">credited</text>\n<line class=\"zero\" x1=\"" +
+                  num(zero) + "\" y1=\"" + std::to_string(kTop - 2) + "\" x2=\"" + num(zero) + "\" y2=\"" +
+                  std::to_string(height - 2) + "\"/>\n";
   int y = kTop;
   for (int t : results.ranking) {
     long long claimed = std::max(0L, claimed_points(*teams[t].report));
-    long long credited = std::max(0LL, results.teams[t].tally.score);
+    long long score = results.teams[t].tally.score;
     std::string call = xml_escape(cp866_to_utf8(teams[t].call));
-    s += "<g><title>" + call + ": claimed " + std::to_string(claimed_points(*teams[t].report)) +
-         ", credited " + std::to_string(results.teams[t].tally.score) + "</title><text x=\"0\" y=\"" +
-         std::to_string(y + 11) + "\">" + call + "</text><rect class=\"claimed\" x=\"" +
-         std::to_string(kLabel) + "\" y=\"" + std::to_string(y + 1) + "\" width=\"" +
-         num(static_cast<double>(claimed) * scale) + "\" height=\"6\"/><rect class=\"credited\" x=\"" +
-         std::to_string(kLabel) + "\" y=\"" + std::to_string(y + 7) + "\" width=\"" +
-         num(static_cast<double>(credited) * scale) + "\" height=\"6\"/></g>\n";
+    std::string claimed_text = std::to_string(claimed_points(*teams[t].report)),
+                score_text = std::to_string(score);
+    s +=
+        "<g><title>" + call + ": claimed " + claimed_text + ", credited " + score_text +
+        "</title><text x=\"0\" y=\"" + std::to_string(y + 11) + "\">" + call +
+        "</text><rect class=\"claimed\" x=\"" + num(zero) + "\" y=\"" + std::to_string(y + 1) +
+        "\" width=\"" + num(static_cast<double>(claimed) * scale) +
+        "\" height=\"6\"/><rect class=\"credited\" x=\"" + (score < 0 ? at(score) : num(zero)) + "\" y=\"" +
+        std::to_string(y + 7) + "\" width=\"" + num(static_cast<double>(score < 0 ? -score : score) * scale) +
+        "\" height=\"6\"/><text class=\"value\" x=\"" + num(zero + static_cast<double>(claimed) * scale + 3) +
+        "\" y=\"" + std::to_string(y + 7) + "\">" + claimed_text + "</text><text class=\"value\" x=\"" +
+        (score < 0 ? num(zero + static_cast<double>(score) * scale - 3) + "\" text-anchor=\"end"
+                   : num(zero + static_cast<double>(score) * scale + 3)) +
+        "\" y=\"" + std::to_string(y + 14) + "\">" + score_text + "</text></g>\n";
     y += kRow;
   }
   return s + "</svg>";

@@ -1,9 +1,29 @@
 #include "report/judge/columns.h"
 
+#include <cstdio>
+
 #include "report/cp866_text.h"
 #include "report/judge/entry.h"
 
 namespace report::judge {
+
+std::string percent(long long n, long long all) {
+  if (all == 0) return {};
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f%%", 100.0 * static_cast<double>(n) / static_cast<double>(all));
+  return buf;
+}
+
+std::string reduction(long long claimed, long long score) {
+  return claimed > 0 ? percent(claimed - score, claimed) : std::string();
+}
+
+std::string clock_cell(const TeamResult& result) {
+  if (!result.clock_offset) return {};
+  int off = *result.clock_offset;
+  if (off == 0) return "right";
+  return std::to_string(off < 0 ? -off : off) + " min " + (off > 0 ? "slow" : "fast");
+}
 
 RankingRow ranking_row(const Team& team, const TeamResult& result) {
   const Tally& t = result.tally;
@@ -19,9 +39,13 @@ RankingRow ranking_row(const Team& team, const TeamResult& result) {
           n(t.busted),
           n(t.wrong_exchange),
           n(t.dupes),
+          n(t.invalid),
           n(t.not_submitted),
           n(t.uniques),
           n(t.unverified),
+          percent(t.cross_checked, t.lines),
+          clock_cell(result),
+          reduction(claimed_points(*team.report), t.score),
           n(t.score)};
 }
 

@@ -22,9 +22,13 @@ enum Column : std::size_t {
   kBusted,
   kWrongExchange,
   kDupes,
+  kInvalid,
   kNotSubmitted,
   kUniques,
   kUnverified,
+  kCrossChecked,
+  kClock,
+  kReduction,
   kScore,
   kColumns
 };
@@ -47,9 +51,13 @@ inline constexpr std::array<ColumnInfo, kColumns> kColumnInfo = {{
     {"Busted", "busted", true},
     {"Wrong exch.", "wrong_exchange", true},
     {"Dupes", "dupes", true},
+    {"Invalid", "invalid", true},
     {"Not subm.", "not_submitted", true},
     {"Uniques", "uniques", true},
     {"Unverified", "unverified", true},
+    {"Cross-checked", "cross_checked", true},
+    {"Clock", "clock", false},
+    {"Reduction", "reduction", true},
     {"Score", "score", true},
 }};
 
@@ -57,5 +65,16 @@ using RankingRow = std::array<std::string, kColumns>;
 
 // A checked team's row of the ranking, every cell in UTF-8.
 RankingRow ranking_row(const Team& team, const TeamResult& result);
+
+// n of all as a share in per cent with one decimal, "97.5%"; "" when all is 0.
+std::string percent(long long n, long long all);
+
+// How much of the claimed points the score falls short by, in per cent of the claim: "12.5%" ("-2.0%" for a
+// score above it); "" when nothing was claimed.
+std::string reduction(long long claimed, long long score);
+
+// The team's clock as its ranking cell shows it: "12 min slow", "3 min fast", "right"; "" when it was not
+// estimated.
+std::string clock_cell(const TeamResult& result);
 
 }  // namespace report::judge

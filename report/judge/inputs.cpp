@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "base/ascii.h"
+#include "base/shown_name.h"
 #include "report/cp866_text.h"
 
 namespace report::judge {
@@ -64,29 +65,53 @@ ReportPaths report_paths(const std::vector<std::string>& args) {
         names.push_back(it->path().string());
     }
     if (ec) {
-      out.problems.push_back("logbook-report: " + arg + ": " + ec.message());
+      out.problems.push_back("logbook-report: " + base::shown_name(arg) + ": " + ec.message());
       continue;
     }
-    if (names.empty()) out.problems.push_back("logbook-report: " + arg + ": no .log file in this directory");
+    if (names.empty())
+      out.problems.push_back("logbook-report: " + base::shown_name(arg) + ": no .log file in this directory");
     std::sort(names.begin(), names.end());
     for (const std::string& n : names) add(n);
   }
   return out;
 }
 
-Team team_of(const ReportFile& file) {
+namespace {
+
+// Whether a file name's stem can be a team's call sign.
+bool is_call_sign(std::string_view s) {
+  bool letter = false, digit = false;
+  for (char c : s) {
+    auto b = static_cast<unsigned char>(c);
+    letter |= con::is_letter(b);
+    digit |= con::is_digit(b);
+    if (!con::is_letter(b) && !con::is_digit(b)) return false;
+  }
+  return s.size() >= 3 && s.size() <= 4 && letter && digit;
+}
+
+}  // namespace
+
+Team team_of(const ReportFile& file, std::string* note) {
   Team t;
   t.file = file.path;
   // The call sign string is the first entry string: a file cut further on still holds it.
   const bool has_entry = file.fault == ReadFault::none || file.fault == ReadFault::other_key ||
                          (file.fault == ReadFault::cut_in_entries && file.decoded.entries >= 1);
-  if (has_entry) t.call = std::string(logfile::team_call(file.decoded.report));
+  if (has_entry) t.call = upper(std::string(logfile::team_call(file.decoded.report)));
+  std::string stem = fs::path(file.path).filename().string();
+  if (log_name(stem)) stem.resize(stem.size() - 4);
   if (file.fault != ReadFault::none) {
     t.reason = file.reason;
-  } else if (t.call.empty()) {
-    t.reason = "the entry holds no call sign";
-  } else {
+  } else if (!t.call.empty()) {
     t.report = file.decoded.report;
+  } else if (is_call_sign(stem)) {
+    t.call = upper(stem);
+    t.report = file.decoded.report;
+    if (note)
+      *note = "the entry holds no call sign: judged as " + t.call + ", the call sign of its file name";
+  } else {
+    t.reason = "the entry holds no call sign";
   }
   if (t.call.empty()) t.call = call_from_name(file.path);
   return t;
@@ -94,13 +119,28 @@ Team team_of(const ReportFile& file) {
 
 std::vector<Team> read_teams(const std::vector<std::string>& files, const logfile::Key& key,
                              const std::function<void(std::size_t done)>& progress) {
-  std::vector<Team> teams;
-  teams.reserve(files.size());
+  return read_teams(files, key, {}, progress).teams;
+}
+
+std::string key_name(const std::string& path) {
+  return fs::path(path).filename().string();
+}
+
+ReadTeams read_teams(const std::vector<std::string>& files, const logfile::Key& key,
+                     const std::map<std::string, logfile::Key>& keys,
+                     const std::function<void(std::size_t done)>& progress) {
+  ReadTeams out;
+  out.teams.reserve(files.size());
+  out.notes.reserve(files.size());
   for (const std::string& path : files) {
-    teams.push_back(team_of(read_report(path, key)));  // a pipe or a device is refused there, unread
-    if (progress) progress(teams.size());
+    auto own = keys.empty() ? keys.end() : keys.find(key_name(path));
+    std::string note;
+    // A pipe or a device is refused there, unread.
+    out.teams.push_back(team_of(read_report(path, own == keys.end() ? key : own->second), &note));
+    out.notes.push_back(std::move(note));
+    if (progress) progress(out.teams.size());
   }
-  return teams;
+  return out;
 }
 
 std::vector<std::string> same_team_reports(const std::vector<Team>& teams) {
@@ -112,10 +152,48 @@ std::vector<std::string> same_team_reports(const std::vector<Team>& teams) {
     if (which.size() < 2) continue;
     std::string files;
     for (std::size_t i = 0; i < which.size(); ++i)
-      files += (i == 0 ? "" : i + 1 == which.size() ? " and " : ", ") + teams[which[i]].file;
+      files += (i == 0                  ? ""
+                : i + 1 == which.size() ? " and "
+                                        : ", ") +
+               base::shown_name(teams[which[i]].file);
     lines.push_back("logbook-report: " + files + " are reports of the same team, " + cp866_to_utf8(call));
   }
   return lines;
+}
+
+std::vector<NotJudged> keep_newest(ReadTeams& read) {
+  std::map<std::string, std::vector<std::size_t>> by_call;
+  for (std::size_t t = 0; t < read.teams.size(); ++t)
+    if (!read.teams[t].call.empty()) by_call[upper(read.teams[t].call)].push_back(t);
+  std::vector<bool> replaced(read.teams.size(), false);
+  std::vector<NotJudged> out;
+  for (const auto& [call, which] : by_call) {
+    if (which.size() < 2) continue;
+    std::size_t newest = which.front();
+    timespec newest_time{};
+    for (std::size_t t : which) {
+      struct stat st {};
+      timespec m = ::stat(read.teams[t].file.c_str(), &st) == 0 ? st.st_mtim : timespec{};
+      if (m.tv_sec > newest_time.tv_sec ||
+          (m.tv_sec == newest_time.tv_sec && m.tv_nsec >= newest_time.tv_nsec)) {
+        newest = t;
+        newest_time = m;
+      }
+    }
+    for (std::size_t t : which) {
+      if (t == newest) continue;
+      replaced[t] = true;
+      out.push_back({read.teams[t].file, "replaced by " + base::shown_name(read.teams[newest].file)});
+    }
+  }
+  ReadTeams kept;
+  for (std::size_t t = 0; t < read.teams.size(); ++t) {
+    if (replaced[t]) continue;
+    kept.teams.push_back(std::move(read.teams[t]));
+    kept.notes.push_back(std::move(read.notes[t]));
+  }
+  read = std::move(kept);
+  return out;
 }
 
 }  // namespace report::judge

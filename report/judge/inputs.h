@@ -4,10 +4,12 @@
 #pragma once
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "logfile/codec.h"
+#include "report/judge/publication.h"
 #include "report/judge/types.h"
 #include "report/report_file.h"
 
@@ -20,17 +22,37 @@ struct ReportPaths {
 
 ReportPaths report_paths(const std::vector<std::string>& args);
 
-// The team a report file stands for. A file that cannot be decoded, or whose entry holds no call sign, is
-// not checked; its call sign is then the entry's when the file holds one, else the first four characters
-// of the file's name (letters in upper case).
-Team team_of(const ReportFile& file);
+// The team a report file stands for, its call sign with letters in upper case. A file that cannot be
+// decoded is not checked; its call sign is then the entry's when the file holds one, else the first four
+// characters of its file name. A readable report whose entry holds no call sign is judged under its file
+// name when that is a call sign (three or four letters and digits, both among them), with a note in *note;
+// otherwise it is not checked.
+Team team_of(const ReportFile& file, std::string* note = nullptr);
 
-// Reads every file with the key; progress(done) after each.
+struct ReadTeams {
+  std::vector<Team> teams;
+  std::vector<std::string> notes;  // parallel to teams: "" or the note team_of gave
+};
+
+// Reads every file, each with its own key in `keys` (by file name without the directory), else with `key`;
+// progress(done) after each.
+ReadTeams read_teams(const std::vector<std::string>& files, const logfile::Key& key,
+                     const std::map<std::string, logfile::Key>& keys,
+                     const std::function<void(std::size_t done)>& progress);
+
+// Reads every file with the one key, the notes left out.
 std::vector<Team> read_teams(const std::vector<std::string>& files, const logfile::Key& key,
                              const std::function<void(std::size_t done)>& progress);
+
+// The file name that `keys` knows a report by: the path's last part.
+std::string key_name(const std::string& path);
 
 // A line per call sign that more than one report stands for, naming every such file; empty when none.
 // Call signs compare without case, as the judge matches them.
 std::vector<std::string> same_team_reports(const std::vector<Team>& teams);
+
+// Keeps, of the reports of one call sign, the one last modified (equal times: the one given last) and takes
+// the others out of `read`, each listed as "replaced by FILE".
+std::vector<NotJudged> keep_newest(ReadTeams& read);
 
 }  // namespace report::judge

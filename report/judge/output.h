@@ -1,20 +1,24 @@
-// Writing the results into the output directory: results.txt, results.csv and results.html, each through
-// a temporary file and a rename, and ubn/ with one report per team, made whole in a temporary directory and
-// then put in the place of the old one, so that no file of an earlier run is left in it.
+// Writing the results: results.txt, results.csv, results.html and ubn/ with one report per team, built
+// whole as a new set beside the results directory and swapped in at once (results_set.h).
 #pragma once
 #include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "report/judge/publication.h"
+#include "report/judge/results_set.h"
 #include "report/judge/types.h"
 
 namespace report::judge {
 
-// Writes everything into dir (made when missing). Returns "" when done, else a message naming the path
-// that could not be written and why; the results of an earlier run are then left as they were, unless the
-// failure came while replacing them.
+// Writes the whole set into dir (made when missing). Returns "" when done, else a message naming the path
+// that could not be written and why; the results of an earlier run then stand as they were. When the old
+// set came to hold a file the judge did not write while the run was building, it is kept whole and
+// *kept_aside names where.
 std::string write_results(const std::string& dir, const std::vector<Team>& teams, const Results& results,
-                          const Options& options, const std::function<void(std::size_t done)>& progress);
+                          const Options& options, const Publication& pub,
+                          const std::function<void(std::size_t done)>& progress, SwapOptions swap = {},
+                          std::string* kept_aside = nullptr);
 
 }  // namespace report::judge

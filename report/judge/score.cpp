@@ -63,7 +63,9 @@ void add(Tally& sum, const Tally& t) {
 
 bool credited(const LineVerdict& v, const Options& options) {
   return v.verdict == Verdict::confirmed || v.verdict == Verdict::unverified ||
-         (v.verdict == Verdict::not_submitted && options.count_not_submitted);
+         (v.verdict == Verdict::not_submitted &&
+          (v.unique ? options.count_uniques.value_or(options.count_not_submitted)
+                    : options.count_not_submitted));
 }
 
 Results judge(const std::vector<Team>& teams, const Options& options) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/shown_name.h"
 #include "report/cp866_text.h"
 #include "report/judge/columns.h"
 
@@ -43,14 +44,29 @@ std::string summary_line(const std::vector<Team>& teams, const Results& results)
 }
 
 std::string rules_line(const Options& o) {
+  auto minutes = [](int n) { return count_of(n, "minute", "minutes"); };
+  const bool uniques_counted = o.count_uniques.value_or(o.count_not_submitted);
+  const char* uniques = uniques_counted == o.count_not_submitted ? ""
+                        : uniques_counted                        ? " (uniques counted)"
+                                                                 : " (uniques removed)";
   return count_of(o.points_per_qso, "point", "points") + " per credited contact, less " +
          std::to_string(o.nil_penalty) + " per not-in-log and " + std::to_string(o.busted_penalty) +
-         " per busted call; time window " + std::to_string(o.time_window) + " min, dupe window " +
-         std::to_string(o.dupe_window) + " min; contacts with teams that sent no report " +
-         (o.count_not_submitted ? "counted" : "removed");
+         " per busted call; time window " + minutes(o.time_window) + ", exchange window " +
+         minutes(o.exchange_window) + ", dupe window " + minutes(o.dupe_window) + "; clock correction " +
+         (o.clock_correction ? "on (from " + count_of(o.clock_min_pairs, "contact", "contacts") + ")"
+                             : "off") +
+         "; contacts with teams that sent no report " + (o.count_not_submitted ? "counted" : "removed") +
+         uniques;
 }
 
-std::string results_text(const std::vector<Team>& teams, const Results& results, const Options& options) {
+std::string heading_lines(const Publication& pub) {
+  std::string out = pub.heading() + "\n";
+  if (!pub.date.empty()) out += pub.date + "\n";
+  return out;
+}
+
+std::string results_text(const std::vector<Team>& teams, const Results& results, const Options& options,
+                         const Publication& pub) {
   // The members' names, the widest cells, go last.
   std::vector<std::size_t> order;
   for (std::size_t c = 0; c < kColumns; ++c)
@@ -65,7 +81,7 @@ std::string results_text(const std::vector<Team>& teams, const Results& results,
     for (const RankingRow& r : rows) w[c] = std::max(w[c], width(r[c]));
   }
 
-  std::string out = "Contest results\n" + summary_line(teams, results) + "\n" + rules_line(options) + "\n\n";
+  std::string out = heading_lines(pub) + summary_line(teams, results) + "\n" + rules_line(options) + "\n\n";
   auto emit = [&](const RankingRow& cells) {
     std::string line;
     for (std::size_t c : order) {
@@ -85,8 +101,20 @@ std::string results_text(const std::vector<Team>& teams, const Results& results,
     if (teams[t].checked()) continue;
     if (first) out += "\nNot checked (each counts as a report sent; contacts with it are unverified)\n";
     first = false;
-    out +=
-        "  " + padded(cp866_to_utf8(teams[t].call), 4) + "  " + teams[t].file + ": " + teams[t].reason + "\n";
+    out += "  " + padded(cp866_to_utf8(teams[t].call), 4) + "  " + base::shown_name(teams[t].file) + ": " +
+           teams[t].reason + "\n";
+  }
+  if (!pub.not_judged.empty()) {
+    out += "\nNot judged\n";
+    for (const NotJudged& n : pub.not_judged) out += "  " + base::shown_name(n.file) + ": " + n.reason + "\n";
+  }
+  first = true;
+  for (std::size_t t = 0; t < teams.size(); ++t) {
+    if (pub.note(t).empty()) continue;
+    if (first) out += "\nNotes\n";
+    first = false;
+    out += "  " + padded(cp866_to_utf8(teams[t].call), 4) + "  " + base::shown_name(teams[t].file) + ": " +
+           pub.note(t) + "\n";
   }
   return out;
 }

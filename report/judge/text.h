@@ -1,9 +1,9 @@
-// The results as text: results.txt (the ranking as an aligned table, then the reports not checked with their
-// reasons) and the summary and rules lines that every output shares.
+// The results as text: results.txt, and the summary and rules lines that every output shares.
 #pragma once
 #include <string>
 #include <vector>
 
+#include "report/judge/publication.h"
 #include "report/judge/types.h"
 
 namespace report::judge {
@@ -24,7 +24,12 @@ std::string confirmed_share(const Tally& total);
 // when right-aligned.
 std::string padded(const std::string& s, std::size_t w, bool right = false);
 
-// The whole of results.txt, UTF-8, lines ending in LF.
-std::string results_text(const std::vector<Team>& teams, const Results& results, const Options& options);
+// The title, and the date when given, a line each.
+std::string heading_lines(const Publication& pub);
+
+// The whole of results.txt, UTF-8, lines ending in LF: the title and date, the summary and the rules, the
+// ranking as an aligned table, then the reports not checked, the files not judged and the notes on teams.
+std::string results_text(const std::vector<Team>& teams, const Results& results, const Options& options,
+                         const Publication& pub = {});
 
 }  // namespace report::judge

@@ -21,6 +21,9 @@ struct Options {
   int clock_min_pairs = 5;          // exchange-matched pairs a team's clock estimate needs
   bool clock_correction = true;     // whether times are corrected by the teams' clock offsets before pairing
   bool count_not_submitted = true;  // whether a contact with a team that sent no report is credited
+  // The same for such a contact when no other team logged that call (a unique); unset: as
+  // count_not_submitted.
+  std::optional<bool> count_uniques;
   int points_per_qso = 1;
   int nil_penalty = 0;
   int busted_penalty = 0;

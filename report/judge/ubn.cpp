@@ -3,7 +3,10 @@
 #include <cstdio>
 
 #include "base/ascii.h"
+#include "base/shown_name.h"
 #include "report/cp866_text.h"
+#include "report/judge/columns.h"
+#include "report/judge/entry.h"
 #include "report/judge/reasons.h"
 #include "report/judge/score.h"
 #include "report/judge/text.h"
@@ -55,24 +58,59 @@ std::string ubn_file_name(const std::string& call) {
   return out + ".txt";
 }
 
+UbnIndex ubn_index(const std::vector<Team>& teams, const Results& results) {
+  UbnIndex index;
+  index.lost_with.resize(teams.size());
+  for (std::size_t t = 0; t < results.teams.size(); ++t) {
+    const std::vector<LineVerdict>& lines = results.teams[t].lines;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const LineVerdict& v = lines[i];
+      if ((v.verdict == Verdict::nil || v.verdict == Verdict::busted) && v.other.team >= 0 &&
+          v.other.team != static_cast<int>(t))
+        index.lost_with[v.other.team].push_back({static_cast<int>(t), static_cast<int>(i)});
+    }
+  }
+  return index;
+}
+
 std::string ubn_text(const std::vector<Team>& teams, const Results& results, int team,
                      const Options& options) {
+  return ubn_text(teams, results, team, options, ubn_index(teams, results));
+}
+
+std::string ubn_text(const std::vector<Team>& teams, const Results& results, int team, const Options& options,
+                     const UbnIndex& index, const Publication& pub) {
   const Team& t = teams[team];
-  std::string out = "UBN report of " + cp866_to_utf8(t.call) + " (" + t.file + ")\n";
+  std::string out = "UBN report of " + cp866_to_utf8(t.call) + " (" + base::shown_name(t.file) + ")\n";
+  if (!pub.note(static_cast<std::size_t>(team)).empty())
+    out += "Note: " + pub.note(static_cast<std::size_t>(team)) + "\n";
   if (!t.checked())
     return out + "Not checked: " + t.reason +
            ". Contacts that other teams logged with this call sign are credited to them as unverified.\n";
 
   const TeamResult& r = results.teams[team];
   const Tally& n = r.tally;
+  const long claimed = claimed_points(*t.report);
   out += "Place " + std::to_string(r.place) + " of " + std::to_string(results.ranking.size()) + ", score " +
          std::to_string(n.score) + ": " + count_of(n.lines, "contact line", "contact lines") + ", " +
          std::to_string(n.confirmed) + " confirmed, " + std::to_string(n.nil) + " not in log, " +
          count_of(n.busted, "busted call", "busted calls") + ", " +
          count_of(n.wrong_exchange, "wrong exchange", "wrong exchanges") + ", " +
-         count_of(n.dupes, "dupe", "dupes") + ", " + std::to_string(n.not_submitted) + " not submitted (" +
-         std::to_string(n.uniques) + " unique), " + std::to_string(n.unverified) + " unverified\n" +
-         rules_line(options) + "\n";
+         count_of(n.dupes, "dupe", "dupes") + ", " + count_of(n.invalid, "invalid line", "invalid lines") +
+         ", " + std::to_string(n.not_submitted) + " not submitted (" + std::to_string(n.uniques) +
+         " unique), " + std::to_string(n.unverified) + " unverified\n";
+  out += "Claimed " + std::to_string(claimed) + ", score " + std::to_string(n.score);
+  if (std::string cut = reduction(claimed, n.score); !cut.empty()) out += ", reduction " + cut;
+  if (n.lines > 0)
+    out += "; " + percent(n.cross_checked, n.lines) +
+           " of the contact lines cross-checked (the partner's report was checked)";
+  out += "\n";
+  std::string clock = clock_note(r);
+  out +=
+      (clock.empty() ? "clock not estimated (" + count_of(r.clock_pairs, "contact", "contacts") +
+                           " paired by the exchange, " + std::to_string(options.clock_min_pairs) + " needed)"
+                     : clock) +
+      "\n" + rules_line(options) + "\n";
 
   std::vector<std::string> lost, listed;
   for (const LineVerdict& v : r.lines) {
@@ -84,6 +122,26 @@ std::string ubn_text(const std::vector<Team>& teams, const Results& results, int
   out += section("Not credited", lost);
   out += section("Credited, listed for the judges", listed);
   if (lost.empty() && listed.empty()) out += "\nEvery contact line confirmed.\n";
+
+  const std::vector<LineRef>& others = index.lost_with[static_cast<std::size_t>(team)];
+  if (!others.empty()) {
+    out +=
+        "\nWhat others lost with you: " + count_of(static_cast<long long>(others.size()), "line", "lines") +
+        "\n" + padded("Team", 4) + " " + padded("Line", 4, true) + "  " +
+        padded("Their line", logfile::kLineLen) + "  " + padded("Your line", 4 + 2 + logfile::kLineLen) +
+        "  Reason\n";
+    for (const LineRef& ref : others) {
+      const Team& other = teams[ref.team];
+      const LineVerdict& v = results.teams[ref.team].lines[ref.line];
+      std::string yours;
+      if (v.other.line >= 0)
+        yours = padded(std::to_string(v.other.line + 1), 4, true) + "  " +
+                line_text(t.report->lines[v.other.line]);
+      out += padded(cp866_to_utf8(other.call), 4) + " " + padded(std::to_string(v.line + 1), 4, true) + "  " +
+             line_text(other.report->lines[v.line]) + "  " + padded(yours, 4 + 2 + logfile::kLineLen) + "  " +
+             verdict_reason(teams, ref.team, v) + "\n";
+    }
+  }
   return out;
 }
 

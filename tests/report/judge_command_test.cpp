@@ -1,11 +1,13 @@
 // logbook-report judge end to end: the real binary on report files in a temporary directory, its exit
 // statuses, its messages and the files it writes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 
 #include "logfile/codec.h"
 #include "logfile/key.h"
@@ -90,25 +92,34 @@ TEST(JudgeCommand, DamagedWrongKeyAndEmptyFilesAreListedNotCheckedAndTheOthersRa
   // The CSV: a header, the three ranked teams, then the four not checked with their reasons.
   auto rows = split(report_test::read_file(in(tmp, "out/results.csv")), "\r\n");
   ASSERT_EQ(rows.size(), 8u);
-  EXPECT_EQ(
-      rows[0],
-      "place,call,members,position,claimed,lines,confirmed,nil,busted,wrong_exchange,dupes,not_submitted,"
-      "uniques,unverified,score,file,not_checked");
   std::vector<std::vector<std::string>> cells;
   for (const auto& row : rows) cells.push_back(split(row, ","));
-  EXPECT_EQ(cells[1][1], "RA1A");
-  EXPECT_EQ(cells[1][2], "Иванов Иван Иванович; Петрова Анна Сергеевна; Сидоров Пётр");
-  EXPECT_EQ(cells[1][6], "2") << "confirmed";
-  EXPECT_EQ(cells[1][13], "2") << "unverified: RA1D and RA1X";
-  EXPECT_EQ(cells[1][14], "4") << "score";
-  EXPECT_EQ(cells[2][1], "RA1B");
-  EXPECT_EQ(cells[3][1], "RA1C");
-  EXPECT_EQ(cells[3][15], "reports/ra1c.LOG");
+  auto column = [&](const std::string& name) {
+    return static_cast<std::size_t>(std::find(cells[0].begin(), cells[0].end(), name) - cells[0].begin());
+  };
+  for (const char* name : {"place", "call", "members", "position", "claimed", "lines", "confirmed", "nil",
+                           "busted", "wrong_exchange", "dupes", "invalid", "not_submitted", "uniques",
+                           "unverified", "cross_checked", "clock", "reduction", "score"})
+    EXPECT_LT(column(name), cells[0].size()) << name;
+  EXPECT_EQ(cells[0].back(), "not_checked");
+  EXPECT_EQ(cells[0][cells[0].size() - 2], "file");
+  EXPECT_EQ(cells[1][column("call")], "RA1A");
+  EXPECT_EQ(cells[1][column("members")], "Иванов Иван Иванович; Петрова Анна Сергеевна; Сидоров Пётр");
+  EXPECT_EQ(cells[1][column("confirmed")], "2");
+  EXPECT_EQ(cells[1][column("unverified")], "2") << "RA1D and RA1X";
+  EXPECT_EQ(cells[1][column("score")], "4");
+  EXPECT_EQ(cells[1][column("claimed")], "4");
+  EXPECT_EQ(cells[1][column("reduction")], "0.0%");
+  EXPECT_EQ(cells[1][column("cross_checked")], "50.0%")
+      << "two of four lines name a team whose report was checked";
+  EXPECT_EQ(cells[2][column("call")], "RA1B");
+  EXPECT_EQ(cells[3][column("call")], "RA1C");
+  EXPECT_EQ(cells[3][column("file")], "reports/ra1c.LOG");
   std::vector<std::string> not_checked;
   for (int i = 4; i < 8; ++i) {
-    EXPECT_EQ(cells[i][0], "");
-    EXPECT_FALSE(cells[i][16].empty()) << rows[i];
-    not_checked.push_back(cells[i][1] + " " + cells[i][15]);
+    EXPECT_EQ(cells[i][column("place")], "");
+    EXPECT_FALSE(cells[i][column("not_checked")].empty()) << rows[i];
+    not_checked.push_back(cells[i][column("call")] + " " + cells[i][column("file")]);
   }
   std::sort(not_checked.begin(), not_checked.end());
   EXPECT_EQ(not_checked, (std::vector<std::string>{"RA1D reports/RA1D.log", "RA1E reports/RA1E.log",
@@ -223,7 +234,7 @@ TEST(JudgeCommand, EachRunWritesUbnWholeAndLeavesNoTemporaryFile) {
   for (const auto& e : fs::directory_iterator(in(tmp, "out/ubn")))
     names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"RA1A.txt", "RA1C.txt"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"NOT-SUBMITTED.txt", "RA1A.txt", "RA1C.txt"}));
   std::vector<std::string> top;
   for (const auto& e : fs::directory_iterator(in(tmp, "out"))) top.push_back(e.path().filename().string());
   std::sort(top.begin(), top.end());
@@ -232,6 +243,157 @@ TEST(JudgeCommand, EachRunWritesUbnWholeAndLeavesNoTemporaryFile) {
   EXPECT_NE(
       report_test::read_file(in(tmp, "out/ubn/RA1A.txt")).find("not submitted: RA1B sent no report; unique"),
       std::string::npos);
+}
+
+// The CSV row of a call sign: its cells by column name.
+std::map<std::string, std::string> csv_row(const std::string& csv, const std::string& call) {
+  auto rows = split(csv, "\r\n");
+  auto head = split(rows[0], ",");
+  for (const auto& row : rows) {
+    auto cells = split(row, ",");
+    if (cells.size() > 1 && cells[1] == call) {
+      std::map<std::string, std::string> out;
+      for (std::size_t i = 0; i < head.size() && i < cells.size(); ++i) out[head[i]] = cells[i];
+      return out;
+    }
+  }
+  return {};
+}
+
+TEST(JudgeCommand, EachTeamsOwnKeyFromTheKeysFileIsUsedAndNeverShown) {
+  TempDir tmp;
+  const std::string dir = tmp.path().string();
+  report_test::write_file(dir + "/RA1A.log",
+                          report_bytes("RA1A", {"001 1200 RA1B 000001 000001"}, logfile::key_of("QwErTyUi")));
+  report_test::write_file(dir + "/RA1B.log", report_bytes("RA1B", {"001 1200 RA1A 000001 000001"}));
+  report_test::write_file(dir + "/keys.txt",
+                          "# the teams' own keys\n\nRA1A.log QwErTyUi\r\nRA9Z.log ZxCvBnMa\n");
+  report_test::Run r = judge({"--out", "out", "--keys", "keys.txt", "RA1A.log", "RA1B.log"}, dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("2 teams ranked;"), std::string::npos) << r.out;
+  EXPECT_EQ(csv_row(report_test::read_file(dir + "/out/results.csv"), "RA1A")["confirmed"], "1");
+  EXPECT_NE(r.err.find("keys.txt: no report file named RA9Z.log"), std::string::npos) << r.err;
+
+  // A key the rules refuse, or a line without one: refused, the line named, no key shown, nothing written.
+  const std::vector<std::pair<std::string, std::string>> bad = {
+      {"RA1A.log " + std::string(40, 'k') + "\n", "keys.txt line 1"},
+      {"# comment\nRA1A.log\n", "keys.txt line 2: a file name without a key"},
+      {"RA1A.log QwErTyUi\nRA1A.log AsDfGhJk\n",
+       "keys.txt line 2: RA1A.log is given a key already on line 1"},
+  };
+  for (const auto& [text, err] : bad) {
+    SCOPED_TRACE(text);
+    report_test::write_file(dir + "/keys.txt", text);
+    report_test::Run b = judge({"--out", "new", "--keys", "keys.txt", "RA1A.log", "RA1B.log"}, dir);
+    EXPECT_EQ(b.status, 2);
+    EXPECT_NE(b.err.find(err), std::string::npos) << b.err;
+    EXPECT_EQ(b.err.find("kkkk"), std::string::npos);
+    EXPECT_EQ(b.err.find("QwErTyUi"), std::string::npos);
+    EXPECT_EQ(b.err.find("AsDfGhJk"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir + "/new"));
+  }
+  report_test::Run missing = judge({"--out", "new", "--keys", "nokeys.txt", "RA1A.log"}, dir);
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.err.find("nokeys.txt: No such file or directory"), std::string::npos) << missing.err;
+  for (const char* f : {"out/results.txt", "out/results.csv", "out/results.html", "out/ubn/RA1A.txt"})
+    EXPECT_EQ(report_test::read_file(dir + "/" + f).find("QwErTyUi"), std::string::npos) << f;
+}
+
+TEST(JudgeCommand, ResubmittedNewestJudgesTheReportModifiedLastAndListsTheOther) {
+  TempDir tmp;
+  const std::string dir = tmp.path().string();
+  good_reports(dir);
+  fs::create_directory(dir + "/late");
+  // RA1B's second report, modified after the first, now holds a second line.
+  report_test::write_file(dir + "/late/RA1B.log", report_bytes("RA1B", {"001 1200 RA1A 000001 000001",
+                                                                        "002 1205 UA9X 000002 001002"}));
+  timespec old_time[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, (dir + "/RA1B.log").c_str(), old_time, 0), 0);
+
+  report_test::Run fail = judge({"--out", "out", ".", "late"}, dir);
+  EXPECT_EQ(fail.status, 2);
+  EXPECT_NE(fail.err.find("--resubmitted newest"), std::string::npos) << fail.err;
+
+  report_test::Run r = judge({"--out", "out", "--resubmitted", "newest", ".", "late"}, dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("./RA1B.log: replaced by late/RA1B.log; not judged"), std::string::npos) << r.err;
+  EXPECT_EQ(csv_row(report_test::read_file(dir + "/out/results.csv"), "RA1B")["lines"], "2");
+  EXPECT_NE(report_test::read_file(dir + "/out/results.txt")
+                .find("\nNot judged\n  ./RA1B.log: replaced by late/RA1B.log\n"),
+            std::string::npos);
+  EXPECT_NE(report_test::read_file(dir + "/out/ubn/RA1B.txt").find("(late/RA1B.log)"), std::string::npos);
+}
+
+TEST(JudgeCommand, UniquesAreCountedOrRemovedApartFromTheOtherNotSubmittedContacts) {
+  TempDir tmp;
+  const std::string dir = tmp.path().string();
+  // RA1A worked UA9X, whom RA1B also logged, and UA9Y, whom nobody else logged (a unique).
+  report_test::write_file(dir + "/RA1A.log",
+                          report_bytes("RA1A", {"001 1200 RA1B 000001 000001", "002 1210 UA9X 001002 001002",
+                                                "003 1220 UA9Y 002003 002003"}));
+  report_test::write_file(dir + "/RA1B.log", report_bytes("RA1B", {"001 1200 RA1A 000001 000001",
+                                                                   "002 1211 UA9X 001002 001002"}));
+  struct Case {
+    std::vector<std::string> options;
+    const char* score;
+  };
+  const std::vector<Case> cases = {
+      {{}, "3"},
+      {{"--uniques", "remove"}, "2"},
+      {{"--not-submitted", "remove"}, "1"},
+      {{"--not-submitted", "remove", "--uniques", "count"}, "2"},
+  };
+  for (const auto& [options, score] : cases) {
+    std::vector<std::string> args = {"--out", "out"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back(".");
+    report_test::Run r = judge(args, dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(csv_row(report_test::read_file(dir + "/out/results.csv"), "RA1A")["score"], score)
+        << ::testing::PrintToString(options);
+  }
+}
+
+TEST(JudgeCommand, AReportWithoutACallSignIsJudgedUnderItsFileNameWhenThatIsACallSign) {
+  TempDir tmp;
+  const std::string dir = tmp.path().string();
+  good_reports(dir);
+  report_test::write_file(dir + "/ra1q.log", report_bytes("", {"001 1230 RA1A 003004 003004"}));
+  report_test::write_file(dir + "/notes.log", report_bytes("", {"001 1230 RA1A 003004 003004"}));
+  report_test::Run r = judge({"--out", "out", "."}, dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(
+      r.err.find("./ra1q.log: the entry holds no call sign: judged as RA1Q, the call sign of its file name"),
+      std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("./notes.log: the entry holds no call sign; not checked"), std::string::npos) << r.err;
+  const std::string csv = report_test::read_file(dir + "/out/results.csv");
+  EXPECT_EQ(csv_row(csv, "RA1Q")["lines"], "1");
+  EXPECT_EQ(csv_row(csv, "NOTE")["not_checked"], "the entry holds no call sign");
+  EXPECT_NE(report_test::read_file(dir + "/out/ubn/RA1Q.txt").find("Note: the entry holds no call sign"),
+            std::string::npos)
+      << report_test::read_file(dir + "/out/ubn/RA1Q.txt");
+}
+
+TEST(JudgeCommand, FileNamesWithControlBytesAreShownEscapedOnTheTerminalAndInTheResults) {
+  TempDir tmp;
+  const std::string dir = tmp.path().string();
+  good_reports(dir);
+  const std::string name = "RA1E\x1b]0;owned\x07\xff.log";
+  report_test::write_file(dir + "/" + name, "cut short");
+  report_test::Run r = judge({"--out", "out", "."}, dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string shown = "RA1E\\x1b]0;owned\\x07\\xff.log";
+  EXPECT_NE(r.err.find("./" + shown + ": "), std::string::npos) << r.err;
+  for (const std::string* text : {&r.err, &r.out}) {
+    EXPECT_EQ(text->find('\x1b'), std::string::npos);
+    EXPECT_EQ(text->find('\x07'), std::string::npos);
+  }
+  for (const char* f : {"results.txt", "results.csv", "results.html"}) {
+    const std::string bytes = report_test::read_file(dir + "/out/" + f);
+    EXPECT_NE(bytes.find(shown), std::string::npos) << f;
+    EXPECT_EQ(bytes.find('\x1b'), std::string::npos) << f;
+  }
 }
 
 }  // namespace

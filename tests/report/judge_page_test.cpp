@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "logfile/codec.h"
+#include "report/judge/columns.h"
 #include "tests/report/contest_sim.h"
 #include "tests/report/report_builder.h"
 #include "tests/report/run_report.h"
@@ -14,6 +15,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace report::judge;
 
 std::string on_path(const std::string& name) {
   const char* path = std::getenv("PATH");
@@ -33,11 +35,8 @@ std::size_t count(const std::string& s, const std::string& what) {
   return n;
 }
 
-TEST(JudgePage, ChromiumShowsTheRankingRowsAndTheCharts) {
-  const std::string chromium = on_path("chromium");
-  ASSERT_FALSE(chromium.empty()) << "Chromium is not installed (make test installs it)";
-
-  report_test::TempDir tmp;
+// A simulated contest of 12 teams judged by the real binary into tmp/out; returns how many reports were sent.
+std::size_t judge_a_contest(const report_test::TempDir& tmp, const std::vector<std::string>& options = {}) {
   fs::create_directory(tmp.path() / "reports");
   contest_sim::Setup setup;
   setup.stations = 12;
@@ -58,9 +57,19 @@ TEST(JudgePage, ChromiumShowsTheRankingRowsAndTheCharts) {
   }
   report_test::RunOptions here;
   here.cwd = tmp.path().string();
-  report_test::Run judged = report_test::run_report({"judge", "--out", "out", "reports"}, here);
-  ASSERT_EQ(judged.status, 0) << judged.err;
+  std::vector<std::string> args = {"judge", "--out", "out"};
+  args.insert(args.end(), options.begin(), options.end());
+  args.push_back("reports");
+  report_test::Run judged = report_test::run_report(args, here);
+  EXPECT_EQ(judged.status, 0) << judged.err;
+  return sent;
+}
 
+// Headless Chromium on the results page with `what` ("--dump-dom", "--print-to-pdf=FILE").
+report_test::Run chromium_on(const report_test::TempDir& tmp, const std::string& what) {
+  const std::string chromium = on_path("chromium");
+  EXPECT_FALSE(chromium.empty()) << "Chromium is not installed (make test installs it)";
+  if (chromium.empty()) return {};
   report_test::TempDir profile;
   std::vector<std::string> args = {"--headless",
                                    "--disable-gpu",
@@ -70,11 +79,18 @@ TEST(JudgePage, ChromiumShowsTheRankingRowsAndTheCharts) {
                                    "--disable-sync",
                                    "--user-data-dir=" + profile.path().string()};
   if (::geteuid() == 0) args.push_back("--no-sandbox");  // Chromium refuses to run as root with its sandbox
-  args.push_back("--dump-dom");
+  args.push_back(what);
   args.push_back("file://" + (tmp.path() / "out/results.html").string());
-  report_test::RunOptions browser = here;
+  report_test::RunOptions browser;
+  browser.cwd = tmp.path().string();
   browser.env["HOME"] = profile.path().string();
-  report_test::Run page = report_test::run_program(chromium, args, browser);
+  return report_test::run_program(chromium, args, browser);
+}
+
+TEST(JudgePage, ChromiumShowsTheRankingRowsAndTheCharts) {
+  report_test::TempDir tmp;
+  const std::size_t sent = judge_a_contest(tmp);
+  report_test::Run page = chromium_on(tmp, "--dump-dom");
   ASSERT_EQ(page.status, 0) << page.err;
   const std::string& dom = page.out;
 
@@ -90,6 +106,67 @@ TEST(JudgePage, ChromiumShowsTheRankingRowsAndTheCharts) {
   EXPECT_EQ(count(dom, "<figure class=\"rate\">"), sent) << "a small chart per team";
   EXPECT_EQ(count(dom, "<svg class=\"rate\""), sent);
   EXPECT_GE(count(dom, "<path d=\"M"), sent) << "every team made contacts";
+}
+
+TEST(JudgePage, PrintedOnA4PortraitEveryRankingColumnAndEveryScoreIsOnThePage) {
+  const std::string pdftotext = on_path("pdftotext");
+  ASSERT_FALSE(pdftotext.empty()) << "pdftotext is not installed (make test installs poppler-utils)";
+  report_test::TempDir tmp;
+  // A long title and long members' names: the widest the ranking gets.
+  judge_a_contest(tmp,
+                  {"--title", "Открытый кубок по радиосвязи на КВ, командный зачёт", "--nil-penalty", "3"});
+  const std::string pdf = (tmp.path() / "results.pdf").string();
+  report_test::Run printed = chromium_on(tmp, "--print-to-pdf=" + pdf);
+  ASSERT_EQ(printed.status, 0) << printed.err;
+  ASSERT_TRUE(fs::exists(pdf)) << printed.err;
+
+  report_test::Run info = report_test::run_program(on_path("pdfinfo"), {pdf}, {});
+  EXPECT_NE(info.out.find("(A4)"), std::string::npos) << info.out;
+  report_test::Run text = report_test::run_program(pdftotext, {"-layout", pdf, "-"}, {});
+  ASSERT_EQ(text.status, 0) << text.err;
+  // The column heads, wrapped over two lines where they are wide: every word of each between the table's
+  // heading and its first row.
+  const std::size_t head = text.out.find(" Place "), first_row = text.out.find("\n     1 ", head);
+  ASSERT_NE(head, std::string::npos) << text.out;
+  ASSERT_NE(first_row, std::string::npos) << text.out;
+  const std::string heads = text.out.substr(head, first_row - head);
+  for (const ColumnInfo& c : kColumnInfo) {
+    std::string title(c.title);
+    for (std::size_t p = 0, q; p < title.size(); p = q + 1) {
+      q = std::min(title.find_first_of(" -", p), title.size());
+      std::string word = title.substr(p, q - p + (q < title.size() && title[q] == '-'));
+      EXPECT_NE(heads.find(word), std::string::npos) << c.title << ": " << word << "\n" << heads;
+    }
+  }
+
+  // Each ranked team's line in the table ends with its score, the last column, as results.csv has it.
+  const std::string csv = report_test::read_file(tmp.path() / "out/results.csv");
+  std::size_t ranked = 0;
+  for (std::size_t at = csv.find("\r\n") + 2; at < csv.size(); at = csv.find("\r\n", at) + 2) {
+    std::string row = csv.substr(at, csv.find("\r\n", at) - at);
+    std::vector<std::string> cells;
+    for (std::size_t p = 0, q; (q = row.find(',', p)) != std::string::npos || p <= row.size(); p = q + 1) {
+      cells.push_back(row.substr(p, q == std::string::npos ? std::string::npos : q - p));
+      if (q == std::string::npos) break;
+    }
+    if (cells.size() <= kScore || cells[kPlace].empty()) continue;
+    ++ranked;
+    const std::string& call = cells[kCall];
+    bool found = false;
+    for (std::size_t l = 0; l < text.out.size();) {
+      std::size_t end = text.out.find('\n', l);
+      std::string line = text.out.substr(l, end - l);
+      while (!line.empty() && line.back() == ' ') line.pop_back();
+      if (line.find(" " + call + " ") != std::string::npos && line.size() >= cells[kScore].size() &&
+          line.compare(line.size() - cells[kScore].size(), std::string::npos, cells[kScore]) == 0 &&
+          line[line.size() - cells[kScore].size() - 1] == ' ')
+        found = true;
+      if (end == std::string::npos) break;
+      l = end + 1;
+    }
+    EXPECT_TRUE(found) << call << " with score " << cells[kScore] << "\n" << text.out;
+  }
+  EXPECT_GE(ranked, 8u);
 }
 
 }  // namespace
