@@ -22,6 +22,9 @@ inline constexpr u16 kIns = 0x5200;
 inline constexpr u16 kDel = 0x5300;
 inline constexpr u16 kCtrlUp = 0x8D00;
 inline constexpr u16 kCtrlDown = 0x9100;
+// Ctrl+Y and Ctrl+Z: the control characters 25 and 26 with the scan codes of Y and Z.
+inline constexpr u16 kCtrlY = 0x1519;
+inline constexpr u16 kCtrlZ = 0x2C1A;
 // F1 to F10: scan codes 59 to 68.
 constexpr u16 fkey(int n) {
   return static_cast<u16>((58 + n) << 8);

@@ -3,6 +3,7 @@
 #include "logbook/editor.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "base/ascii.h"
@@ -15,11 +16,14 @@
 #include "logbook/editor_screen.h"
 #include "logbook/entry.h"
 #include "logbook/help.h"
+#include "logbook/line_delete.h"
 #include "logbook/line_gen.h"
+#include "logbook/live_check.h"
 #include "logbook/log_file.h"
 #include "logbook/logname.h"
 #include "logbook/open_check.h"
 #include "logbook/status_line.h"
+#include "logbook/undo.h"
 #include "myio1/cells.h"
 #include "myio1/keyqueue.h"
 #include "myio1/message.h"
@@ -31,6 +35,7 @@ using myio1::c2a;
 
 constexpr int kScreenBytes = 2 * con::kCols * con::kRows;
 constexpr int kPage = 16;
+constexpr int kCtrlY = con::kCtrlY & 0xFF, kCtrlZ = con::kCtrlZ & 0xFF;  // as getch reads them
 
 // What a key does to the loops: nothing, enter the current line anew, or leave the editor.
 enum class Next { kStay, kLine, kLeave };
@@ -97,12 +102,20 @@ void type_char(int c) {
   if (g_log.column == 2) ++g_log.cursor;  // Call is entered after its "R"
 }
 
+// A typed character as one step of the undo.
+void type_key(int c) {
+  undo_begin();
+  type_char(c);
+  undo_end("typed character");
+}
+
 Next enter() {
   if (g_log.line + 1 >= kMaxLines) {
     // The table is full: no line is made, the editor stays where it is.
     myio1::message(19, 12, " The log holds its maximum of 400 lines ");
     return Next::kStay;
   }
+  undo_begin();  // a new line made on the last one is a step, ended when the line loop has made it
   ++g_log.line;
   printlog(static_cast<i16>(g_log.line - 1));
   return Next::kLine;
@@ -180,11 +193,15 @@ void block_key() {
   }
 }
 
-void unmark() {
+void drop_block() {
   g_block.left = g_block.right = 0;
   g_block.top = g_block.bottom = 0;
   g_block.state = kNoBlock;
   init();
+}
+
+void unmark() {
+  drop_block();
   redraw();
 }
 
@@ -196,7 +213,9 @@ void save() {
 // F6: the Sent column of the next line from this one, and the cursor onto it.
 void renum_next() {
   if (on_last_line()) return;
+  undo_begin();
   renum(g_log.line);
+  undo_end("F6 renumbering");
   ++g_log.line;
   redraw();
 }
@@ -206,7 +225,10 @@ void renum_next() {
 void renum_rest() {
   if (on_last_line()) return;
   const i16 first = static_cast<i16>(g_log.line + 1);
-  for (; g_log.line < g_log.count - 1; ++g_log.line) renum(g_log.line);
+  undo_begin();
+  for (i16 n = g_log.line; n < g_log.count - 1; ++n) renum(n);
+  undo_end("Shift+F6 renumbering");
+  g_log.line = static_cast<i16>(g_log.count - 1);
   note_renumbered(first, g_log.line);
   redraw();
 }
@@ -225,14 +247,58 @@ void page_down() {
 
 // Ctrl+Up and Ctrl+Down: the fixed block one line up or down; the cursor goes down with it.
 void block_up() {
+  undo_begin();
   moveup();
+  undo_end("block moved up");
   redraw();
 }
 
 void block_down() {
+  undo_begin();
   movedown();
+  undo_end("block moved down");
   if (!on_last_line()) ++g_log.line;
   redraw();
+}
+
+// Ctrl+Z: the newest change taken back, the cursor where it was made.
+void undo_key() {
+  const std::string what = undo();
+  if (what.empty()) {
+    if (can_undo())
+      note_no_memory_to_undo();
+    else
+      note_nothing_to_undo();
+    return;
+  }
+  note_undone(what);
+  redraw();
+}
+
+// Ctrl+Y: the current line deleted after the question; later lines move up and are numbered by their place.
+// A block goes, as its lines are no longer where it was marked.
+Next delete_key() {
+  if (g_log.count <= 1) {
+    note_only_line();
+    return Next::kStay;
+  }
+  const i16 n = g_log.line;
+  char question[32];
+  std::snprintf(question, sizeof question, " Delete line %03d ? ", (n + 1) % 1000);
+  const int width = static_cast<int>(std::strlen(question)) + 2;
+  if (myio1::message(static_cast<u8>((con::kCols - width) / 2 + 1), 12, question) != 1) return Next::kStay;
+  undo_begin();
+  delete_line(n);
+  drop_block();
+  char what[24];
+  std::snprintf(what, sizeof what, "line %03d deleted", (n + 1) % 1000);
+  undo_end(what);
+  if (g_log.line >= g_log.count) g_log.line = static_cast<i16>(g_log.count - 1);
+  // The line now in its place took its Sent from the line deleted.
+  const std::optional<logfile::LineFinding> f = n < g_log.count ? first_finding(n) : std::nullopt;
+  note_deleted(n, f && f->fault == logfile::LineFault::relay_broken);
+  printlog(static_cast<i16>(g_log.line - 1));
+  return Next::kLine;
 }
 
 // The extended keys that act where the editor stands and keep it on the current line.
@@ -273,6 +339,15 @@ Next extended(int code) {
   return Next::kStay;  // also after keys without a meaning here
 }
 
+// The keys after which the line the cursor stood on is checked, when it has left it: the keys that go to
+// another line, and Tab past Sent.
+bool leaves_line(int c, int code, i16 column_before) {
+  if (c == '\r') return true;
+  if (c == '\t') return column_before == 4;
+  return c == 0 && (code == con::scan::kUp || code == con::scan::kDown || code == con::scan::kPgUp ||
+                    code == con::scan::kPgDn);
+}
+
 // Keys on the current line until one of them moves to another line or leaves.
 Next key_loop() {
   for (;;) {
@@ -280,13 +355,16 @@ Next key_loop() {
     con::gotoxy(20 + win[g_log.column] + g_log.cursor, kInputRow);
     int c = con::getch();
     status_key();
+    const i16 line_before = g_log.line, column_before = g_log.column;
+    int code = 0;
     Next next = Next::kStay;
     if (c == ' ') {  // Space works as Right
       con::ungetch(con::scan::kRight);
       c = 0;
     }
     if (c == 0) {
-      next = extended(con::getch());
+      code = con::getch();
+      next = extended(code);
     } else if (c == '\t') {
       g_log.column = g_log.column == 4 ? 1 : g_log.column + 1;
       g_log.cursor = 0;
@@ -294,9 +372,16 @@ Next key_loop() {
       next = enter();
     } else if (c == 27) {
       next = Next::kLeave;
+    } else if (c == kCtrlZ) {
+      undo_key();
+    } else if (c == kCtrlY) {
+      next = delete_key();
     } else {
-      type_char(c);
+      type_key(c);
     }
+    if (leaves_line(c, code, column_before) && (g_log.line != line_before || c == '\t'))
+      check_left_line(line_before);
+    undo_note_saved();
     if (next != Next::kStay) return next;
   }
 }
@@ -335,17 +420,22 @@ i16 edit() {
   con::gettext(1, 1, 80, 25, under.get());
 
   g_log.line = static_cast<i16>(g_log.count - 1);
+  undo_open();
   draw_editor();
   status_reset();
   printlog(static_cast<i16>(g_log.line - 1));
 
   Next next = Next::kLine;
   while (next != Next::kLeave) {
-    if (g_log.line >= g_log.count && !genline(g_log.line)) {
-      // Nothing is added; what was keyed stays and can still be saved.
-      myio1::message(31, 12, "OUT OF MEMORY!!!");
-      --g_log.line;
-      printlog(static_cast<i16>(g_log.line - 1));
+    if (g_log.line >= g_log.count) {
+      if (genline(g_log.line)) {
+        undo_end("new line");
+      } else {
+        // Nothing is added; what was keyed stays and can still be saved.
+        myio1::message(31, 12, "OUT OF MEMORY!!!");
+        --g_log.line;
+        printlog(static_cast<i16>(g_log.line - 1));
+      }
     }
     printcur(g_log.line);
     if (g_block.state != kMarking) g_log.column = 1;

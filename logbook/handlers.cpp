@@ -54,7 +54,10 @@ i16 get_call(myio1::field_rec* f) {
     char new_value[kValueBuf];
     copy_value(new_value, g_entry.call + kCallValue);
     put_call_value(old_value);
-    if (myio1::message(24, 7, " Current log is not saved . Save ? ") == 1 && savelog().failed()) {
+    const myio1::Answer answer = myio1::ask(24, 7, " Current log is not saved . Save ? ");
+    // Esc takes the new call sign back: the old one stays, with its log, and the pull-down is where it was.
+    if (answer == myio1::Answer::cancel) return 0;
+    if (answer == myio1::Answer::yes && savelog().failed()) {
       // The save failed: keep the old call sign and the log, so that nothing keyed is lost.
       return 0;
     }
@@ -94,9 +97,13 @@ i16 quit(void*) {
   u16 key = myio1::mybioskey();
   // Left and Right walk the bar on; Alt+keypad 45 ends the bar; other keys leave the highlight here.
   if (key != con::kEnter) return static_cast<i16>(key);
-  if (g_log.count > 0 && g_log.unsaved == 1 &&
-      myio1::message(25, 5, " Log is not saved. Save it now ? ") == 1 && savelog().failed()) {
-    return 0;  // the save failed: stay, so that the log can still be saved
+  if (g_log.count > 0 && g_log.unsaved == 1) {
+    const myio1::Answer answer = myio1::ask(25, 5, " Log is not saved. Save it now ? ");
+    // Esc: the program goes on, back on Выход, with the log as it is.
+    if (answer == myio1::Answer::cancel) return 0;
+    if (answer == myio1::Answer::yes && savelog().failed()) {
+      return 0;  // the save failed: stay, so that the log can still be saved
+    }
   }
   allfree(g_log.count);
   g_log.count = 0;

@@ -22,6 +22,7 @@
 #include "logbook/scramble_key.h"
 #include "logbook/status_line.h"
 #include "logbook/team.h"
+#include "logbook/undo.h"
 #include "myio1/cells.h"
 #include "myio1/menu.h"
 
@@ -52,7 +53,8 @@ constexpr char kUsage[] =
     "\n"
     "Keys:\n"
     "  Left/Right walk the menu bar, Up/Down the pull-downs, Enter chooses, Esc\n"
-    "  closes a pull-down. A yes/no box takes Y (or Д) for yes, any other key no.\n"
+    "  closes a pull-down. A yes/no box takes Y (or Д) for yes, any other key no;\n"
+    "  at the two questions that offer to save an unsaved log Esc cancels instead.\n"
     "  Файл (File): \"Open - F3\" goes to the call sign, \"Save - F2\" writes the log.\n"
     "  Команда (Team): the members' data; in the form Enter stores a field and Esc\n"
     "  leaves it as it was, and either goes on to the next field.\n"
@@ -76,12 +78,17 @@ constexpr char kUsage[] =
     "  F6                renumber the next line's Sent column and move to it\n"
     "  Shift+F6          renumber the Sent column of every later line and go to\n"
     "                    the last line\n"
+    "  Ctrl+Z            undo the last change, step by step back to the log as it\n"
+    "                    was loaded (the last 1,000 changes)\n"
+    "  Ctrl+Y            delete the current line, after a question; the later lines\n"
+    "                    move up and are numbered anew\n"
     "  ZEBU in Call      switches the duplicate check on or off (off at start)\n"
     "  DUPn in Call      sets the duplicate window to n minutes, 0 to 9 (5 at start)\n"
     "  A duplicate rings the bell and sends the cursor back to Time.\n"
     "  The status line on row 4 shows the QSO count, the duplicate check, Unsaved\n"
     "  while the log holds unsaved changes, and after a save, a dupe, ZEBU, DUPn, a\n"
-    "  fixed block or Shift+F6, until the next key, what it did.\n";
+    "  fixed block, Shift+F6, an undo or a deletion, until the next key, what it\n"
+    "  did; leaving a line, what logbook-report check finds wrong with it.\n";
 
 // A message on standard error, named after the program once (some layers name it in their messages).
 void report(const std::string& msg) {
@@ -166,6 +173,7 @@ void reset_run_state() {
   g_menus = MenuTree{};
   g_status = StatusSettings{};
   g_loaded = LoadedFile{};
+  g_undo = UndoHistory{};
   status_reset();
 }
 

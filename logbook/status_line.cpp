@@ -21,6 +21,7 @@ constexpr int kWidth = kStatusRight - kStatusLeft + 1;
 constexpr u8 kAttr = myio1::c2a(14, 1);  // as the editor's frames
 // Where each part starts, as a screen column, and the room of the middle part.
 constexpr int kCountAt = 3, kMiddleAt = 17, kMiddleRoom = 40, kUnsavedAt = 60, kHelpAt = 72;
+constexpr int kLongRoom = kUnsavedAt - 1 - kCountAt;  // a long note, from the count's place on
 static_assert(kMiddleAt + kMiddleRoom < kUnsavedAt && kHelpAt + 7 <= kStatusRight);
 
 std::string note;   // the event's note until the next key; empty: none
@@ -61,8 +62,12 @@ void status_reset() {
 
 std::string status_text() {
   std::string row(kWidth, ' ');
-  put(row, kCountAt, "QSO " + std::to_string(g_log.count) + "/" + std::to_string(kMaxLines));
-  put(row, kMiddleAt, note.empty() ? dupe_check_text() : note, kMiddleRoom);
+  if (note.size() > static_cast<std::size_t>(kMiddleRoom)) {
+    put(row, kCountAt, note, kLongRoom);
+  } else {
+    put(row, kCountAt, "QSO " + std::to_string(g_log.count) + "/" + std::to_string(kMaxLines));
+    put(row, kMiddleAt, note.empty() ? dupe_check_text() : note, kMiddleRoom);
+  }
   if (g_log.unsaved == 1) put(row, kUnsavedAt, "Unsaved");
   put(row, kHelpAt, "F1 Help");
   return row;
@@ -110,6 +115,31 @@ void note_block(int lines, int columns) {
 
 void note_renumbered(i16 first, i16 last) {
   note = "Sent renumbered: lines " + three(first + 1) + " to " + three(last + 1);
+}
+
+void note_undone(const std::string& what) {
+  note = "Undone: " + what;
+}
+
+void note_nothing_to_undo() {
+  note = "Nothing to undo";
+}
+
+void note_no_memory_to_undo() {
+  note = "Cannot undo: no memory";
+}
+
+void note_line_finding(i16 line, const std::string& finding, bool relay) {
+  note = "Line " + three(line + 1) + ": " + finding + (relay ? " (Shift+F6 renumbers)" : "");
+}
+
+void note_deleted(i16 line, bool relay_stale) {
+  note = relay_stale ? "Relay stale from line " + three(line + 1) + " (Shift+F6 renumbers)"
+                     : "Line " + three(line + 1) + " deleted";
+}
+
+void note_only_line() {
+  note = "The only line of a log cannot be deleted";
 }
 
 }  // namespace logbook

@@ -1,7 +1,8 @@
 // The log editor's status line: row 4 between the outer frame's sides, which the editor's screen otherwise
 // leaves as background. From left to right it shows the line count and the maximum, the duplicate check,
 // "Unsaved" while the log holds changes not in the file, and "F1 Help"; after an event, until the next key,
-// a note of what just happened stands in place of the duplicate check.
+// a note of what just happened stands in place of the duplicate check (a note too long for that place
+// takes the line count's place as well).
 #pragma once
 #include <string>
 
@@ -35,5 +36,13 @@ void note_dupe_check();                                            // after ZEBU
 void note_dupe_window();                                           // after DUP and a digit
 void note_block(int lines, int columns);                           // a block just fixed
 void note_renumbered(i16 first, i16 last);                         // Sent of lines first..last
+void note_undone(const std::string& what);                         // "Undone: block moved up"
+void note_nothing_to_undo();                                       // Ctrl+Z with no change to take back
+void note_no_memory_to_undo();                                     // the lines of a deletion not allocated
+// The line check's first finding on line `line`, left by the cursor: "Line 031: Time 2575 is not HHMM";
+// a broken relay adds how to mend it.
+void note_line_finding(i16 line, const std::string& finding, bool relay);
+void note_deleted(i16 line, bool relay_stale);  // line 031 deleted; the relay stale from the line now there
+void note_only_line();                          // Ctrl+Y on the only line of the log
 
 }  // namespace logbook

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <string>
 
 #include "base/cp866.h"
 #include "console/conio.h"
@@ -25,6 +26,8 @@ static constexpr auto kBirthLabel = con::cp866(" Дата рождения :    
 static constexpr auto kQthLabel = con::cp866(" QTH :  ");
 static constexpr auto kRankLabel = con::cp866(" Спортивный разряд :");
 static constexpr auto kCallLabel = con::cp866(" Позывной :");
+static constexpr auto kMemberTitle = con::cp866(" Участник 1 ");  // the digit is the member's
+constexpr int kMemberTitleX = 34, kMemberTitleY = 19;             // under the form, centred below its title
 
 // One field of the form: where it lies in the record, where its label and value stand, and the
 // editor's box for it (the text is edited at left + 2 of row top + 1, where the value is shown).
@@ -119,6 +122,23 @@ void edit_field(member_rec* rec, const form_field& f, myio1::field_rec& e, char*
   show_value(rec, f);
 }
 
+// Whose data the form shows: " Участник 2 " under the form, in the status line's colours. Nothing for a
+// record that is none of the members'.
+void show_member_title(const member_rec* record) {
+  const auto& members = g_team.members;
+  const auto it = std::find(members.begin(), members.end(), record);
+  if (it == members.end()) return;
+  std::string title = kMemberTitle.c_str();
+  title[title.size() - 2] = static_cast<char>('1' + (it - members.begin()));
+  std::array<u8, 2 * 16> cells{};
+  for (std::size_t i = 0; i < title.size(); ++i) {
+    cells[2 * i] = static_cast<u8>(title[i]);
+    cells[2 * i + 1] = myio1::c2a(14, 1);
+  }
+  con::puttext(kMemberTitleX, kMemberTitleY, kMemberTitleX + static_cast<int>(title.size()) - 1,
+               kMemberTitleY, cells.data());
+}
+
 }  // namespace
 
 i16 teamed(member_rec* record) {
@@ -136,6 +156,7 @@ i16 teamed(member_rec* record) {
   con::window(4, 9, 76, 17);
   con::clrscr();
   con::window(1, 1, 80, 25);
+  show_member_title(record);
 
   myio1::cur_on();
   for (const form_field& f : kFields) {

@@ -14,9 +14,10 @@ namespace {
 bool means_yes(int c) {
   return c == 'Y' || c == 'y' || c == 132 || c == 164;
 }
-}  // namespace
 
-i16 message(u8 x, u8 y, const char* text) {
+// Shows the box and reads the key that answers it: the character, or 0 for an extended key (whose scan
+// code is read too).
+int answer_key(u8 x, u8 y, const char* text) {
   int n = static_cast<int>(std::strlen(text));
   const u8 white_on_blue = c2a(15, 1);
   con::textattr(white_on_blue);
@@ -29,7 +30,19 @@ i16 message(u8 x, u8 y, const char* text) {
   int c = con::getch();
   if (c == 0) con::getch();  // an extended key: its scan code goes too, and the answer is no
   under.restore();
+  return c;
+}
+}  // namespace
+
+i16 message(u8 x, u8 y, const char* text) {
+  const int c = answer_key(x, y, text);
   return (c != 0 && means_yes(c)) ? 1 : 0;
+}
+
+Answer ask(u8 x, u8 y, const char* text) {
+  const int c = answer_key(x, y, text);
+  if (c == 27) return Answer::cancel;
+  return (c != 0 && means_yes(c)) ? Answer::yes : Answer::no;
 }
 
 }  // namespace myio1

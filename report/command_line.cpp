@@ -23,22 +23,26 @@ std::vector<std::string> command_names(const CLI::App& app) {
   return names;
 }
 
-// The first word of argv that is no option of the program itself (nor the value of one): the command's
-// name, or "" when there is none before "--" or the end.
-std::string command_word(const CLI::App& app, int argc, const char* const* argv) {
+// What stands before the command's name: the name, or an option the program does not have there.
+struct CommandWord {
+  std::string word;            // "" when there is none before "--" or the end
+  std::string foreign_option;  // an option before the name that is none of the program's own
+};
+
+CommandWord command_word(const CLI::App& app, int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--") return "";
+    if (a == "--") return {};
     if (a.size() > 1 && a[0] == '-') {
-      // An option of the program that takes its value as the next word.
-      const CLI::Option* o =
-          a.rfind("--", 0) == 0 && a.find('=') == std::string::npos ? app.get_option_no_throw(a) : nullptr;
-      if (o != nullptr && o->get_type_size_max() > 0) ++i;
+      const std::string name = a.substr(0, a.find('='));
+      const CLI::Option* o = app.get_option_no_throw(name);
+      if (o == nullptr) return {"", name};
+      if (name == a && o->get_type_size_max() > 0) ++i;  // its value is the next word
       continue;
     }
-    return a;
+    return {a, ""};
   }
-  return "";
+  return {};
 }
 
 std::string joined(const std::vector<std::string>& names) {
@@ -66,10 +70,21 @@ std::string unknown_command(const CLI::App& app, const std::string& name) {
 std::optional<int> parse_command_line(CLI::App& app, int argc, const char* const* argv, std::ostream& out,
                                       std::ostream& err) {
   const std::string program = app.get_name();
-  const std::string word = command_word(app, argc, argv);
-  if (!word.empty() && find_command(app, word) == nullptr) {
-    err << program << ": " << unknown_command(app, word) << "\nRun '" << program
+  const CommandWord first = command_word(app, argc, argv);
+  if (!first.word.empty() && find_command(app, first.word) == nullptr) {
+    err << program << ": " << unknown_command(app, first.word) << "\nRun '" << program
         << " --help' for the commands.\n";
+    return kExitTrouble;
+  }
+  if (!first.foreign_option.empty()) {
+    std::vector<std::string> with;  // the commands that have it
+    for (const CLI::App* sub : commands_of(app))
+      if (sub->get_option_no_throw(first.foreign_option) != nullptr) with.push_back(sub->get_name());
+    err << program << ": "
+        << (with.empty() ? "unknown option " + first.foreign_option
+                         : first.foreign_option + " is an option of " + joined(with) +
+                               ": give it after the command's name")
+        << "\nRun '" << program << " --help' for more information.\n";
     return kExitTrouble;
   }
   try {

@@ -4,6 +4,7 @@
 
 #include "base/ascii.h"
 #include "base/cp866.h"
+#include "report/export/options.h"
 #include "report/export/translit.h"
 
 namespace report {
@@ -22,17 +23,6 @@ constexpr std::array kStations = {"DISTRIBUTED"sv, "FIXED"sv,         "MOBILE"sv
                                   "ROVER"sv,       "ROVER-LIMITED"sv, "ROVER-UNLIMITED"sv, "EXPEDITION"sv,
                                   "HQ"sv,          "SCHOOL"sv,        "EXPLORER"sv};
 constexpr std::array kTransmitters = {"ONE"sv, "TWO"sv, "LIMITED"sv, "UNLIMITED"sv, "SWL"sv};
-
-char upper(char c) {
-  return con::is_lower(c) ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool same_letters(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (upper(a[i]) != upper(b[i])) return false;
-  return true;
-}
 
 bool printable_ascii(char c) {
   return c > ' ' && c <= '~';
@@ -89,7 +79,7 @@ std::optional<std::string> cabrillo_contest(std::string_view typed) {
   std::string out;
   for (char c : typed) {
     if (!con::is_letter(c) && !con::is_digit(c) && c != '-') return std::nullopt;
-    out += upper(c);
+    out += ascii_upper(c);
   }
   return out;
 }
@@ -99,7 +89,7 @@ std::optional<std::string> cabrillo_grid_locator(std::string_view typed) {
   std::string out;
   for (std::size_t i = 0; i < typed.size(); ++i) {
     const char c = typed[i];
-    const char u = upper(c);
+    const char u = ascii_upper(c);
     if (i < 2 ? !(u >= 'A' && u <= 'R') : i < 4 ? !con::is_digit(c) : !(u >= 'A' && u <= 'X'))
       return std::nullopt;
     out += i < 2 ? u : i < 4 ? c : static_cast<char>(u - 'A' + 'a');  // KO85ts

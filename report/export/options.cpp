@@ -28,18 +28,18 @@ constexpr std::array<Band, 8> kBands = {{
 
 constexpr int kFirstYear = 1930;  // ADIF takes no earlier date
 
-char upper(char c) {
+}  // namespace
+
+char ascii_upper(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 bool same_letters(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (upper(a[i]) != upper(b[i])) return false;
+    if (ascii_upper(a[i]) != ascii_upper(b[i])) return false;
   return true;
 }
-
-}  // namespace
 
 std::span<const ModeNames> modes() {
   return kModes;

@@ -10,6 +10,12 @@
 
 namespace report {
 
+// c in capitals when it is a Latin letter.
+char ascii_upper(char c);
+// Whether a and b are the same text with Latin letters in upper or lower case alike: how every option
+// value the exports list is matched.
+bool same_letters(std::string_view a, std::string_view b);
+
 enum class Mode { cw, ssb, fm, rtty };
 
 struct ModeNames {

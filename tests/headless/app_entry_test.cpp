@@ -189,6 +189,51 @@ TEST_F(AppEntry, NewCallSignOffersToSaveTheUnsavedLog) {
   }
 }
 
+// Esc at " Current log is not saved . Save ? " takes the new call sign back: nothing saved, nothing dropped,
+// the old call sign in the pull-down where the question came from.
+TEST_F(AppEntry, EscAtTheCallSignQuestionKeepsTheOldCallSignAndLog) {
+  load_and_change(kb);
+  key_call(kb, "ua1a");
+  kb.key(kEsc);
+  run_program();
+  EXPECT_EQ(shots_showing(25, 8, " Current log is not saved . Save ? "), 1);
+  EXPECT_EQ(std::string(logbook::g_entry.call), kRk3aCall);
+  ASSERT_EQ(logbook::g_log.count, 2);
+  EXPECT_STREQ(logbook::g_log.lines[1]->s, file.lines[1].c_str());
+  EXPECT_EQ(logbook::g_log.unsaved, 1);
+  EXPECT_EQ(std::string(logbook::g_entry.position), cp("Номер позиции   - 7 "));
+  EXPECT_EQ(read_file("RK3A.log"), file.bytes());
+  EXPECT_FALSE(std::filesystem::exists("UA1A.log"));
+  EXPECT_TRUE(
+      shows(shots.at.back(), menus(3, kEntry, 1, kRk3aCall, cp("Номер позиции   - 7 "), file.points)));
+}
+
+// Esc at " Log is not saved. Save it now ? " goes back to Выход with the log as it was; the question comes
+// again with the next Enter there, and no then ends the program without a save.
+TEST_F(AppEntry, EscAtTheExitQuestionGoesBackToTheBar) {
+  load_and_change(kb);
+  kb.keys({kRight, kRight, kRight, kEnter, kEsc});
+  run_program();
+  EXPECT_EQ(shots_showing(26, 6, " Log is not saved. Save it now ? "), 1);
+  EXPECT_EQ(logbook::g_log.count, 2);
+  EXPECT_EQ(logbook::g_log.unsaved, 1);
+  EXPECT_EQ(read_file("RK3A.log"), file.bytes());
+  EXPECT_TRUE(shows(shots.at.back(), menus(5, kNone)));
+
+  con::HeadlessDriver again;
+  Shots seen;
+  seen.attach(again);
+  load_and_change(again);
+  again.keys({kRight, kRight, kRight, kEnter, kEsc, kEnter, kEnter, con::key_for_char('n')});
+  con::RunEnd end = run_program();
+  EXPECT_EQ(end.kind, con::RunEnd::kExited);
+  EXPECT_EQ(end.status, 0);
+  int asked = 0;
+  for (const con::Screen& s : seen.at) asked += text_at(s, 26, 6, " Log is not saved. Save it now ? ", 0x1F);
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(read_file("RK3A.log"), file.bytes());
+}
+
 TEST_F(AppEntry, FailedSaveOnACallSignChangeKeepsTheOldCallAndLog) {
   load_and_change(kb);
   key_call(kb, "ua1a");

@@ -52,6 +52,29 @@ TEST_F(AppTeam, FormLayout) {
   EXPECT_EQ(s.cur_y, 10);
 }
 
+// The form says whose data it shows, under itself on row 19 in the status line's colours; every other cell
+// of the row is the shadow or the background it was.
+TEST_F(AppTeam, TheFormNamesItsMemberUnderIt) {
+  for (int member = 1; member <= 3; ++member) {
+    con::HeadlessDriver driver;
+    Shots seen;
+    seen.attach(driver);
+    driver.key(kRight);
+    for (int i = 1; i < member; ++i) driver.key(kDown);
+    driver.key(kEnter);
+    run_program();
+    const con::Screen& s = seen.at.back();  // the name field waits for its first key
+    const std::string title = " Участник " + std::to_string(member) + " ";
+    EXPECT_TRUE(text_at(s, 34, 19, title, 0x1E)) << member;
+    for (int x = 1; x <= 80; ++x) {
+      if (x >= 34 && x < 34 + 12) continue;
+      const bool shadow = x >= 4 && x <= 78;
+      EXPECT_EQ(s.at(x, 19), (con::Cell{176, static_cast<con::u8>(shadow ? 0x07 : 0x17)}))
+          << member << " " << x;
+    }
+  }
+}
+
 TEST_F(AppTeam, KeyedValuesAreStoredPaddedShownAndTheScreenComesBack) {
   kb.keys({kRight, kEnter});
   kb.text("Иванов Иван");

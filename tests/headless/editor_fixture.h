@@ -39,6 +39,18 @@ inline std::string line_of(const char* nn, const char* time, const char* call, c
   return s;
 }
 
+// The key of a typed character.
+constexpr con::u16 ch(char c) {
+  return static_cast<con::u16>(static_cast<unsigned char>(c));
+}
+
+// The status line's row, columns 2 to 79, as the screen shows it.
+inline std::string row4(const con::Screen& s) {
+  std::string row;
+  for (int x = 2; x <= 79; ++x) row += static_cast<char>(s.at(x, 4).ch);
+  return row;
+}
+
 inline std::string text(int i) {
   return std::string(logbook::g_log.lines[i]->s, 27);
 }

@@ -13,9 +13,8 @@ using namespace logbook;
 using edtest::line_of;
 using u16 = con::u16;
 
-constexpr u16 ch(char c) {
-  return static_cast<u16>(static_cast<unsigned char>(c));
-}
+using edtest::ch;
+using edtest::row4;
 
 // The row as the status line should show it, columns 2 to 79: the count from column 3, the middle from
 // column 17, "Unsaved" from column 60, "F1 Help" from column 72.
@@ -28,9 +27,10 @@ std::string status_row(const std::string& count, const std::string& middle, bool
   return row;
 }
 
-std::string row4(const con::Screen& s) {
-  std::string row;
-  for (int x = 2; x <= 79; ++x) row += static_cast<char>(s.at(x, 4).ch);
+// A note longer than the middle's room, from column 3 in place of the count.
+std::string long_note_row(const std::string& note, bool unsaved) {
+  std::string row = status_row("", "", unsaved);
+  row.replace(1, note.size(), note);
   return row;
 }
 
@@ -78,6 +78,10 @@ class StatusLine : public edtest::EditorFixture {
     keys.insert(keys.end(), k);
     want.push_back({keys.size(), status_row(count, middle, unsaved)});
   }
+  void then_long(std::initializer_list<u16> k, const std::string& note, bool unsaved) {
+    keys.insert(keys.end(), k);
+    want.push_back({keys.size(), long_note_row(note, unsaved)});
+  }
   void make_script() {
     const char* on3 = "Dupe check on, 3 min";
     then({}, "QSO 32/400", "Dupe check off", false);
@@ -92,7 +96,9 @@ class StatusLine : public edtest::EditorFixture {
          "Block fixed: 3 lines x 1 column", false);
     then({con::kF5}, "QSO 32/400", on3, false);
     then({con::kF1, con::kRight}, "QSO 32/400", on3, false);  // the help window and the key that closes it
-    then({con::kEnter}, "QSO 33/400", on3, true);
+    // Enter leaves line 32, whose Sent does not pass on line 31's exchange: the line check says so.
+    then_long({con::kEnter}, "Line 032: Sent should be 031032 (Shift+F6 renumbers)", true);
+    then({con::kLeft}, "QSO 33/400", on3, true);
     then({con::kPgUp, con::kShiftF6}, "QSO 33/400", "Sent renumbered: lines 018 to 033", true);
     then({con::kLeft}, "QSO 33/400", on3, true);
     keys.push_back(con::kF10);

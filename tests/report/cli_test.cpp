@@ -87,6 +87,10 @@ TEST_F(Cli, UsageErrorsAreOneLineNamingTheProgramAndHelpIsACommand) {
       {{"frobnicate"},
        2,
        "logbook-report: unknown command 'frobnicate' (the commands are show, check, export"},
+      {{"--key", "K", "show", "good.log"},
+       2,
+       "logbook-report: --key is an option of show, check, export, judge"},  // and of later commands
+      {{"--bogus", "show", "good.log"}, 2, "logbook-report: unknown option --bogus"},
       {{"help"}, 0, "Shows, checks, exports and judges the report files"},
       {{"help", "check"}, 0, "Check reports before they are sent"},
       {{"help", "sho"}, 2, "logbook-report: unknown command 'sho' (did you mean 'show'?)"},

@@ -321,6 +321,30 @@ TEST_F(Myio1Cells, MessageAnswers) {
   }
 }
 
+// The question that Esc takes back answers as message does, but for Esc.
+TEST_F(Myio1Cells, AskTellsCancelFromNo) {
+  struct Case {
+    const char* name;
+    u16 key;
+    Answer answer;
+  } cases[] = {{"y", con::key_for_char('y'), Answer::yes},
+               {"De", con::key_for_char(132), Answer::yes},
+               {"de", con::key_for_char(164), Answer::yes},
+               {"Esc", con::kEsc, Answer::cancel},
+               {"N", con::key_for_char('N'), Answer::no},
+               {"Enter", con::kEnter, Answer::no},
+               {"F1", con::kF1, Answer::no},
+               {"scan 1", 0x0100, Answer::no}};
+  for (const Case& c : cases) {
+    con::HeadlessDriver local;
+    local.keys({c.key, con::kEnter});
+    auto before = screen().cells;
+    EXPECT_EQ(ask(10, 10, "Save ?"), c.answer) << c.name;
+    EXPECT_TRUE(screen().cells == before) << c.name;
+    EXPECT_EQ(con::getch(), 13) << c.name << ": nothing of the answer is left behind";
+  }
+}
+
 TEST_F(Myio1Cells, MessageWithoutItsSaveBufferIsShownAndAnsweredAndLeftStanding) {
   con::fail_allocations_after(0);  // the save buffer, and every buffer after it
   bool seen = false;
