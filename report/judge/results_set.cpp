@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/file_write.h"
 #include "base/shown_name.h"
 #include "report/output_file.h"
 
@@ -89,16 +90,6 @@ std::string new_directory(int dirfd, const std::string& prefix) {
     if (errno != EEXIST) return {};
   }
   errno = EEXIST;
-  return {};
-}
-
-std::string write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return reason(errno);
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
   return {};
 }
 
@@ -323,7 +314,8 @@ std::string ResultsSet::write(const std::string& name, std::string_view bytes) {
   if (dir < 0) return reason(ENOENT);
   int fd = ::openat(dir, leaf.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return reason(errno);
-  std::string error = write_all(fd, bytes);
+  const int written = base::write_all(fd, bytes);
+  std::string error = written == 0 ? std::string() : reason(written);
   if (error.empty() && keep_.file_mode && !default_checked_) {
     // Only when the mode a new file gets is not the old results' does each file need its own chmod.
     struct stat st {};
