@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "base/counted.h"
 #include "console/conio.h"
 #include "logbook/dupe.h"
 #include "myio1/cells.h"
@@ -47,10 +48,6 @@ std::string three(int n) {
 std::string_view without_trailing_blanks(std::string_view s) {
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
   return s;
-}
-
-std::string plural(int n, const char* one) {
-  return std::to_string(n) + " " + one + (n == 1 ? "" : "s");
 }
 
 }  // namespace
@@ -108,9 +105,9 @@ void note_dupe_window() {
 }
 
 void note_block(int lines, int columns) {
-  note = lines > 0 && columns > 0
-             ? "Block fixed: " + plural(lines, "line") + " x " + plural(columns, "column")
-             : "Block fixed: no cells";
+  note = lines > 0 && columns > 0 ? "Block fixed: " + base::counted(static_cast<std::size_t>(lines), "line") +
+                                        " x " + base::counted(static_cast<std::size_t>(columns), "column")
+                                  : "Block fixed: no cells";
 }
 
 void note_renumbered(i16 first, i16 last) {

@@ -4,8 +4,8 @@
 #include <memory>
 #include <ostream>
 
+#include "base/counted.h"
 #include "base/shown_name.h"
-#include "report/counted.h"
 #include "report/exit_status.h"
 #include "report/key_option.h"
 #include "report/report_file.h"
@@ -46,8 +46,9 @@ std::string format_findings(const std::string& path, const std::vector<Finding>&
     errors += error ? 1 : 0;
     out += name + ":" + std::to_string(f.line) + (error ? ": error: " : ": warning: ") + f.message + "\n";
   }
-  out += name + ": " + counted(errors, "error") + ", " + counted(findings.size() - errors, "warning") + "; " +
-         counted(lines, "line") + ", " + counted(contacts, "contact") + "\n";
+  out += name + ": " + base::counted(errors, "error") + ", " +
+         base::counted(findings.size() - errors, "warning") + "; " + base::counted(lines, "line") + ", " +
+         base::counted(contacts, "contact") + "\n";
   return out;
 }
 

@@ -9,6 +9,7 @@
 #include <ostream>
 #include <set>
 
+#include "base/counted.h"
 #include "base/shown_name.h"
 #include "report/exit_status.h"
 #include "report/judge/inputs.h"
@@ -145,8 +146,8 @@ int run_judge(const JudgeCommandOptions& o, std::ostream& out, std::ostream& err
       err << "logbook-report: " << base::shown_name(teams[t].file) << ": " << read.notes[t] << '\n';
   }
   if (!any) {
-    err << "logbook-report: no readable report among " << teams.size()
-        << (teams.size() == 1 ? " file" : " files") << "; nothing written\n";
+    err << "logbook-report: no readable report among " << base::counted(teams.size(), "file")
+        << "; nothing written\n";
     return kExitTrouble;
   }
 
@@ -164,9 +165,8 @@ int run_judge(const JudgeCommandOptions& o, std::ostream& out, std::ostream& err
     err << "logbook-report: the old results came to hold a file the judge did not write; they are kept in "
         << base::shown_name(kept) << "\n";
   double took = std::chrono::duration<double>(Clock::now() - start).count();
-  out << "judged " << teams.size() << (teams.size() == 1 ? " report" : " reports") << " in "
-      << seconds_text(took) << ": " << judge::summary_line(teams, results) << "; results in "
-      << base::shown_name(dir) << "/\n";
+  out << "judged " << base::counted(teams.size(), "report") << " in " << seconds_text(took) << ": "
+      << judge::summary_line(teams, results) << "; results in " << base::shown_name(dir) << "/\n";
   return kExitOk;
 }
 

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <string_view>
 
+#include "base/counted.h"
 #include "base/shown_name.h"
 #include "report/check.h"
-#include "report/counted.h"
 #include "report/cp866_text.h"
 
 namespace report {
@@ -91,7 +91,8 @@ std::string show_text(const ReportFile& file) {
     append_field(out, "Sports rank", record_field(m.rank));
     append_field(out, "Call sign", record_field(m.callsign));
   }
-  out += "\nLog: " + counted(report.lines.size(), "line") + ", " + counted(count_contacts(report), "contact");
+  out += "\nLog: " + base::counted(report.lines.size(), "line") + ", " +
+         base::counted(count_contacts(report), "contact");
   if (report.lines.size() > logfile::kMaxLines)
     out += " (more than the " + std::to_string(logfile::kMaxLines) + " logbook loads)";
   out += "\n  Line  NN   Time  Call  Received  Sent\n";

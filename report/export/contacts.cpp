@@ -1,9 +1,9 @@
 #include "report/export/contacts.h"
 
 #include "base/ascii.h"
+#include "base/counted.h"
 #include "base/shown_name.h"
 #include "logfile/line_fields.h"
-#include "report/counted.h"
 #include "report/export/translit.h"
 
 namespace report {
@@ -82,11 +82,11 @@ std::string left_out_line(const std::string& path, const LeftOut& left_out) {
   std::size_t n = left_out.empty_lines + left_out.keyword_lines;
   if (n == 0) return {};
   std::string kinds;
-  if (left_out.empty_lines > 0) kinds = counted(left_out.empty_lines, "empty line");
+  if (left_out.empty_lines > 0) kinds = base::counted(left_out.empty_lines, "empty line");
   if (left_out.keyword_lines > 0)
-    kinds += (kinds.empty() ? "" : ", ") + counted(left_out.keyword_lines, "keyword line");
-  return "logbook-report: " + base::shown_name(path) + ": " + counted(n, "line") + " left out, no contact (" +
-         kinds + ")";
+    kinds += (kinds.empty() ? "" : ", ") + base::counted(left_out.keyword_lines, "keyword line");
+  return "logbook-report: " + base::shown_name(path) + ": " + base::counted(n, "line") +
+         " left out, no contact (" + kinds + ")";
 }
 
 }  // namespace report

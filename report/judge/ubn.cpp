@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/ascii.h"
+#include "base/counted.h"
 #include "base/shown_name.h"
 #include "report/cp866_text.h"
 #include "report/judge/columns.h"
@@ -31,8 +32,7 @@ std::string entry(const std::vector<Team>& teams, int team, const LineVerdict& v
 
 std::string section(const std::string& title, const std::vector<std::string>& entries) {
   if (entries.empty()) return "";
-  std::string out = "\n" + title + ": " + std::to_string(entries.size()) +
-                    (entries.size() == 1 ? " line" : " lines") + "\n" + "Line  " +
+  std::string out = "\n" + title + ": " + base::counted(entries.size(), "line") + "\n" + "Line  " +
                     padded("Own line", logfile::kLineLen) + "  " +
                     padded("Partner's line (or the line repeated)", kPartnerWidth) + "  Reason\n";
   for (const std::string& e : entries) out += e;

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "base/counted.h"
 #include "base/shown_name.h"
 #include "report/judge/charts.h"
 
@@ -64,8 +65,8 @@ std::string back_link() {
 }
 
 std::string counts(const Submission& s) {
-  return std::to_string(s.errors) + (s.errors == 1 ? " error, " : " errors, ") + std::to_string(s.warnings) +
-         (s.warnings == 1 ? " warning" : " warnings");
+  return base::counted(static_cast<std::size_t>(s.errors), "error") + ", " +
+         base::counted(static_cast<std::size_t>(s.warnings), "warning");
 }
 
 std::string download(const Submission& s) {
