@@ -55,16 +55,8 @@ void flush_directory(const std::string& dir) {
 
 // A new temporary beside path: created once, mode 0600 until the caller sets it. fd, or -1 with errno.
 int create_temporary(const std::string& dir, const std::string& prefix, std::string& name) {
-  constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   for (int i = 0; i < kMaxTries; ++i) {
-    unsigned char random[kRandomLength];
-    if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
-      // No entropy to be had: the process id and the try still make names that differ.
-      for (int k = 0; k < kRandomLength; ++k)
-        random[k] = static_cast<unsigned char>((::getpid() >> (4 * k)) + i);
-    }
-    name = dir + "/" + prefix;
-    for (unsigned char r : random) name += kChars[r % (sizeof kChars - 1)];
+    name = dir + "/" + prefix + random_suffix(i);
     int fd = create_new(name, 0600);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
@@ -163,6 +155,19 @@ int write_all(int fd, std::string_view bytes) {
     }
   }
   return 0;
+}
+
+std::string random_suffix(int attempt) {
+  constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  unsigned char random[kRandomLength];
+  if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+    // No entropy to be had: the process id and the attempt still make names that differ.
+    for (int k = 0; k < kRandomLength; ++k)
+      random[k] = static_cast<unsigned char>((::getpid() >> (4 * k)) + attempt);
+  }
+  std::string out;
+  for (unsigned char r : random) out += kChars[r % (sizeof kChars - 1)];
+  return out;
 }
 
 mode_t usual_mode(mode_t base_mode) {

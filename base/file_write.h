@@ -27,6 +27,11 @@ int write_all(int fd, std::string_view bytes);
 // The mode a new file (or directory) gets from the usual 0666 (0777) under the process's umask.
 mode_t usual_mode(mode_t base_mode = 0666);
 
+// Six random letters and digits, for the name of a new temporary file or directory (the caller creates it
+// with O_EXCL or mkdir, and tries another on EEXIST). `attempt` varies the fallback where the system has no
+// entropy to give.
+std::string random_suffix(int attempt = 0);
+
 // Creates the file path, which must not exist yet (O_CREAT|O_EXCL|O_NOFOLLOW: a symlink there, even
 // one that points nowhere, is refused with EEXIST), with exactly `mode` (umask not applied). The open,
 // writable descriptor (close-on-exec), or -1 with errno set.

@@ -5,7 +5,6 @@
 #include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,24 +67,11 @@ int remove_tree(int dirfd, const std::string& name) {
   return error;
 }
 
-std::string random_suffix() {
-  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  unsigned char bytes[6] = {};
-  if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
-    auto seed =
-        static_cast<unsigned long long>(::getpid()) ^ static_cast<unsigned long long>(std::time(nullptr));
-    for (unsigned char& b : bytes) b = static_cast<unsigned char>(seed >>= 5);
-  }
-  std::string s;
-  for (unsigned char b : bytes) s += kLetters[b % (sizeof kLetters - 1)];
-  return s;
-}
-
 // Makes a new directory in dirfd named prefix + six random characters, with the mode a new directory gets.
 // Returns its name, or "" with errno set.
 std::string new_directory(int dirfd, const std::string& prefix) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = prefix + random_suffix();
+    std::string name = prefix + base::random_suffix(attempt);
     if (::mkdirat(dirfd, name.c_str(), 0777) == 0) return name;
     if (errno != EEXIST) return {};
   }
