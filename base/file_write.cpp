@@ -1,5 +1,6 @@
 #include "base/file_write.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/random.h>
@@ -8,8 +9,11 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include "base/ascii.h"
 
 namespace base {
 
@@ -262,6 +266,25 @@ WriteResult replace_file(const std::string& path, std::string_view bytes, const 
   }
   if (options.flush) flush_directory(dir);
   return r;
+}
+
+void remove_stale_temporaries(const std::string& dir, std::string_view prefix, std::time_t older_than) {
+  DIR* d = ::opendir(dir.c_str());
+  if (d == nullptr) return;
+  const uid_t me = ::geteuid();
+  while (const dirent* e = ::readdir(d)) {
+    const std::string_view n = e->d_name;
+    if (n.size() != prefix.size() + kRandomLength || n.substr(0, prefix.size()) != prefix) continue;
+    const std::string_view random = n.substr(prefix.size());
+    if (!std::all_of(random.begin(), random.end(),
+                     [](char c) { return con::is_letter(c) || con::is_digit(c); }))
+      continue;
+    struct stat st {};
+    if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+        st.st_uid == me && st.st_mtime < older_than)
+      ::unlinkat(::dirfd(d), e->d_name, 0);
+  }
+  ::closedir(d);
 }
 
 }  // namespace base

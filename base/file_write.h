@@ -6,6 +6,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -69,5 +70,10 @@ struct ReplaceOptions {
 //   a failure after the truncation gives cut).
 // Any other failure leaves path as it was and no temporary behind.
 WriteResult replace_file(const std::string& path, std::string_view bytes, const ReplaceOptions& options = {});
+
+// Removes from dir the temporaries that writes killed half-way left: regular files of this user named
+// `prefix` and six letters or digits (random_suffix), last changed before `older_than` (a younger one may
+// belong to a write still running). Nothing else is touched.
+void remove_stale_temporaries(const std::string& dir, std::string_view prefix, std::time_t older_than);
 
 }  // namespace base

@@ -19,7 +19,6 @@ namespace logbook {
 namespace {
 
 constexpr char kSaving[] = ".saving-";
-constexpr std::size_t kRandomLen = 6;     // the letters and digits behind a temporary's prefix
 constexpr std::time_t kLeftoverAge = 60;  // seconds after which a temporary is no running save's
 
 bool may_write(const std::string& path) {
@@ -48,23 +47,7 @@ SaveResult save_file(const std::string& name, const std::string& bytes) {
 }
 
 void remove_leftovers(const std::string& name, std::time_t now) {
-  const std::string prefix = temporary_prefix(name);
-  DIR* dir = ::opendir(".");
-  if (dir == nullptr) return;
-  const uid_t me = ::geteuid();
-  while (const dirent* e = ::readdir(dir)) {
-    std::string_view n = e->d_name;
-    if (n.size() != prefix.size() + kRandomLen || n.substr(0, prefix.size()) != prefix) continue;
-    std::string_view random = n.substr(prefix.size());
-    if (!std::all_of(random.begin(), random.end(),
-                     [](char c) { return con::is_letter(c) || con::is_digit(c); }))
-      continue;
-    struct stat st;
-    if (::lstat(e->d_name, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == me &&
-        st.st_mtime < now - kLeftoverAge)
-      ::unlink(e->d_name);
-  }
-  ::closedir(dir);
+  base::remove_stale_temporaries(".", temporary_prefix(name), now - kLeftoverAge);
 }
 
 }  // namespace logbook

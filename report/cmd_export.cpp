@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <utility>
@@ -177,6 +178,9 @@ int run_export(const ExportCommandOptions& o, std::ostream& out, std::ostream& e
       err << "logbook-report: " << base::shown_name(o.output) << ": " << error << "; nothing written\n";
       return kExitTrouble;
     }
+    // Temporaries of exports killed half-way, once older than a minute (a younger one may be running).
+    const std::string dir = std::filesystem::path(o.output).parent_path().string();
+    remove_stale_temporaries(dir.empty() ? "." : dir, std::time(nullptr) - 60);
   } else {
     out << text;
   }

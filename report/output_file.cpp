@@ -14,8 +14,12 @@ namespace report {
 std::string write_file_replacing(const std::string& path, std::string_view bytes, bool flush) {
   base::ReplaceOptions options;
   options.flush = flush;
-  options.temporary_prefix = ".logbook-report-";
+  options.temporary_prefix = kTemporaryPrefix;
   return base::replace_file(path, bytes, options).reason();
+}
+
+void remove_stale_temporaries(const std::string& dir, std::time_t older_than) {
+  base::remove_stale_temporaries(dir, kTemporaryPrefix, older_than);
 }
 
 std::string flush_file_system(const std::string& dir) {

@@ -1,6 +1,7 @@
 // Writing a command's whole output to a file through a temporary file beside it and a rename, so that a
 // failure leaves no partial file and an old file as it was (base::replace_file).
 #pragma once
+#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,13 @@ namespace report {
 // With flush false neither the file nor the rename is flushed: the caller flushes once for many files
 // (flush_file_system).
 std::string write_file_replacing(const std::string& path, std::string_view bytes, bool flush = true);
+
+// The temporaries write_file_replacing makes are this prefix and six letters or digits.
+inline constexpr const char* kTemporaryPrefix = ".logbook-report-";
+
+// Removes from dir the temporaries of write_file_replacing that runs killed half-way left, last changed
+// before older_than (base::remove_stale_temporaries).
+void remove_stale_temporaries(const std::string& dir, std::time_t older_than);
 
 // Flushes to disk everything written to the file system that holds dir. Returns "" or the reason.
 std::string flush_file_system(const std::string& dir);

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <map>
 
 #include "report/output_file.h"
@@ -43,18 +44,6 @@ std::string make_dir(const std::string& path) {
     return {};
   }
   return path + ": " + std::strerror(errno);
-}
-
-// Temporary files that a write cut short by a kill left behind; the directories hold no other dot files.
-void remove_leftovers(const std::string& dir) {
-  DIR* d = ::opendir(dir.c_str());
-  if (!d) return;
-  while (dirent* e = ::readdir(d)) {
-    if (e->d_name[0] != '.' || std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
-      continue;
-    ::unlinkat(::dirfd(d), e->d_name, 0);
-  }
-  ::closedir(d);
 }
 
 std::optional<std::string> read_whole(const std::string& path) {
@@ -140,8 +129,10 @@ std::unique_ptr<Store> Store::open(const std::string& dir, std::string& error) {
     if (lock >= 0) ::close(lock);
     return nullptr;
   }
-  remove_leftovers(dir + "/files");
-  remove_leftovers(dir + "/current");
+  // Under the lock no write of ours is running: every temporary there is one a kill left.
+  const std::time_t all = std::time(nullptr) + 1;
+  remove_stale_temporaries(dir + "/files", all);
+  remove_stale_temporaries(dir + "/current", all);
   std::string path = dir + "/submissions.sqlite";
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,

@@ -185,3 +185,26 @@ TEST_F(ExportOutput, AYearOfOtherThanFourDigitsIsRefusedAndNothingWritten) {
 }
 
 }  // namespace
+
+// A run killed between its create and its rename leaves its temporary; the next export removes those of
+// this command older than a minute, and nothing else.
+TEST(ExportLeftovers, TemporariesOlderThanAMinuteGoAndNothingElse) {
+  report_test::TempDir tmp;
+  const fs::path& dir = tmp.path();
+  tmp.put("RK3A.log", report_test::file_bytes(report_test::team({"001 1130 RK3B 000001 000001"})));
+  const char* kept[] = {".logbook-report-young1", ".logbook-report-old", ".logbook-report-old-x12",
+                        ".RK3A.log.saving-aB3dE9", "notes.txt"};
+  for (const char* name : kept) tmp.put(name, "x");
+  tmp.put(".logbook-report-aB3dE9", "half an export");
+  const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(2);
+  for (const char* name : {".logbook-report-aB3dE9", ".logbook-report-old", ".logbook-report-old-x12",
+                           ".RK3A.log.saving-aB3dE9", "notes.txt"})
+    fs::last_write_time(dir / name, old);
+  RunOptions in_dir;
+  in_dir.cwd = dir;
+  report_test::Run r = run_report({"export", "--format", "csv", "-o", "out.csv", "RK3A.log"}, in_dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(fs::exists(dir / ".logbook-report-aB3dE9"));
+  for (const char* name : kept) EXPECT_TRUE(fs::exists(dir / name)) << name;
+  EXPECT_TRUE(fs::exists(dir / "out.csv"));
+}
