@@ -286,7 +286,8 @@ TEST(TerminalDriver, NoColorSetAndNotEmptyDrawsWithoutColours) {
                          out.find("\x1b[46;") != std::string::npos || out.find(";46;") != std::string::npos;
     EXPECT_EQ(colours, !c.mono) << (c.value ? c.value : "(unset)");
     if (c.mono) {
-      EXPECT_NE(out.find("\x1b[1;7mMenu"), std::string::npos) << "bright as bold, the light background as reverse";
+      EXPECT_NE(out.find("\x1b[1;7mMenu"), std::string::npos)
+          << "bright as bold, the light background as reverse";
     }
   }
   unsetenv("NO_COLOR");
