@@ -105,9 +105,12 @@ void note_dupe_window() {
 }
 
 void note_block(int lines, int columns) {
-  note = lines > 0 && columns > 0 ? "Block fixed: " + base::counted(static_cast<std::size_t>(lines), "line") +
-                                        " x " + base::counted(static_cast<std::size_t>(columns), "column")
-                                  : "Block fixed: no cells";
+  // The status line's own words, in every locale.
+  const base::Tr& en = base::Tr::english();
+  note = lines > 0 && columns > 0
+             ? "Block fixed: " + base::counted(static_cast<std::size_t>(lines), "line", "lines", en) + " x " +
+                   base::counted(static_cast<std::size_t>(columns), "column", "columns", en)
+             : "Block fixed: no cells";
 }
 
 void note_renumbered(i16 first, i16 last) {

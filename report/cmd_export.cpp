@@ -1,6 +1,7 @@
 #include "report/cmd_export.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -12,11 +13,9 @@
 #include "base/shown_name.h"
 #include "report/config_file.h"
 #include "report/exit_status.h"
-#include "report/export/adif.h"
-#include "report/export/cabrillo.h"
 #include "report/export/cabrillo_header.h"
 #include "report/export/contacts.h"
-#include "report/export/csv.h"
+#include "report/export/formats.h"
 #include "report/export/options.h"
 #include "report/key_option.h"
 #include "report/output_file.h"
@@ -68,33 +67,65 @@ std::string band_names() {
   return names;
 }
 
-// A required value that is missing: the option, and the config file's key that may give it instead.
-[[noreturn]] void missing(const CLI::App& app, const std::string& option, const std::string& key,
-                          const std::string& why) {
-  throw CLI::ValidationError(
-      option, "required" + why + "; or " + key + " in the [export] section of " + config_file_name(app));
+// An option of export and the formats it is for.
+struct Gate {
+  FormatOption kind;
+  const CLI::Option* option;
+  const char* name;
+};
+
+std::vector<Gate> gates(const ExportCommandOptions& o) {
+  std::vector<Gate> all = {{FormatOption::date, o.date_option, "--date"},
+                           {FormatOption::mode, o.mode_option, "--mode"},
+                           {FormatOption::band, o.band_option, "--band"},
+                           {FormatOption::band, o.freq_option, "--freq"},
+                           {FormatOption::utc_offset, o.offset_option, "--utc-offset"},
+                           {FormatOption::contest, o.contest_option, "--contest"}};
+  for (const auto& [option, name] : o.cabrillo_options) all.push_back({FormatOption::header, option, name});
+  return all;
 }
 
-// The options that the two ASCII formats need, and that CSV does not take: a usage error otherwise.
+// A value a format needs: how the command line and the config file give it, and why it is needed.
+struct Need {
+  FormatOption kind;
+  const char* option;
+  const char* key;
+  const char* why;
+};
+
+constexpr Need kNeeds[] = {
+    {FormatOption::date, "--date YYYY-MM-DD", "date = YYYY-MM-DD", "the log holds no date, band or mode"},
+    {FormatOption::mode, "--mode CW|SSB|FM|RTTY", "mode = MODE", "the log holds no date, band or mode"},
+    {FormatOption::band, "--band BAND or --freq KHZ", "band = BAND", "the log holds no date, band or mode"},
+    {FormatOption::contest, "--contest NAME", "contest = NAME", "its CONTEST: line"},
+};
+
+bool given_kind(const ExportCommandOptions& o, FormatOption kind) {
+  for (const Gate& g : gates(o))
+    if (g.kind == kind && given(g.option)) return true;
+  return false;
+}
+
+// The formats that take an option, for a message: "cabrillo or adif".
+std::string takers(FormatOption kind) {
+  std::vector<const Format*> list;
+  for (const Format* f : export_formats())
+    if (has(f->takes, kind)) list.push_back(f);
+  return format_names(list);
+}
+
+// The options the format does not take, given on the command line, and a required value missing: a
+// usage error.
 void check_combination(const ExportCommandOptions& o, const CLI::App& app) {
-  const bool csv = o.format == "csv";
-  const std::pair<const CLI::Option*, const char*> dated[] = {
-      {o.date_option, "--date"}, {o.mode_option, "--mode"},         {o.band_option, "--band"},
-      {o.freq_option, "--freq"}, {o.offset_option, "--utc-offset"}, {o.contest_option, "--contest"}};
-  if (csv)
-    for (const auto& [option, name] : dated)
-      if (typed(app, option)) throw CLI::ValidationError(name, "only for --format cabrillo or adif");
-  if (o.format != "cabrillo")
-    for (const auto& [option, name] : o.cabrillo_options)
-      if (typed(app, option)) throw CLI::ValidationError(name, "only for --format cabrillo");
-  if (csv) return;
-  const std::string why = " for --format " + o.format + " (the log holds no date, band or mode)";
-  if (!given(o.date_option)) missing(app, "--date YYYY-MM-DD", "date = YYYY-MM-DD", why);
-  if (!given(o.mode_option)) missing(app, "--mode CW|SSB|FM|RTTY", "mode = MODE", why);
-  if (!given(o.band_option) && !given(o.freq_option))
-    missing(app, "--band BAND or --freq KHZ", "band = BAND", why);
-  if (o.format == "cabrillo" && !given(o.contest_option))
-    missing(app, "--contest NAME", "contest = NAME", " for --format cabrillo (its CONTEST: line)");
+  const Format& format = *find_format(o.format);
+  for (const Gate& g : gates(o))
+    if (!has(format.takes, g.kind) && typed(app, g.option))
+      throw CLI::ValidationError(g.name, "only for --format " + takers(g.kind));
+  for (const Need& n : kNeeds)
+    if (has(format.needs, n.kind) && !given_kind(o, n.kind))
+      throw CLI::ValidationError(n.option, "required for --format " + std::string(format.name) + " (" +
+                                               n.why + "); or " + n.key + " in the [export] section of " +
+                                               config_file_name(app));
 }
 
 // A Cabrillo option's value as the log writes it, read once more after CLI11 checked it.
@@ -113,19 +144,19 @@ std::time_t created_time() {
   return std::time(nullptr);
 }
 
+// The options given, read once more after CLI11 checked them.
 ExportSettings settings_of(const ExportCommandOptions& o) {
   ExportSettings s;
-  s.date = *parse_date(o.date);
-  s.mode = *parse_mode(o.mode);
+  if (given(o.date_option)) s.date = *parse_date(o.date);
+  if (given(o.mode_option)) s.mode = *parse_mode(o.mode);
   if (given(o.freq_option)) {
     s.khz = parse_khz(o.freq);
     s.band = band_of_khz(*s.khz);
-  } else {
+  } else if (given(o.band_option)) {
     s.band = parse_band(o.band);
   }
   if (given(o.offset_option)) s.utc_offset = *parse_utc_offset(o.utc_offset);
   if (given(o.contest_option)) s.contest = *cabrillo_contest(o.contest);
-  if (o.format != "cabrillo") return s;
   auto list = [](CabrilloList l) { return [l](const std::string& v) { return cabrillo_value(l, v); }; };
   const auto& c = o.cabrillo_options;
   s.power = as_written(c[0].first, o.power, list(CabrilloList::power));
@@ -136,6 +167,7 @@ ExportSettings settings_of(const ExportCommandOptions& o) {
   s.grid_locator = as_written(c[5].first, o.grid_locator, cabrillo_grid_locator);
   s.email = as_written(c[6].first, o.email, cabrillo_email);
   for (const std::string& line : o.soapbox) s.soapbox.push_back(*cabrillo_text(line));
+  s.created = created_time();
   return s;
 }
 
@@ -158,20 +190,14 @@ int run_export(const ExportCommandOptions& o, std::ostream& out, std::ostream& e
   if (file.decoded.fault == logfile::Fault::too_many_lines)
     err << "logbook-report: " << base::shown_name(o.file) << ": " << report.lines.size()
         << " log lines, more than the " << logfile::kMaxLines << " logbook loads\n";
-  std::string text;
   LeftOut left_out = count_left_out(report);
-  if (o.format == "csv") {
-    text = csv_header() + csv_rows(file, true);
-  } else {
-    ExportSettings settings = settings_of(o);
-    ExportLog log = export_log(report, settings.date, settings.utc_offset);
-    if (!log.error.empty()) {
-      err << "logbook-report: " << base::shown_name(o.file) << ": " << log.error
-          << "; nothing written (see logbook-report check)\n";
-      return kExitTrouble;
-    }
-    text = o.format == "cabrillo" ? cabrillo(report, log, settings) : adif(log, settings, created_time());
+  Written written = find_format(o.format)->write(file, settings_of(o));
+  if (!written.error.empty()) {
+    err << "logbook-report: " << base::shown_name(o.file) << ": " << written.error
+        << "; nothing written (see logbook-report check)\n";
+    return kExitTrouble;
   }
+  const std::string& text = written.text;
   if (to_file) {
     std::string error = write_file_replacing(o.output, text);
     if (!error.empty()) {
@@ -235,38 +261,41 @@ void add_cabrillo_options(CLI::App& app, ExportCommandOptions& o) {
        "--soapbox"});
 }
 
+// "Formats:" and a line per format the export writes.
+std::string formats_help() {
+  std::string help = "Formats:\n";
+  std::size_t width = 0;
+  for (const Format* f : export_formats()) width = std::max(width, f->name.size());
+  for (const Format* f : export_formats())
+    help += "  " + std::string(f->name) + std::string(width + 2 - f->name.size(), ' ') +
+            std::string(f->help) + "\n";
+  return help;
+}
+
 }  // namespace
 
 Command add_export(CLI::App& parent) {
   auto o = std::make_shared<ExportCommandOptions>();
   CLI::App& app = add_subcommand(
       parent, "export", "Export contacts as Cabrillo, ADIF or CSV",
-      "Formats:\n"
-      "  cabrillo  Cabrillo 3.0 for a contest sponsor: START-OF-LOG: 3.0, CREATED-BY, CONTEST (--contest, "
-      "required), CALLSIGN (the team's), CATEGORY-OPERATOR: MULTI-OP, CATEGORY-BAND (of --band or --freq), "
-      "CATEGORY-MODE (--mode), CATEGORY-POWER, CATEGORY-STATION and CATEGORY-TRANSMITTER (--power, "
-      "--station, --transmitter), CLAIMED-SCORE, CLUB, LOCATION, GRID-LOCATOR (--club, --location, "
-      "--grid-locator), OPERATORS (the members' own call signs), NAME (member 1's full name), EMAIL "
-      "(--email), SOAPBOX (--soapbox, once per line), one QSO: line per contact (freq, mode, date, time, "
-      "call and exchange sent, call and exchange received), END-OF-LOG:; values as Cabrillo 3.0 lists "
-      "them\n"
-      "  adif      ADIF 3.1.4 (ADI) for a logbook: a header (ADIF_VER, PROGRAMID, PROGRAMVERSION, "
-      "CREATED_TIMESTAMP) and per contact CALL, QSO_DATE, TIME_ON, BAND, FREQ (in MHz, with --freq), MODE, "
-      "STX_STRING, SRX_STRING, STATION_CALLSIGN, CONTEST_ID (with --contest)\n"
-      "  csv       the contact lines: file, team, nn, time, call, received, sent (RFC 4180, UTF-8)\n"
-      "Cabrillo and ADIF are ASCII with lines ending in CR LF; Cyrillic is transliterated as in Russian "
-      "passports (ICAO Doc 9303). The log holds no date, band or mode: for these two formats give --date, "
-      "--mode and --band or --freq. The log's times are taken as UTC unless --utc-offset gives the zone "
-      "they were kept in. Lines that are no contact (the empty line, keyword lines) are left out and "
-      "counted on standard error. CREATED_TIMESTAMP is the time of the run, or SOURCE_DATE_EPOCH when "
-      "set.\n\n"
-      "Exit status: 0 when the output was written; 2 when the file cannot be read or decoded, a contact has "
-      "no valid time or call, or the output cannot be written (an output file is then left as it was).",
+      formats_help() +
+          "Cabrillo and ADIF are ASCII with lines ending in CR LF; Cyrillic is transliterated as in Russian "
+          "passports (ICAO Doc 9303). The log holds no date, band or mode: for these two formats give "
+          "--date, "
+          "--mode and --band or --freq. The log's times are taken as UTC unless --utc-offset gives the zone "
+          "they were kept in. Lines that are no contact (the empty line, keyword lines) are left out and "
+          "counted on standard error. CREATED_TIMESTAMP is the time of the run, or SOURCE_DATE_EPOCH when "
+          "set.\n\n"
+          "Exit status: 0 when the output was written; 2 when the file cannot be read or decoded, a contact "
+          "has "
+          "no valid time or call, or the output cannot be written (an output file is then left as it was).",
       false);
   add_key_option(app, o->key);
-  app.add_option("--format", o->format, wrap_help("Output format: cabrillo, adif or csv"))
+  std::vector<std::string> names;
+  for (const Format* f : export_formats()) names.emplace_back(f->name);
+  app.add_option("--format", o->format, wrap_help("Output format: " + format_names(export_formats())))
       ->required()
-      ->check(CLI::IsMember({"cabrillo", "adif", "csv"}))
+      ->check(CLI::IsMember(names))
       ->type_name("FORMAT");
   o->output_option =
       app.add_option("-o,--output", o->output,

@@ -2,6 +2,7 @@
 // --mode, --band, --freq and --utc-offset, each read from its text with nullopt for a bad value.
 #pragma once
 #include <chrono>
+#include <ctime>
 #include <optional>
 #include <span>
 #include <string>
@@ -62,6 +63,7 @@ struct ExportSettings {
   std::string power, station, transmitter;  // CATEGORY-POWER, -STATION, -TRANSMITTER
   std::string club, location, grid_locator, email;
   std::vector<std::string> soapbox;  // one SOAPBOX: line each
+  std::time_t created = 0;           // the run's time: ADIF's CREATED_TIMESTAMP
 };
 
 }  // namespace report
