@@ -11,6 +11,7 @@
 #include "logfile/codec.h"
 #include "logfile/log_name.h"
 #include "report/exit_status.h"
+#include "report/export/formats.h"
 #include "report/import/import_log.h"
 #include "report/key_option.h"
 #include "report/output_file.h"
@@ -50,11 +51,10 @@ int run_import(const ImportCommandOptions& o, std::ostream& out, std::ostream& e
     err << "logbook-report: " << name << ": " << input.reason << '\n';
     return kExitTrouble;
   }
-  std::optional<import::Format> format;
-  if (o.format_option->count() > 0)
-    format = o.format == "adif" ? import::Format::adif : import::Format::cabrillo;
-  import::Imported imported =
-      import::import_log(input.bytes, format, o.skip_bad ? import::Refused::skip : import::Refused::fail);
+  const import::Refused refused = o.skip_bad ? import::Refused::skip : import::Refused::fail;
+  import::Imported imported = o.format_option->count() > 0
+                                  ? find_format(o.format)->read(input.bytes, refused)
+                                  : import::import_log(input.bytes, std::nullopt, refused);
   if (!imported.error.empty()) {
     err << "logbook-report: " << name << ": " << imported.error << "; nothing written\n";
     return imported.too_many ? kExitFindings : kExitTrouble;
@@ -62,7 +62,7 @@ int run_import(const ImportCommandOptions& o, std::ostream& out, std::ostream& e
   list(err, name, imported.ignored, "ignored");
   list(err, name, imported.refused, o.skip_bad ? "skipped" : "refused");
   if (!imported.refused.empty() && !o.skip_bad) {
-    err << "logbook-report: " << name << ": " << base::counted(imported.refused.size(), "line")
+    err << "logbook-report: " << name << ": " << base::counted(imported.refused.size(), "line", "lines")
         << " that a report cannot hold as written; nothing written (--skip-bad writes the rest)\n";
     return kExitFindings;
   }
@@ -95,12 +95,15 @@ int run_import(const ImportCommandOptions& o, std::ostream& out, std::ostream& e
   }
   std::string days;
   if (imported.dates.size() > 1)
-    days = " on " + base::counted(imported.dates.size(), "UTC day") + " (" + imported.dates.front() + " to " +
-           imported.dates.back() + "; the log keeps no date, so check's dupe rule reads the times alone)";
+    days = " on " + base::counted(imported.dates.size(), "UTC day", "UTC days") + " (" +
+           imported.dates.front() + " to " + imported.dates.back() +
+           "; the log keeps no date, so check's dupe rule reads the times alone)";
   err << "logbook-report: " << (target == "-" ? std::string("standard output") : base::shown_name(target))
-      << ": " << base::counted(imported.report.lines.size(), "contact") << days << " from the "
+      << ": " << base::counted(imported.report.lines.size(), "contact", "contacts") << days << " from the "
       << import::format_title(imported.format) << " log " << name
-      << (imported.refused.empty() ? "" : ", " + base::counted(imported.refused.size(), "line") + " skipped")
+      << (imported.refused.empty()
+              ? ""
+              : ", " + base::counted(imported.refused.size(), "line", "lines") + " skipped")
       << '\n';
   return kExitOk;
 }
@@ -131,11 +134,13 @@ Command add_import(CLI::App& parent) {
       "be written.",
       false);
   add_key_option(app, o->key);
-  o->format_option =
-      app.add_option("--format", o->format,
-                     wrap_help("The format of FILE: cabrillo or adif (default: found from the content)"))
-          ->check(CLI::IsMember({"cabrillo", "adif"}))
-          ->type_name("FORMAT");
+  std::vector<std::string> names;
+  for (const Format* f : import_formats()) names.emplace_back(f->name);
+  o->format_option = app.add_option("--format", o->format,
+                                    wrap_help("The format of FILE: " + format_names(import_formats()) +
+                                              " (default: found from the content)"))
+                         ->check(CLI::IsMember(names))
+                         ->type_name("FORMAT");
   o->output_option =
       app.add_option("-o,--output", o->output,
                      wrap_help("The report file to write (default: CALL.log by the entry's call sign); - "

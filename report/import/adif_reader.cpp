@@ -30,8 +30,21 @@ class Scanner {
   explicit Scanner(std::string_view bytes) : bytes_(bytes) {}
 
   // The next tag from pos on; false at the end of the input. A "<" that begins no tag of ADIF's form is
-  // an error: error() then says where and why.
-  bool next(Tag& tag) {
+  // an error (error() then says where and why), except in the header's free text while `in_text`.
+  bool next(Tag& tag, bool in_text) {
+    for (;;) {
+      if (scan(tag)) return true;
+      if (error_.empty() || !in_text) return false;
+      error_.clear();
+      pos_ = failed_at_ + 1;
+    }
+  }
+
+  const std::string& error() const { return error_; }
+  std::size_t line_of(std::size_t offset) { return line_at(bytes_, offset, counted_to_, line_); }
+
+ private:
+  bool scan(Tag& tag) {
     std::size_t lt = bytes_.find('<', pos_);
     if (lt == std::string_view::npos) return false;
     std::size_t gt = bytes_.find('>', lt);
@@ -64,17 +77,14 @@ class Scanner {
     return true;
   }
 
-  const std::string& error() const { return error_; }
-  std::size_t line_of(std::size_t offset) { return line_at(bytes_, offset, counted_to_, line_); }
-
- private:
   bool fail(std::size_t offset, std::string why) {
+    failed_at_ = offset;
     error_ = "line " + std::to_string(line_of(offset)) + ": " + why;
     return false;
   }
 
   std::string_view bytes_;
-  std::size_t pos_ = 0;
+  std::size_t pos_ = 0, failed_at_ = 0;
   std::string error_;
   std::size_t counted_to_ = 0, line_ = 1;
 };
@@ -153,7 +163,9 @@ SourceLog read_adif(std::string_view bytes) {
   Record record;
   std::size_t record_line = 0;
   Tag tag;
-  while (scan.next(tag)) {
+  bool any = false;
+  while (scan.next(tag, header)) {
+    any = true;
     if (tag.kind == Tag::eoh) {
       if (!header) {
         log.error = "line " + std::to_string(scan.line_of(tag.offset)) + ": <EOH> where no header was begun";
@@ -173,6 +185,10 @@ SourceLog read_adif(std::string_view bytes) {
   }
   if (!scan.error().empty()) {
     log.error = scan.error();
+    return log;
+  }
+  if (!any) {
+    log.error = "no ADIF field (<NAME:LENGTH>value) in it";
     return log;
   }
   if (!record.empty()) {

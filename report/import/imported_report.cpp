@@ -232,8 +232,8 @@ Imported fit_report(const SourceLog& log, Refused refused) {
     }
   }
   if (keep > logfile::kMaxLines) {
-    out.error = base::counted(keep, "contact") + ", more than the " + std::to_string(logfile::kMaxLines) +
-                " a log holds";
+    out.error = base::counted(keep, "contact", "contacts") + ", more than the " +
+                std::to_string(logfile::kMaxLines) + " a log holds";
     out.too_many = true;
     out.report.lines.clear();
     out.line_reasons.clear();
