@@ -397,7 +397,10 @@ bool have_log() {
   // No file, or a file without log lines: a new log is offered.
   if (r != LoadResult::no_memory) {
     if (myio1::message(28, 5, " Create a new file ? ") != 1) return false;
-    if (create() == 0) return true;
+    if (create() == 0) {
+      undo_new_log();  // a new log's history is its own, though its first line may be the last log's
+      return true;
+    }
   }
   // The file's lines, or the new log's first line, did not fit in memory: as for a new line without
   // memory, the box, no log, and the program goes on.
