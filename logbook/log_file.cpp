@@ -68,7 +68,7 @@ std::string with_name(const std::string& prefix, std::string name, const std::st
 // A yes/no box in the middle of the screen, row 10; true for yes.
 bool question(const std::string& text) {
   const int x = (80 - static_cast<int>(text.size()) - 2) / 2 + 1;
-  return myio1::message(static_cast<u8>(std::max(1, x)), 10, text.c_str()) == 1;
+  return myio1::question(static_cast<u8>(std::max(1, x)), 10, text.c_str()) == 1;
 }
 
 // The recovery notice, a box where the question about an unsaved log stands, until a key.
