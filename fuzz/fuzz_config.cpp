@@ -4,6 +4,7 @@
 // entry is one line's name and value, and every message names what it refuses without a control byte of
 // the file reaching the terminal. A broken promise aborts with a description, so that libFuzzer keeps the
 // input.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,10 +66,9 @@ void check_program(std::string_view bytes) {
   CLI::App app("fuzz", "logbook-report");
   app.require_subcommand(0, 1);
   report::add_config_file(app);
-  report::add_show(app);
-  report::add_check(app);
-  report::add_export(app);
-  report::add_judge(app);
+  // The commands own the variables their options fill: kept for the parse.
+  const report::Command commands[] = {report::add_show(app), report::add_check(app), report::add_export(app),
+                                      report::add_judge(app)};
   const char* argv[] = {"logbook-report", "check", "none.log"};
   std::ostringstream err;
   try {
@@ -77,16 +77,20 @@ void check_program(std::string_view bytes) {
     check_shown("a refusal", e.what());
   }
   check_shown("a line on standard error", err.str());
+  (void)commands;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string dir = keyfuzz::enter_temp_dir("fuzz_config");
-  if (dir.empty()) std::abort();
+  // The run's own directory, entered for each input and left again: libFuzzer's paths may be relative.
+  static const std::string dir = keyfuzz::temp_dir_for_process("fuzz_config");
+  static const int start = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir.empty() || start < 0 || ::chdir(dir.c_str()) != 0) std::abort();
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   check_text(bytes);
   check_program(bytes);
+  if (::fchdir(start) != 0) std::abort();
   report::judge::KeysFile keys = report::judge::parse_keys(bytes, "keys.txt");
   check_shown("a keys file's error", keys.error);
   return 0;
