@@ -1,5 +1,5 @@
-# Installation and the Debian package: both programs to bin/, their manual pages to share/man/man1/, the
-# README, the changelog and the copyright to share/doc/logbook/; `cpack -G DEB` (make deb) packs the same
+# Installation and the Debian package: both programs to bin/, their manual pages to share/man/man1/,
+# logbook-report's catalogues to share/locale/LANG/LC_MESSAGES/, the README, the changelog and the copyright to share/doc/logbook/; `cpack -G DEB` (make deb) packs the same
 # tree as logbook_VERSION_ARCH.deb. The version is the project's; the maintainer and the release date are
 # those of the latest entry of packaging/changelog, which is in Debian's format.
 include(GNUInstallDirs)
@@ -18,6 +18,10 @@ endif()
 
 find_program(GZIP gzip REQUIRED)
 add_subdirectory(${PROJECT_SOURCE_DIR}/man ${PROJECT_BINARY_DIR}/man)
+add_subdirectory(${PROJECT_SOURCE_DIR}/po ${PROJECT_BINARY_DIR}/po)
+if(TARGET logbook-report)
+  add_dependencies(logbook-report translations)  # the build tree's program finds its catalogue
+endif()
 
 # The Debian changelog, compressed as the package ships it.
 set(LOGBOOK_CHANGELOG_GZ ${PROJECT_BINARY_DIR}/packaging/changelog.gz)
@@ -35,7 +39,7 @@ add_custom_target(changelog_gz ALL DEPENDS ${LOGBOOK_CHANGELOG_GZ})
 # installing or packing (cpack) does not build the whole tree, tests and benchmarks included, first.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 add_custom_target(install_files)
-add_dependencies(install_files logbook man_pages changelog_gz)
+add_dependencies(install_files logbook man_pages changelog_gz translations)
 
 install(TARGETS logbook RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${LOGBOOK_MAN_DIR}/logbook.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

@@ -40,9 +40,9 @@ class LineChecker {
   [[gnu::cold]] void add_dupe(std::size_t i, const Line& line, const Dupe& d) {
     out_.push_back({i + 1, Severity::warning,
                     "dupe: " + cp866_to_utf8(logfile::trim_right(field_text(line, 2))) + " again " +
-                        base::counted(static_cast<std::size_t>(d.minutes), "minute") + " after line " +
-                        std::to_string(d.earlier + 1) + " (window " +
-                        base::counted(static_cast<std::size_t>(window_), "minute") + ")"});
+                        base::counted(static_cast<std::size_t>(d.minutes), "minute", "minutes") +
+                        " after line " + std::to_string(d.earlier + 1) + " (window " +
+                        base::counted(static_cast<std::size_t>(window_), "minute", "minutes") + ")"});
   }
 
   std::vector<Finding>& out_;

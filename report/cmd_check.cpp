@@ -46,9 +46,9 @@ std::string format_findings(const std::string& path, const std::vector<Finding>&
     errors += error ? 1 : 0;
     out += name + ":" + std::to_string(f.line) + (error ? ": error: " : ": warning: ") + f.message + "\n";
   }
-  out += name + ": " + base::counted(errors, "error") + ", " +
-         base::counted(findings.size() - errors, "warning") + "; " + base::counted(lines, "line") + ", " +
-         base::counted(contacts, "contact") + "\n";
+  out += name + ": " + base::counted(errors, "error", "errors") + ", " +
+         base::counted(findings.size() - errors, "warning", "warnings") + "; " +
+         base::counted(lines, "line", "lines") + ", " + base::counted(contacts, "contact", "contacts") + "\n";
   return out;
 }
 

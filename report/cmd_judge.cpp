@@ -149,7 +149,7 @@ int run_judge(const JudgeCommandOptions& o, std::ostream& out, std::ostream& err
       err << "logbook-report: " << base::shown_name(teams[t].file) << ": " << read.notes[t] << '\n';
   }
   if (!any) {
-    err << "logbook-report: no readable report among " << base::counted(teams.size(), "file")
+    err << "logbook-report: no readable report among " << base::counted(teams.size(), "file", "files")
         << "; nothing written\n";
     return kExitTrouble;
   }
@@ -168,7 +168,7 @@ int run_judge(const JudgeCommandOptions& o, std::ostream& out, std::ostream& err
     err << "logbook-report: the old results came to hold a file the judge did not write; they are kept in "
         << base::shown_name(kept) << "\n";
   double took = std::chrono::duration<double>(Clock::now() - start).count();
-  out << "judged " << base::counted(teams.size(), "report") << " in " << seconds_text(took) << ": "
+  out << "judged " << base::counted(teams.size(), "report", "reports") << " in " << seconds_text(took) << ": "
       << judge::summary_line(teams, results) << "; results in " << base::shown_name(dir) << "/\n";
   return kExitOk;
 }

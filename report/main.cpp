@@ -20,6 +20,7 @@
 #include "report/command_line.h"
 #include "report/config_file.h"
 #include "report/exit_status.h"
+#include "report/locale_setup.h"
 #include "report/serve/cmd_serve.h"
 
 int main(int argc, char** argv) {
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
   // A write past the file size limit (ulimit -f) fails with EFBIG as a full disk would, instead of ending
   // the process between the temporary and the rename.
   std::signal(SIGXFSZ, SIG_IGN);
+  use_the_locale();
   CLI::App app("Shows, checks, exports and judges the report files (TEAM.log) of logbook.", "logbook-report");
   app.set_version_flag("--version", std::string("logbook-report ") + LOGBOOK_VERSION,
                        "Show the version and exit");

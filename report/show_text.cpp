@@ -91,8 +91,8 @@ std::string show_text(const ReportFile& file) {
     append_field(out, "Sports rank", record_field(m.rank));
     append_field(out, "Call sign", record_field(m.callsign));
   }
-  out += "\nLog: " + base::counted(report.lines.size(), "line") + ", " +
-         base::counted(count_contacts(report), "contact");
+  out += "\nLog: " + base::counted(report.lines.size(), "line", "lines") + ", " +
+         base::counted(count_contacts(report), "contact", "contacts");
   if (report.lines.size() > logfile::kMaxLines)
     out += " (more than the " + std::to_string(logfile::kMaxLines) + " logbook loads)";
   out += "\n  Line  NN   Time  Call  Received  Sent\n";

@@ -82,10 +82,11 @@ std::string left_out_line(const std::string& path, const LeftOut& left_out) {
   std::size_t n = left_out.empty_lines + left_out.keyword_lines;
   if (n == 0) return {};
   std::string kinds;
-  if (left_out.empty_lines > 0) kinds = base::counted(left_out.empty_lines, "empty line");
+  if (left_out.empty_lines > 0) kinds = base::counted(left_out.empty_lines, "empty line", "empty lines");
   if (left_out.keyword_lines > 0)
-    kinds += (kinds.empty() ? "" : ", ") + base::counted(left_out.keyword_lines, "keyword line");
-  return "logbook-report: " + base::shown_name(path) + ": " + base::counted(n, "line") +
+    kinds +=
+        (kinds.empty() ? "" : ", ") + base::counted(left_out.keyword_lines, "keyword line", "keyword lines");
+  return "logbook-report: " + base::shown_name(path) + ": " + base::counted(n, "line", "lines") +
          " left out, no contact (" + kinds + ")";
 }
 

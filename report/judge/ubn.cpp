@@ -32,7 +32,7 @@ std::string entry(const std::vector<Team>& teams, int team, const LineVerdict& v
 
 std::string section(const std::string& title, const std::vector<std::string>& entries) {
   if (entries.empty()) return "";
-  std::string out = "\n" + title + ": " + base::counted(entries.size(), "line") + "\n" + "Line  " +
+  std::string out = "\n" + title + ": " + base::counted(entries.size(), "line", "lines") + "\n" + "Line  " +
                     padded("Own line", logfile::kLineLen) + "  " +
                     padded("Partner's line (or the line repeated)", kPartnerWidth) + "  Reason\n";
   for (const std::string& e : entries) out += e;

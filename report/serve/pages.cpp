@@ -65,8 +65,8 @@ std::string back_link() {
 }
 
 std::string counts(const Submission& s) {
-  return base::counted(static_cast<std::size_t>(s.errors), "error") + ", " +
-         base::counted(static_cast<std::size_t>(s.warnings), "warning");
+  return base::counted(static_cast<std::size_t>(s.errors), "error", "errors") + ", " +
+         base::counted(static_cast<std::size_t>(s.warnings), "warning", "warnings");
 }
 
 std::string download(const Submission& s) {

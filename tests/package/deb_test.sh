@@ -49,6 +49,8 @@ done
 # Exactly these files, owned by root, with Debian's modes.
 expected=(./usr/share/doc/logbook/README.md ./usr/share/doc/logbook/changelog.gz ./usr/share/doc/logbook/copyright)
 for p in "${programs[@]}"; do expected+=("./usr/bin/$p" "./usr/share/man/man1/$p.1.gz"); done
+# logbook-report's Russian catalogue.
+[[ " ${programs[*]} " == *" logbook-report "* ]] && expected+=(./usr/share/locale/ru/LC_MESSAGES/logbook-report.mo)
 want=$(printf '%s\n' "${expected[@]}" | sort)
 contents=$(dpkg-deb --contents "$deb")
 got=$(awk '$1 !~ /^d/ { print $6 }' <<<"$contents" | sort)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# `make install` with PREFIX and DESTDIR puts exactly the programs, their manual pages and the documents
-# under DESTDIR/PREFIX; the installed programs run (--version, --help), and the installed manual pages
+# `make install` with PREFIX and DESTDIR puts exactly the programs, their manual pages, logbook-report's
+# catalogue and the documents under DESTDIR/PREFIX; the installed programs run (--version, --help), and the installed manual pages
 # render without a warning on the terminal, ASCII and PostScript devices and through man -l.
 # usage: install_test.sh SOURCE_DIR BUILD_DIR VERSION PROGRAM...
 set -euo pipefail
@@ -18,6 +18,8 @@ make -C "$source_dir" --no-print-directory install BUILD="$build_dir" PREFIX="$p
 # Exactly these files, all of them under DESTDIR/PREFIX.
 expected=(share/doc/logbook/README.md share/doc/logbook/changelog.gz share/doc/logbook/copyright)
 for p in "${programs[@]}"; do expected+=("bin/$p" "share/man/man1/$p.1.gz"); done
+# logbook-report's Russian catalogue.
+[[ " ${programs[*]} " == *" logbook-report "* ]] && expected+=(share/locale/ru/LC_MESSAGES/logbook-report.mo)
 want=$(printf "$root/dest$prefix/%s\n" "${expected[@]}" | sort)
 got=$(find "$root/dest" ! -type d | sort)
 [ "$want" = "$got" ] || fail "installed files differ (< expected, > installed):

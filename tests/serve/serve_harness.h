@@ -90,6 +90,8 @@ class Server {
       ::close(pipe_fds[0]);
       ::close(pipe_fds[1]);
       ::unsetenv("LOGBOOK_KEY");
+      for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"}) ::unsetenv(name);
+      ::setenv("LANG", "C", 1);  // the English pages and messages the tests read
       std::vector<char*> argv;
       for (std::string& a : argv_s) argv.push_back(a.data());
       argv.push_back(nullptr);
