@@ -78,7 +78,7 @@ TEST_F(Cli, UsageErrorsAreOneLineNamingTheProgramAndHelpIsACommand) {
     int status;
     const char* first_line;  // of standard error for status 2, else of standard output; a prefix
   } cases[] = {
-      {{}, 2, "logbook-report: a command is required: show, check, export, judge, serve or help"},
+      {{}, 2, "logbook-report: a command is required: show, check, export, import, judge, serve or help"},
       {{"shwo", "good.log"}, 2, "logbook-report: unknown command 'shwo' (did you mean 'show'?)"},
       {{"chekc", "good.log"}, 2, "logbook-report: unknown command 'chekc' (did you mean 'check'?)"},
       {{"--config", "none.ini", "exprot"},
@@ -89,7 +89,7 @@ TEST_F(Cli, UsageErrorsAreOneLineNamingTheProgramAndHelpIsACommand) {
        "logbook-report: unknown command 'frobnicate' (the commands are show, check, export"},
       {{"--key", "K", "show", "good.log"},
        2,
-       "logbook-report: --key is an option of show, check, export, judge"},  // and of later commands
+       "logbook-report: --key is an option of show, check, export, import, judge"},  // and of later commands
       {{"--bogus", "show", "good.log"}, 2, "logbook-report: unknown option --bogus"},
       {{"help"}, 0, "Shows, checks, exports and judges the report files"},
       {{"help", "check"}, 0, "Check reports before they are sent"},
