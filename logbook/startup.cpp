@@ -16,6 +16,7 @@
 #include "logbook/dupe.h"
 #include "logbook/entry.h"
 #include "logbook/log.h"
+#include "logbook/log_guard.h"
 #include "logbook/logname.h"
 #include "logbook/menu_tree.h"
 #include "logbook/recovery.h"
@@ -174,6 +175,7 @@ void reset_run_state() {
   g_status = StatusSettings{};
   g_loaded = LoadedFile{};
   g_undo = UndoHistory{};
+  guard_release();
   status_reset();
 }
 
