@@ -13,7 +13,7 @@ programs=("$@")
 make_scratch
 out=$scratch
 
-cpack --config "$build_dir/CPackConfig.cmake" -G DEB -B "$out" >"$out/cpack.out" 2>&1 ||
+cpack --config "$build_dir/CPackConfig.cmake" -G DEB -D CPACK_DEBIAN_PACKAGE_DEBUG=ON -B "$out" >"$out/cpack.out" 2>&1 ||
   { cat "$out/cpack.out" >&2; fail "cpack failed"; }
 arch=$(dpkg --print-architecture)
 deb="$out/logbook_${version}_${arch}.deb"
