@@ -12,7 +12,7 @@ namespace report {
 namespace {
 
 // What the word after an option is.
-enum class Value { none, words, directory, files, report_files, output, config };
+enum class Value { none, words, directory, files, report_files, imported_files, output, config };
 
 struct Completed {
   std::string names;  // "--format" or "-o|--output": a pattern of bash's case
@@ -62,7 +62,7 @@ Completed completed(const CLI::Option& o, bool in_export) {
   } else if (o.check_lname("config")) {
     c.value = Value::config;
   } else if (o.check_lname("output")) {
-    c.value = Value::output;
+    c.value = in_export ? Value::output : Value::report_files;  // import writes a report file
   } else if (kind == "DIR") {
     c.value = Value::directory;
   } else if (kind == "FILE") {
@@ -84,7 +84,7 @@ std::vector<Completed> options_of(const CLI::App& app) {
 Value positional_value(const CLI::App& app) {
   for (const CLI::Option* o : app.get_options([](const CLI::Option* o) { return !o->nonpositional(); })) {
     if (o->get_name() == "COMMAND") return Value::words;
-    return Value::report_files;
+    return app.get_name() == "import" ? Value::imported_files : Value::report_files;
   }
   return Value::none;
 }
@@ -115,6 +115,12 @@ std::string offer(const Completed& c) {
       return "_logbook_report_files \"$(_logbook_report_extensions \"$format\")\"";
     case Value::report_files:
       return "_logbook_report_files log";
+    case Value::imported_files: {
+      std::string exts;  // of the formats import reads
+      for (const Format* f : import_formats())
+        for (std::string_view e : f->extensions) exts += (exts.empty() ? "" : " ") + std::string(e);
+      return "_logbook_report_files \"" + exts + "\"";
+    }
     case Value::none:
       break;
   }
@@ -255,10 +261,10 @@ _logbook_report_files() {
   for (const CLI::App* c : commands) {
     const Value v = positional_value(*c);
     if (v == Value::none) continue;
-    s += "    " + c->get_name() + ") " +
-         (v == Value::words ? "_logbook_report_words \"" + command_names + "\""
-                            : std::string("_logbook_report_files log")) +
-         " ;;\n";
+    Completed positional;
+    positional.value = v;
+    positional.words = command_names;
+    s += "    " + c->get_name() + ") " + offer(positional) + " ;;\n";
   }
   s += "  esac\n"
        "}\n\n"

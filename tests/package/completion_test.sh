@@ -3,10 +3,14 @@
 # function, and the function, given COMP_WORDS and COMP_CWORD as bash gives them, offers the commands, the
 # options of the command typed, the values an option lists (export's formats from the formats table),
 # report files and directories, and for export's -o the files of the format asked for.
-# usage: completion_test.sh COMPLETION_FILE
+# usage: completion_test.sh COMPLETION_FILE LOGBOOK_REPORT
 set -uo pipefail
 . "$(dirname "$0")/lib.sh"
-completion=$1
+completion=$1 report=$2
+# The commands that --help lists.
+commands=$("$report" --help | awk '/^[A-Za-z].*:$/ { in_list = ($0 == "Subcommands:"); next }
+                                  in_list && /^  [a-z]/ { print $1 }' | sort | paste -sd ' ')
+[[ " $commands " == *" export "* ]] || fail "logbook-report --help lists no commands: $commands"
 [ -f "$completion" ] || fail "no completion file $completion"
 make_scratch
 cd "$scratch" || fail "cannot enter $scratch"
@@ -39,7 +43,7 @@ expect() {
 }
 
 # Commands.
-expect "check export help judge serve show" logbook-report ""
+expect "$commands" logbook-report ""
 expect "export" logbook-report ex
 expect "check" logbook-report --config logbook-report.ini ch # the value of --config is no command
 expect "export" logbook-report help ex
@@ -65,5 +69,10 @@ expect "RK3A.adi reports sub.d" logbook-report export --format adif -o ""
 expect "RK3A.cbr RK3A.log reports rk3b.LOG sub.d" logbook-report export --format cabrillo --output ""
 expect "RK3A.csv" logbook-report export --format csv -o RK3A.c
 expect "reports sub.d" logbook-report judge --out ""
+# import reads the files of the formats it takes, and writes a report file.
+if [[ " $commands " == *" import "* ]]; then
+  expect "RK3A.adi RK3A.cbr RK3A.log reports rk3b.LOG sub.d" logbook-report import ""
+  expect "RK3A.log reports rk3b.LOG sub.d" logbook-report import RK3A.cbr -o ""
+fi
 expect "logbook-report.ini reports sub.d" logbook-report --config ""
 exit $status
