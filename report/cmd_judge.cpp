@@ -282,8 +282,8 @@ Command add_judge(CLI::App& parent) {
   app.add_option(
          "--keys", o->keys_file,
          wrap_help("File of the teams' own keys: lines \"FILE-NAME KEY\" (a report's file name without "
-                   "its directory, a blank, the key), # comments; a report not named there is read "
-                   "with --key. No key is ever printed"))
+                   "its directory, a blank, the key), # comments; a backslash before a blank keeps it "
+                   "(RK3A\\ club.log); a report not named there is read with --key. No key is ever printed"))
       ->type_name("FILE");
   app.add_option("--resubmitted", o->resubmitted,
                  wrap_help("Two reports of one team: fail (default; nothing written) or newest (the one "

@@ -288,6 +288,8 @@ TEST(JudgeCommand, EachTeamsOwnKeyFromTheKeysFileIsUsedAndNeverShown) {
     report_test::Run b = judge({"--out", "new", "--keys", "keys.txt", "RA1A.log", "RA1B.log"}, dir);
     EXPECT_EQ(b.status, 2);
     EXPECT_NE(b.err.find(err), std::string::npos) << b.err;
+    EXPECT_EQ(b.err.rfind("logbook-report: ", 0), 0u) << b.err;
+    EXPECT_EQ(b.err.find("logbook-report: logbook-report"), std::string::npos) << b.err;
     EXPECT_EQ(b.err.find("kkkk"), std::string::npos);
     EXPECT_EQ(b.err.find("QwErTyUi"), std::string::npos);
     EXPECT_EQ(b.err.find("AsDfGhJk"), std::string::npos);
@@ -298,6 +300,23 @@ TEST(JudgeCommand, EachTeamsOwnKeyFromTheKeysFileIsUsedAndNeverShown) {
   EXPECT_NE(missing.err.find("nokeys.txt: No such file or directory"), std::string::npos) << missing.err;
   for (const char* f : {"out/results.txt", "out/results.csv", "out/results.html", "out/ubn/RA1A.txt"})
     EXPECT_EQ(report_test::read_file(dir + "/" + f).find("QwErTyUi"), std::string::npos) << f;
+}
+
+// The config file's quoting rule: a backslash before a blank keeps it, in a key and in a file name.
+TEST(JudgeCommand, AKeysFileKeepsAKeysBlanksAndNamesAFileWithABlank) {
+  TempDir tmp;
+  const std::string dir = tmp.path().string();
+  report_test::write_file(dir + "/RA1A club.log",
+                          report_bytes("RA1A", {"001 1200 RA1B 000001 000001"}, logfile::key_of(" wErTyUi")));
+  report_test::write_file(dir + "/RA1B.log",
+                          report_bytes("RA1B", {"001 1200 RA1A 000001 000001"}, logfile::key_of("QwErTyU ")));
+  report_test::write_file(dir + "/keys.txt", "RA1A\\ club.log   \\ wErTyUi\nRA1B.log QwErTyU\\ \n");
+  report_test::Run r = judge({"--out", "out", "--keys", "keys.txt", "."}, dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const std::string csv = report_test::read_file(dir + "/out/results.csv");
+  EXPECT_EQ(csv_row(csv, "RA1A")["confirmed"], "1") << csv;
+  EXPECT_EQ(csv_row(csv, "RA1B")["confirmed"], "1") << csv;
 }
 
 TEST(JudgeCommand, ResubmittedNewestJudgesTheReportModifiedLastAndListsTheOther) {
