@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/shown_name.h"
 #include "console/alloc.h"
 #include "console/driver.h"
 #include "console/hangup_hook.h"
@@ -91,11 +92,12 @@ constexpr char kUsage[] =
     "  fixed block, Shift+F6, an undo or a deletion, until the next key, what it\n"
     "  did; leaving a line, what logbook-report check finds wrong with it.\n";
 
-// A message on standard error, named after the program once (some layers name it in their messages).
+// A message on standard error, named after the program once (some layers name it in their messages). What
+// it quotes from the environment (the terminal type, a path) is shown as base::shown_name shows a name.
 void report(const std::string& msg) {
   constexpr std::string_view kName = "logbook: ";
   std::string out = msg.starts_with(kName) ? msg : std::string(kName) + msg;
-  std::fprintf(stderr, "%s\n", out.c_str());
+  std::fprintf(stderr, "%s\n", base::shown_name(out).c_str());
 }
 
 // What the command line asks for: the options are read up to "--" wherever they stand, in order, and the

@@ -11,6 +11,7 @@
 
 #include "base/counted.h"
 #include "base/shown_name.h"
+#include "report/config_file.h"
 #include "report/exit_status.h"
 #include "report/judge/inputs.h"
 #include "report/judge/keys_file.h"
@@ -35,6 +36,7 @@ struct JudgeCommandOptions {
   std::string resubmitted = "fail";
   std::string clock_correction = "on";
   std::string title, date;
+  std::string settings;  // the config file's line, when the run read one
   judge::Options judging;
 };
 
@@ -121,6 +123,7 @@ int run_judge(const JudgeCommandOptions& o, std::ostream& out, std::ostream& err
   judge::Publication publication;
   publication.title = o.title;
   publication.date = o.date;
+  publication.settings = o.settings;
   std::vector<std::string> same = judge::same_team_reports(read.teams);
   if (!same.empty() && o.resubmitted == "fail") {
     for (const std::string& s : same) err << s << '\n';
@@ -292,7 +295,9 @@ Command add_judge(CLI::App& parent) {
   app.add_option("FILE|DIR", o->inputs, wrap_help("Report files (TEAM.log), or directories of them"))
       ->required()
       ->type_name("");
-  return {&app, [o](std::ostream& out, std::ostream& err) {
+  CLI::App* self = &app;
+  return {&app, [o, self](std::ostream& out, std::ostream& err) {
+            if (std::optional<ConfigUse> use = config_used(*self)) o->settings = settings_line(*use, "judge");
             return run_judge(*o, out, err, ::isatty(STDERR_FILENO) == 1);
           }};
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "report/config_file.h"
 #include "report/exit_status.h"
 #include "report/nearest_name.h"
 
@@ -37,7 +38,7 @@ CommandWord command_word(const CLI::App& app, int argc, const char* const* argv)
       const std::string name = a.substr(0, a.find('='));
       const CLI::Option* o = app.get_option_no_throw(name);
       if (o == nullptr) return {"", name};
-      if (name == a && o->get_type_size_max() > 0) ++i;  // its value is the next word
+      if (name == a && o->get_expected_min() > 0) ++i;  // its value is the next word
       continue;
     }
     return {a, ""};
@@ -88,7 +89,7 @@ std::optional<int> parse_command_line(CLI::App& app, int argc, const char* const
     return kExitTrouble;
   }
   try {
-    app.parse(argc, argv);
+    parse_with_config_file(app, argc, argv, err);
     if (app.get_subcommands().empty())
       throw CLI::RequiredError("a command is required: " + joined(command_names(app)),
                                CLI::ExitCodes::RequiredError);
