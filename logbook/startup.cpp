@@ -90,7 +90,12 @@ constexpr char kUsage[] =
     "  The status line on row 4 shows the QSO count, the duplicate check, Unsaved\n"
     "  while the log holds unsaved changes, and after a save, a dupe, ZEBU, DUPn, a\n"
     "  fixed block, Shift+F6, an undo or a deletion, until the next key, what it\n"
-    "  did; leaving a line, what logbook-report check finds wrong with it.\n";
+    "  did; leaving a line, what logbook-report check finds wrong with it.\n"
+    "\n"
+    "A log that another session has open loads after a box: Y edits it anyway, any\n"
+    "other key goes on read-only. A save never writes over a log file changed since\n"
+    "it was loaded or saved, nor from a read-only session: a box offers to write the\n"
+    "whole log to CALL.log.recovered-YYYYMMDD-HHMMSS instead.\n";
 
 // A message on standard error, named after the program once (some layers name it in their messages). What
 // it quotes from the environment (the terminal type, a path) is shown as base::shown_name shows a name.
