@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "base/counted.h"
+#include "base/messages.h"
 #include "base/shown_name.h"
 #include "report/exit_status.h"
 #include "report/key_option.h"
@@ -44,7 +45,7 @@ std::string format_findings(const std::string& path, const std::vector<Finding>&
   for (const Finding& f : findings) {
     bool error = f.severity == Severity::error;
     errors += error ? 1 : 0;
-    out += name + ":" + std::to_string(f.line) + (error ? ": error: " : ": warning: ") + f.message + "\n";
+    out += name + ":" + std::to_string(f.line) + (error ? _(": error: ") : _(": warning: ")) + f.message + "\n";
   }
   out += name + ": " + base::counted(errors, "error", "errors") + ", " +
          base::counted(findings.size() - errors, "warning", "warnings") + "; " +

@@ -11,6 +11,8 @@
 #include <set>
 #include <vector>
 
+#include "base/messages.h"
+#include "base/text_format.h"
 #include "report/command.h"
 #include "report/nearest_name.h"
 
@@ -30,7 +32,7 @@ std::string unreadable(const std::string& path) {
   else if (S_ISDIR(st.st_mode))
     why = std::strerror(EISDIR);
   else if (!S_ISREG(st.st_mode))
-    why = "not a regular file";
+    why = _("not a regular file");
   ::close(fd);
   return why;
 }
@@ -57,7 +59,7 @@ std::vector<std::string> settable_names(const CLI::App& sub) {
 std::string did_you_mean(const std::string& typed, const std::vector<std::string>& names, const char* open,
                          const char* close) {
   std::string near = nearest_name(typed, names);
-  return near.empty() ? "" : std::string(" (did you mean ") + open + near + close + "?)";
+  return near.empty() ? "" : base::format(_(" (did you mean %s%s%s?)"), open, near.c_str(), close);
 }
 
 // CLI11's reader of INI files with the program's own checks: every key in the section of a subcommand and
@@ -78,8 +80,11 @@ class Reader : public CLI::ConfigBase {
       const bool marker = item.name == "++" || item.name == "--";  // a section's start or end
       if (item.parents.empty()) {
         if (marker) continue;
-        throw refusal(name() + ": " + item.name +
-                      " stands outside a section: put it in the section of its command, such as [export]");
+        throw refusal(
+            name() + ": " +
+            base::format(_("%s stands outside a section: put it in the section of its command, such "
+                           "as [export]"),
+                         item.name.c_str()));
       }
       CLI::App* sub = section(item);
       if (marker) {
@@ -108,11 +113,12 @@ class Reader : public CLI::ConfigBase {
     const std::string shown = "[" + item.parents.front() + "]";
     if (item.parents.size() > 1)
       throw refusal(name() + ": [" + item.parents.front() + "." + item.parents[1] +
-                    "]: a section is one command's name, such as [export]");
+                    "]: " + _("a section is one command's name, such as [export]"));
     std::vector<CLI::App*> subs = program_.get_subcommands([](CLI::App*) { return true; });
     for (CLI::App* sub : subs)
       if (sub->get_name() == item.parents.front()) return sub;
-    throw refusal(name() + ": " + shown + " is no command of " + program_.get_name() +
+    throw refusal(name() + ": " +
+                  base::format(_("%s is no command of %s"), shown.c_str(), program_.get_name().c_str()) +
                   did_you_mean(item.parents.front(), names_of(subs), "[", "]"));
   }
 
@@ -120,8 +126,10 @@ class Reader : public CLI::ConfigBase {
     const std::vector<std::string> names = settable_names(sub);
     for (const std::string& n : names)
       if (n == item.name) return sub.get_option("--" + n);
-    throw refusal(name() + ": [" + sub.get_name() + "] " + item.name + " is no option of " +
-                  program_.get_name() + " " + sub.get_name() + did_you_mean(item.name, names, "", ""));
+    throw refusal(name() + ": [" + sub.get_name() + "] " +
+                  base::format(_("%s is no option of %s %s"), item.name.c_str(), program_.get_name().c_str(),
+                               sub.get_name().c_str()) +
+                  did_you_mean(item.name, names, "", ""));
   }
 
   // An option that the command line gave an option it excludes: the command line wins.
@@ -134,7 +142,7 @@ class Reader : public CLI::ConfigBase {
   void check_values(const CLI::App& sub, CLI::Option& option, const CLI::ConfigItem& item) const {
     const std::string where = name() + ": [" + sub.get_name() + "] " + item.name;
     if (option.get_items_expected_max() <= 1 && item.inputs.size() > 1)
-      throw refusal(where + " is given " + std::to_string(item.inputs.size()) + " times; it takes one value");
+      throw refusal(where + base::format(_(" is given %zu times; it takes one value"), item.inputs.size()));
     for (int i = 0;; ++i) {
       CLI::Validator* v = nullptr;
       try {

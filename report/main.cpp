@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/messages.h"
 #include "report/cmd_check.h"
 #include "report/cmd_export.h"
 #include "report/cmd_help.h"
@@ -50,7 +51,8 @@ int main(int argc, char** argv) {
       if (c.app->parsed()) status = c.run(std::cout, std::cerr);
     std::cout.flush();
     if (!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout)) {
-      std::cerr << "logbook-report: standard output: " << std::strerror(errno ? errno : EIO) << '\n';
+      std::cerr << "logbook-report: " << _("standard output") << ": " << std::strerror(errno ? errno : EIO)
+                << '\n';
       return kExitTrouble;
     }
     return status;
