@@ -35,7 +35,9 @@ struct ExportCommandOptions {
   std::string date, mode, band, freq, utc_offset, contest;
   std::string power, station, transmitter, club, location, grid_locator, email;
   std::vector<std::string> soapbox;
+  bool bom = false;
   CLI::Option* output_option = nullptr;
+  CLI::Option* bom_option = nullptr;
   CLI::Option* date_option = nullptr;
   CLI::Option* mode_option = nullptr;
   CLI::Option* band_option = nullptr;
@@ -84,6 +86,7 @@ std::vector<Gate> gates(const ExportCommandOptions& o) {
                            {FormatOption::utc_offset, o.offset_option, "--utc-offset"},
                            {FormatOption::contest, o.contest_option, "--contest"}};
   for (const auto& [option, name] : o.cabrillo_options) all.push_back({FormatOption::header, option, name});
+  all.push_back({FormatOption::bom, o.bom_option, "--bom"});
   return all;
 }
 
@@ -124,12 +127,28 @@ void check_combination(const ExportCommandOptions& o, const CLI::App& app) {
   for (const Gate& g : gates(o))
     if (!has(format.takes, g.kind) && typed(app, g.option))
       throw CLI::ValidationError(g.name, base::format(_("only for --format %s"), takers(g.kind).c_str()));
+  std::vector<const Need*> missing;
   for (const Need& n : kNeeds)
-    if (has(format.needs, n.kind) && !given_kind(o, n.kind))
-      throw CLI::ValidationError(
-          _(n.option),
-          base::format(_("required for --format %s (%s); or %s in the [export] section of %s"),
-                       std::string(format.name).c_str(), _(n.why), n.key, config_file_name(app).c_str()));
+    if (has(format.needs, n.kind) && !given_kind(o, n.kind)) missing.push_back(&n);
+  if (missing.empty()) return;
+  const std::string file = config_file_name(app);
+  if (missing.size() == 1)
+    throw CLI::ValidationError(
+        _(missing[0]->option),
+        base::format(_("required for --format %s (%s); or %s in the [export] section of %s"),
+                     std::string(format.name).c_str(), _(missing[0]->why), missing[0]->key, file.c_str()));
+  // All of them in one message, so that one run tells what the format needs.
+  std::string options, keys, whys;
+  for (const Need* n : missing) {
+    options += (options.empty() ? "" : ", ") + std::string(_(n->option));
+    keys += (keys.empty() ? "" : ", ") + std::string(n->key);
+    if (whys.find(_(n->why)) == std::string::npos)
+      whys += (whys.empty() ? "" : "; ") + std::string(_(n->why));
+  }
+  throw CLI::ValidationError(base::format(_("--format %s needs %zu values (%s): %s; give them on the command "
+                                            "line, or as %s in the [export] section of %s"),
+                                          std::string(format.name).c_str(), missing.size(), whys.c_str(),
+                                          options.c_str(), keys.c_str(), file.c_str()));
 }
 
 // A Cabrillo option's value as the log writes it, read once more after CLI11 checked it.
@@ -172,16 +191,36 @@ ExportSettings settings_of(const ExportCommandOptions& o) {
   s.email = as_written(c[6].first, o.email, cabrillo_email);
   for (const std::string& line : o.soapbox) s.soapbox.push_back(*cabrillo_text(line));
   s.created = created_time();
+  s.bom = o.bom;
   return s;
 }
 
 int run_export(const ExportCommandOptions& o, std::ostream& out, std::ostream& err) {
   std::optional<logfile::Key> key = take_key(o.key, err);
   if (!key) return kExitTrouble;
+  const Format& format = *find_format(o.format);
   // "-o -" is standard output, as the option's absence is.
   const bool to_file = given(o.output_option) && o.output != "-";
-  if (to_file && same_file(o.output, o.file)) {
-    err << "logbook-report: " << base::shown_name(o.output)
+  OutputName output = output_name(o.output, format);
+  if (to_file && !output.error.empty()) {
+    err << "logbook-report: --output " << o.output << ": " << output.error << _("; nothing written") << "\n";
+    return kExitTrouble;
+  }
+  // One config file serves every format through {ext}; a fixed name must not take another format's
+  // output, as RK3A.cbr would take ADIF.
+  if (const Format* named = to_file ? format_of_file_name(output.path) : nullptr;
+      named != nullptr && named != &format) {
+    err << "logbook-report: " << base::shown_name(output.path) << ": "
+        << base::format(
+               _("the name of a %s file, and --format %s was asked for; nothing written (name it for "
+                 "%s, such as .%s, or give -o or output = NAME.{ext} for every format)"),
+               std::string(named->name).c_str(), std::string(format.name).c_str(),
+               std::string(format.name).c_str(), std::string(format.extensions.front()).c_str())
+        << "\n";
+    return kExitTrouble;
+  }
+  if (to_file && same_file(output.path, o.file)) {
+    err << "logbook-report: " << base::shown_name(output.path)
         << _(": is the report file itself; nothing written") << "\n";
     return kExitTrouble;
   }
@@ -197,7 +236,7 @@ int run_export(const ExportCommandOptions& o, std::ostream& out, std::ostream& e
                         static_cast<std::size_t>(logfile::kMaxLines))
         << "\n";
   LeftOut left_out = count_left_out(report);
-  Written written = find_format(o.format)->write(file, settings_of(o));
+  Written written = format.write(file, settings_of(o));
   if (!written.error.empty()) {
     err << "logbook-report: " << base::shown_name(o.file) << ": " << written.error
         << _("; nothing written (see logbook-report check)") << "\n";
@@ -205,18 +244,20 @@ int run_export(const ExportCommandOptions& o, std::ostream& out, std::ostream& e
   }
   const std::string& text = written.text;
   if (to_file) {
-    std::string error = write_file_replacing(o.output, text);
+    std::string error = write_file_replacing(output.path, text);
     if (!error.empty()) {
-      err << "logbook-report: " << base::shown_name(o.output) << ": " << error << _("; nothing written")
+      err << "logbook-report: " << base::shown_name(output.path) << ": " << error << _("; nothing written")
           << "\n";
       return kExitTrouble;
     }
     // Temporaries of exports killed half-way, once older than a minute (a younger one may be running).
-    const std::string dir = std::filesystem::path(o.output).parent_path().string();
+    const std::string dir = std::filesystem::path(output.path).parent_path().string();
     remove_stale_temporaries(dir.empty() ? "." : dir, std::time(nullptr) - 60);
   } else {
     out << text;
   }
+  for (const std::string& w : written.warnings)
+    err << "logbook-report: " << base::shown_name(o.file) << ": " << w << '\n';
   if (std::string note = left_out_line(o.file, left_out); !note.empty()) err << note << '\n';
   return kExitOk;
 }
@@ -268,6 +309,17 @@ void add_cabrillo_options(CLI::App& app, ExportCommandOptions& o) {
        "--soapbox"});
 }
 
+// ".cbr or .log, .adi or .adif, .csv, .json": every format's extensions.
+std::string extension_list() {
+  std::string list;
+  for (const Format& f : formats()) {
+    list += list.empty() ? "" : ", ";
+    for (std::size_t i = 0; i < f.extensions.size(); ++i)
+      list += (i == 0 ? "." : " or .") + std::string(f.extensions[i]);
+  }
+  return list;
+}
+
 // "Formats:" and a line per format the export writes.
 std::string formats_help() {
   std::string help = "Formats:\n";
@@ -288,14 +340,16 @@ Command add_export(CLI::App& parent) {
       formats_help() +
           "Cabrillo and ADIF are ASCII with lines ending in CR LF; Cyrillic is transliterated as in Russian "
           "passports (ICAO Doc 9303). The log holds no date, band or mode: for these two formats give "
-          "--date, "
-          "--mode and --band or --freq. The log's times are taken as UTC unless --utc-offset gives the zone "
-          "they were kept in. Lines that are no contact (the empty line, keyword lines) are left out and "
-          "counted on standard error. CREATED_TIMESTAMP is the time of the run, or SOURCE_DATE_EPOCH when "
-          "set.\n\n"
+          "--date, --mode and --band or --freq; all that are missing are named at once. Cabrillo's "
+          "frequency column holds the kHz of --freq below 50 MHz, else the band (7000 for 40m; 50, 144, "
+          "432, 1.2G from 6m up, as Cabrillo 3.0 lists them). The log's times are taken as UTC unless "
+          "--utc-offset gives the zone they were kept in; a contact line whose time is earlier than the "
+          "line before's is named on standard error and written where it stands. Lines that are no "
+          "contact (the empty line, keyword lines) are left out and counted on standard error. "
+          "CREATED_TIMESTAMP is the time of the run, or SOURCE_DATE_EPOCH when set.\n\n"
           "Exit status: 0 when the output was written; 2 when the file cannot be read or decoded, a contact "
-          "has "
-          "no valid time or call, or the output cannot be written (an output file is then left as it was).",
+          "has no valid time or call, the output's name ends in another format's extension, or the output "
+          "cannot be written (an output file is then left as it was).",
       false);
   add_key_option(app, o->key);
   std::vector<std::string> names;
@@ -308,8 +362,15 @@ Command add_export(CLI::App& parent) {
       app.add_option("-o,--output", o->output,
                      wrap_help("Write to OUT instead of standard output (\"-\"): a file through a temporary "
                                "file and a rename, keeping its mode; a symlink's target; a device or FIFO "
-                               "as it is"))
+                               "as it is. {format} and {ext} in OUT become the format's name and "
+                               "extension (RK3A.{ext}: RK3A.cbr, RK3A.adi, RK3A.csv); a name that ends in "
+                               "another format's extension (" +
+                               extension_list() + ") is refused"))
           ->type_name("OUT");
+  o->bom_option =
+      app.add_flag("--bom", o->bom,
+                   wrap_help("Begin with UTF-8's byte-order mark, so that a spreadsheet reads the Cyrillic "
+                             "right (csv)"));
   o->date_option =
       app.add_option("--date", o->date, wrap_help("The contest's date, YYYY-MM-DD (cabrillo, adif)"))
           ->check(reads(parse_date, _("not a date YYYY-MM-DD from 1930 on")))

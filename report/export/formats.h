@@ -22,6 +22,7 @@ enum class FormatOption : std::uint32_t {
   utc_offset = 1u << 3,  // --utc-offset
   contest = 1u << 4,     // --contest
   header = 1u << 5,      // Cabrillo's header: --power, --station, --transmitter, --club, ... --soapbox
+  bom = 1u << 6,         // --bom
 };
 
 constexpr std::uint32_t operator|(FormatOption a, FormatOption b) {
@@ -34,10 +35,12 @@ constexpr bool has(std::uint32_t set, FormatOption o) {
   return (set & static_cast<std::uint32_t>(o)) != 0;
 }
 
-// What a writer gives: the file's bytes, or the reason nothing can be written ("line 7: ...").
+// What a writer gives: the file's bytes, or the reason nothing can be written ("line 7: ..."), and
+// warnings about what was written ("line 9: Time 1203 is earlier than ...").
 struct Written {
   std::string text;
   std::string error;
+  std::vector<std::string> warnings;
 };
 
 using FormatWriter = Written (*)(const ReportFile& file, const ExportSettings& settings);
@@ -62,5 +65,16 @@ const Format* find_format(std::string_view name);
 
 // "cabrillo, adif or csv": the names of formats for a message.
 std::string format_names(const std::vector<const Format*>& list);
+
+// The format whose extension the file name ends in (".CBR" as ".cbr"); null for none.
+const Format* format_of_file_name(std::string_view path);
+
+// An output name with {format} and {ext} made the format's name and usual extension ("RK3A.{ext}" gives
+// "RK3A.cbr"), or why it cannot be: a brace that is neither.
+struct OutputName {
+  std::string path;
+  std::string error;
+};
+OutputName output_name(std::string_view pattern, const Format& format);
 
 }  // namespace report

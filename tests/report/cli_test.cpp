@@ -104,9 +104,18 @@ TEST_F(Cli, UsageErrorsAreOneLineNamingTheProgramAndHelpIsACommand) {
       {{"check", "--config", "dir", "good.log"}, 2, "logbook-report: --config: dir: Is a directory"},
       {{"export", "--format", "cabrillo", "RK3A.log"},
        2,
-       "logbook-report: --date YYYY-MM-DD: required for --format cabrillo (the log holds no date, band or "
-       "mode); "
-       "or date = YYYY-MM-DD in the [export] section of logbook-report.ini"},
+       "logbook-report: --format cabrillo needs 4 values (the log holds no date, band or mode; its "
+       "CONTEST: line): --date YYYY-MM-DD, --mode CW|SSB|FM|RTTY, --band BAND or --freq KHZ, --contest "
+       "NAME; give them on the command line, or as date = YYYY-MM-DD, mode = MODE, band = BAND, contest = "
+       "NAME in the [export] section of logbook-report.ini"},
+      {{"export", "--format", "adif", "--mode", "CW", "RK3A.log"},
+       2,
+       "logbook-report: --format adif needs 2 values (the log holds no date, band or mode): --date "
+       "YYYY-MM-DD, --band BAND or --freq KHZ; give them"},
+      {{"export", "--format", "adif", "--date", "2024-01-15", "--mode", "CW", "--band", "40m", "--bom",
+        "RK3A.log"},
+       2,
+       "logbook-report: --bom: only for --format csv"},
       {{"export", "--format", "adif", "--date", "2024-01-15", "--mode", "CW", "RK3A.log"},
        2,
        "logbook-report: --band BAND or --freq KHZ: required"},
