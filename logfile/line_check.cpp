@@ -22,7 +22,9 @@ std::string quoted(std::string_view cp866) {
   return "\"" + con::cp866_to_utf8(cp866) + "\"";
 }
 
-std::string utf8(std::string_view cp866) { return con::cp866_to_utf8(cp866); }
+std::string utf8(std::string_view cp866) {
+  return con::cp866_to_utf8(cp866);
+}
 
 std::string three_digits(int v) {
   std::string s = std::to_string(((v % 1000) + 1000) % 1000);
@@ -143,7 +145,8 @@ class Checker {
     static_assert(kFieldWidth[kCall] == 4);
     if (plain(call[0]) & plain(call[1]) & plain(call[2]) & plain(call[3])) return;
     call = trim_right(call);
-    if (call.empty()) return add(LineFault::call_blank, Severity::error, tr("Call is blank"), "Call is blank");
+    if (call.empty())
+      return add(LineFault::call_blank, Severity::error, tr("Call is blank"), "Call is blank");
     if (!std::all_of(call.begin(), call.end(), plain)) not_plain_call(call);
   }
 
@@ -160,8 +163,8 @@ class Checker {
 
   [[gnu::cold]] void not_digits(int f, LineFault fault, const char* how_many) {
     const std::string value = utf8(field_text(line_, f));
-    const char* message = f == kNN     ? tr("NN \"%s\" is not three digits")
-                          : f == kTime ? tr("Time \"%s\" is not four digits")
+    const char* message = f == kNN         ? tr("NN \"%s\" is not three digits")
+                          : f == kTime     ? tr("Time \"%s\" is not four digits")
                           : f == kReceived ? tr("Received \"%s\" is not six digits")
                                            : tr("Sent \"%s\" is not six digits");
     std::string what = std::string(kFieldName[f]) + " " + quoted(field_text(line_, f)) + " is not ";

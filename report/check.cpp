@@ -41,11 +41,12 @@ class LineChecker {
   [[gnu::cold]] void add_dupe(std::size_t i, const Line& line, const Dupe& d) {
     const std::string call = cp866_to_utf8(logfile::trim_right(field_text(line, 2)));
     const auto minutes = static_cast<unsigned long>(d.minutes), window = static_cast<unsigned long>(window_);
-    out_.push_back({i + 1, Severity::warning,
-                    base::format(tr.plural("dupe: %s again %lu minute after line %zu",
-                                           "dupe: %s again %lu minutes after line %zu", minutes),
-                                 call.c_str(), minutes, d.earlier + 1) +
-                        base::format(tr.plural(" (window %lu minute)", " (window %lu minutes)", window), window)});
+    out_.push_back(
+        {i + 1, Severity::warning,
+         base::format(tr.plural("dupe: %s again %lu minute after line %zu",
+                                "dupe: %s again %lu minutes after line %zu", minutes),
+                      call.c_str(), minutes, d.earlier + 1) +
+             base::format(tr.plural(" (window %lu minute)", " (window %lu minutes)", window), window)});
   }
 
   const base::Tr& tr;

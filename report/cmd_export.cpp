@@ -117,7 +117,7 @@ std::string takers(FormatOption kind) {
   std::vector<const Format*> list;
   for (const Format* f : export_formats())
     if (has(f->takes, kind)) list.push_back(f);
-  return format_names(list);
+  return format_names(list, base::Tr::locale());
 }
 
 // The options the format does not take, given on the command line, and a required value missing: a

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <ostream>
 
-#include "logfile/key.h"
 #include "base/messages.h"
+#include "logfile/key.h"
 #include "report/command.h"
 
 namespace report {

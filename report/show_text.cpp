@@ -6,8 +6,8 @@
 
 #include "base/counted.h"
 #include "base/messages.h"
-#include "base/text_format.h"
 #include "base/shown_name.h"
+#include "base/text_format.h"
 #include "report/check.h"
 #include "report/cp866_text.h"
 
@@ -96,7 +96,8 @@ std::string show_text(const ReportFile& file) {
   out += "\n" + base::format(_("Log: %s, %s"), base::counted(report.lines.size(), "line", "lines").c_str(),
                              base::counted(count_contacts(report), "contact", "contacts").c_str());
   if (report.lines.size() > logfile::kMaxLines)
-    out += base::format(_(" (more than the %zu logbook loads)"), static_cast<std::size_t>(logfile::kMaxLines));
+    out +=
+        base::format(_(" (more than the %zu logbook loads)"), static_cast<std::size_t>(logfile::kMaxLines));
   // TRANSLATORS: the heading of the log's table: each word above its column (Line: 6 columns wide, NN from
   // column 9, Time from 14, Call from 20, Received from 26, Sent from 36).
   out += std::string("\n") + _("  Line  NN   Time  Call  Received  Sent") + "\n";

@@ -111,10 +111,10 @@ const Format* find_format(std::string_view name) {
   return nullptr;
 }
 
-std::string format_names(const std::vector<const Format*>& list) {
+std::string format_names(const std::vector<const Format*>& list, const base::Tr& tr) {
   std::string out;
   for (std::size_t i = 0; i < list.size(); ++i) {
-    if (i > 0) out += i + 1 == list.size() ? _(" or ") : ", ";
+    if (i > 0) out += i + 1 == list.size() ? tr(" or ") : ", ";
     out += list[i]->name;
   }
   return out;

@@ -10,7 +10,9 @@
 #include <system_error>
 
 #include "base/ascii.h"
+#include "base/messages.h"
 #include "base/shown_name.h"
+#include "base/text_format.h"
 #include "report/cp866_text.h"
 
 namespace report::judge {
@@ -69,7 +71,8 @@ ReportPaths report_paths(const std::vector<std::string>& args) {
       continue;
     }
     if (names.empty())
-      out.problems.push_back("logbook-report: " + base::shown_name(arg) + ": no .log file in this directory");
+      out.problems.push_back("logbook-report: " + base::shown_name(arg) + ": " +
+                             _("no .log file in this directory"));
     std::sort(names.begin(), names.end());
     for (const std::string& n : names) add(n);
   }
@@ -92,7 +95,7 @@ bool is_call_sign(std::string_view s) {
 
 }  // namespace
 
-Team team_of(const ReportFile& file, std::string* note) {
+Team team_of(const ReportFile& file, base::Phrase* note) {
   Team t;
   t.file = file.path;
   // The call sign string is the first entry string: a file cut further on still holds it.
@@ -109,9 +112,13 @@ Team team_of(const ReportFile& file, std::string* note) {
     t.call = upper(stem);
     t.report = file.decoded.report;
     if (note)
-      *note = "the entry holds no call sign: judged as " + t.call + ", the call sign of its file name";
+      *note = base::Phrase([call = t.call](const base::Tr& tr) {
+        return base::format(tr("the entry holds no call sign: judged as %s, the call sign of its file name"),
+                            call.c_str());
+      });
   } else {
-    t.reason = "the entry holds no call sign";
+    t.reason =
+        base::Phrase([](const base::Tr& tr) -> std::string { return tr("the entry holds no call sign"); });
   }
   if (t.call.empty()) t.call = call_from_name(file.path);
   return t;
@@ -134,7 +141,7 @@ ReadTeams read_teams(const std::vector<std::string>& files, const logfile::Key& 
   out.notes.reserve(files.size());
   for (const std::string& path : files) {
     auto own = keys.empty() ? keys.end() : keys.find(key_name(path));
-    std::string note;
+    base::Phrase note;
     // A pipe or a device is refused there, unread.
     out.teams.push_back(team_of(read_report(path, own == keys.end() ? key : own->second), &note));
     out.notes.push_back(std::move(note));
@@ -153,10 +160,11 @@ std::vector<std::string> same_team_reports(const std::vector<Team>& teams) {
     std::string files;
     for (std::size_t i = 0; i < which.size(); ++i)
       files += (i == 0                  ? ""
-                : i + 1 == which.size() ? " and "
+                : i + 1 == which.size() ? _(" and ")
                                         : ", ") +
                base::shown_name(teams[which[i]].file);
-    lines.push_back("logbook-report: " + files + " are reports of the same team, " + cp866_to_utf8(call));
+    lines.push_back("logbook-report: " + base::format(_("%s are reports of the same team, %s"), files.c_str(),
+                                                      cp866_to_utf8(call).c_str()));
   }
   return lines;
 }
@@ -183,7 +191,10 @@ std::vector<NotJudged> keep_newest(ReadTeams& read) {
     for (std::size_t t : which) {
       if (t == newest) continue;
       replaced[t] = true;
-      out.push_back({read.teams[t].file, "replaced by " + base::shown_name(read.teams[newest].file)});
+      out.push_back({read.teams[t].file,
+                     base::Phrase([by = base::shown_name(read.teams[newest].file)](const base::Tr& tr) {
+                       return base::format(tr("replaced by %s"), by.c_str());
+                     })});
     }
   }
   ReadTeams kept;

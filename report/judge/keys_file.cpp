@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/messages.h"
 #include "base/shown_name.h"
+#include "base/text_format.h"
 #include "logfile/key.h"
 
 namespace report::judge {
@@ -39,21 +41,23 @@ KeysFile parse_keys(std::string_view text, const std::string& path) {
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     ++number;
     if (line.empty() || line.front() == '#') continue;
-    const std::string where = shown + " line " + std::to_string(number);
+    const std::string where = base::format(_("%s line %zu"), shown.c_str(), static_cast<std::size_t>(number));
     std::size_t gap = 0;
     while (gap < line.size() && !blank(line[gap])) ++gap;
     std::string name(line.substr(0, gap));
     std::string key(trimmed(line.substr(gap)));
     if (key.empty()) {
-      out.error = where + ": a file name without a key (\"FILE-NAME KEY\")";
+      out.error = where + _(": a file name without a key (\"FILE-NAME KEY\")");
       return out;
     }
     if (auto [at, fresh] = first_line.emplace(name, number); !fresh) {
-      out.error = where + ": " + base::shown_name(name) + " is given a key already on line " +
-                  std::to_string(at->second);
+      out.error = where + ": " +
+                  base::format(_("%s is given a key already on line %zu"), base::shown_name(name).c_str(),
+                               static_cast<std::size_t>(at->second));
       return out;
     }
-    const std::string source = "given for " + base::shown_name(name) + " in " + where;
+    const std::string source =
+        base::format(_("given for %s in %s"), base::shown_name(name).c_str(), where.c_str());
     logfile::KeyChoice choice = logfile::choose_key(nullptr, key.c_str(), "logbook-report", source.c_str());
     if (!choice.error.empty()) {
       out.error = choice.error;
@@ -78,9 +82,11 @@ KeysFile read_keys_file(const std::string& path) {
   if (::fstat(fd, &st) != 0) {
     out.error = shown + ": " + std::strerror(errno);
   } else if (!S_ISREG(st.st_mode)) {
-    out.error = shown + ": not a regular file";
+    out.error = shown + ": " + _("not a regular file");
   } else if (static_cast<std::size_t>(st.st_size) > kMaxKeysFile) {
-    out.error = shown + ": larger than a keys file can be (" + std::to_string(st.st_size) + " bytes)";
+    out.error =
+        shown + ": " +
+        base::format(_("larger than a keys file can be (%lld bytes)"), static_cast<long long>(st.st_size));
   } else {
     text.resize(static_cast<std::size_t>(st.st_size));
     std::size_t got = 0;

@@ -5,25 +5,26 @@
 #include <string>
 #include <vector>
 
+#include "base/phrase.h"
+
 namespace report::judge {
 
 struct NotJudged {
-  std::string file;    // the path as given
-  std::string reason;  // "replaced by reports/RA1A.log"
+  std::string file;     // the path as given
+  base::Phrase reason;  // "replaced by reports/RA1A.log"
 };
 
 struct Publication {
   std::string title;  // UTF-8 as given; empty: "Contest results"
   std::string date;   // UTF-8 as given; empty: none printed
   std::vector<NotJudged> not_judged;
-  std::vector<std::string> notes;  // parallel to the teams judged (or empty): a note on the team, or ""
+  std::vector<base::Phrase> notes;  // parallel to the teams judged (or empty): a note on the team, or ""
 
   const std::string& heading() const { return title.empty() ? kDefaultTitle : title; }
-  const std::string& note(std::size_t team) const { return team < notes.size() ? notes[team] : kNone; }
+  std::string note(std::size_t team) const { return team < notes.size() ? notes[team].english() : ""; }
 
  private:
   static inline const std::string kDefaultTitle = "Contest results";
-  static inline const std::string kNone;
 };
 
 }  // namespace report::judge

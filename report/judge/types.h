@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/phrase.h"
 #include "logfile/dupe_window.h"
 #include "logfile/report.h"
 
@@ -35,7 +36,7 @@ struct Team {
   std::string file;                       // the path as given
   std::string call;                       // the team's call sign: four characters at most, no trailing blank
   std::optional<logfile::Report> report;  // the decoded report; empty when not checked
-  std::string reason;                     // why it was not checked
+  base::Phrase reason;                    // why it was not checked
 
   bool checked() const { return report.has_value(); }
 };
