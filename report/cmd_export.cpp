@@ -413,7 +413,9 @@ Command add_export(CLI::App& parent) {
       ->required()
       ->type_name("");
   CLI::App* self = &app;
-  app.callback([o, self] { check_combination(*o, *self); });
+  app.callback([o, self] {
+    if (!settings_pending(*self)) check_combination(*o, *self);
+  });
   return {&app, [o](std::ostream& out, std::ostream& err) { return run_export(*o, out, err); }};
 }
 

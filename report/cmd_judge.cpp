@@ -13,6 +13,7 @@
 #include "base/messages.h"
 #include "base/shown_name.h"
 #include "base/text_format.h"
+#include "report/config_file.h"
 #include "report/exit_status.h"
 #include "report/judge/inputs.h"
 #include "report/judge/keys_file.h"
@@ -37,6 +38,7 @@ struct JudgeCommandOptions {
   std::string resubmitted = "fail";
   std::string clock_correction = "on";
   std::string title, date;
+  std::string settings;  // the config file's line, when the run read one
   judge::Options judging;
 };
 
@@ -123,6 +125,7 @@ int run_judge(const JudgeCommandOptions& o, std::ostream& out, std::ostream& err
   judge::Publication publication;
   publication.title = o.title;
   publication.date = o.date;
+  publication.settings = o.settings;
   std::vector<std::string> same = judge::same_team_reports(read.teams);
   if (!same.empty() && o.resubmitted == "fail") {
     for (const std::string& s : same) err << s << '\n';
@@ -304,7 +307,10 @@ Command add_judge(CLI::App& parent) {
   app.add_option("FILE|DIR", o->inputs, wrap_help("Report files (TEAM.log), or directories of them"))
       ->required()
       ->type_name("");
-  return {&app, [o](std::ostream& out, std::ostream& err) {
+  CLI::App* self = &app;
+  return {&app, [o, self](std::ostream& out, std::ostream& err) {
+            if (std::optional<ConfigUse> use = config_used(*self))
+              o->settings = settings_line(*use, "judge", base::Tr::english());
             return run_judge(*o, out, err, ::isatty(STDERR_FILENO) == 1);
           }};
 }

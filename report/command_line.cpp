@@ -8,6 +8,7 @@
 
 #include "base/messages.h"
 #include "base/text_format.h"
+#include "report/config_file.h"
 #include "report/exit_status.h"
 #include "report/nearest_name.h"
 
@@ -39,7 +40,7 @@ CommandWord command_word(const CLI::App& app, int argc, const char* const* argv)
       const std::string name = a.substr(0, a.find('='));
       const CLI::Option* o = app.get_option_no_throw(name);
       if (o == nullptr) return {"", name};
-      if (name == a && o->get_type_size_max() > 0) ++i;  // its value is the next word
+      if (name == a && o->get_expected_min() > 0) ++i;  // its value is the next word
       continue;
     }
     return {a, ""};
@@ -93,7 +94,7 @@ std::optional<int> parse_command_line(CLI::App& app, int argc, const char* const
     return kExitTrouble;
   }
   try {
-    app.parse(argc, argv);
+    parse_with_config_file(app, argc, argv, err);
     if (app.get_subcommands().empty())
       throw CLI::RequiredError(
           base::format(_("a command is required: %s"), joined(command_names(app)).c_str()),

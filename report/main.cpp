@@ -16,6 +16,7 @@
 #include "report/cmd_check.h"
 #include "report/cmd_export.h"
 #include "report/cmd_help.h"
+#include "report/cmd_import.h"
 #include "report/cmd_judge.h"
 #include "report/cmd_show.h"
 #include "report/command_line.h"
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
   commands.push_back(add_show(app));
   commands.push_back(add_check(app));
   commands.push_back(add_export(app));
+  commands.push_back(add_import(app));
   commands.push_back(add_judge(app));
   commands.push_back(add_serve(app));
   commands.push_back(add_help(app));

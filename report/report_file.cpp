@@ -148,6 +148,22 @@ ReportFile read_report(const std::string& path, const logfile::Key& key) {
   return r;
 }
 
+FileBytes read_bytes(const std::string& path) {
+  char small[kSmallFile];
+  std::string large;
+  Bytes b = read_all(path, small, large);
+  FileBytes out;
+  if (b.error == 0 && !b.too_large && !b.not_regular) {
+    out.bytes = std::string(b.data);
+    return out;
+  }
+  out.missing = b.error == ENOENT;
+  out.reason = b.too_large     ? "larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB"
+               : b.not_regular ? "not a regular file"
+                               : std::strerror(b.error);
+  return out;
+}
+
 std::string fault_line(const ReportFile& file) {
   return "logbook-report: " +
          (file.path == kStandardInput ? std::string(_("standard input")) : base::shown_name(file.path)) +

@@ -36,6 +36,15 @@ inline constexpr std::string_view kStandardInput = "-";
 // end). Never throws for a bad file: the fault says what is wrong.
 ReportFile read_report(const std::string& path, const logfile::Key& key);
 
+// The bytes of the file at path (standard input for "-"), read as read_report reads them; on failure,
+// reason says why ("No such file or directory", "not a regular file", "larger than 1 MiB ...").
+struct FileBytes {
+  std::string bytes;
+  std::string reason;  // "" when read
+  bool missing = false;
+};
+FileBytes read_bytes(const std::string& path);
+
 // Decodes bytes already read from path, with the same faults as read_report for what they hold.
 ReportFile decode_report(const std::string& path, std::string_view bytes, const logfile::Key& key);
 

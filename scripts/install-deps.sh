@@ -3,18 +3,19 @@
 set -euo pipefail
 # scdoc and groff-base (its preconv) turn the manual pages' sources into roff; ninja-build makes a build with
 # nothing to do quick, so that make run starts the program at once. The log robot (logbook-report serve) needs
-# cpp-httplib, SQLite and OpenSSL's libcrypto (SHA-256; libcpp-httplib-dev brings libssl-dev). gettext's
-# xgettext and msgfmt make logbook-report's message catalogues (po/).
+# GNU libmicrohttpd (its HTTP server: epoll loops, per-connection limits), SQLite and OpenSSL's libcrypto
+# (SHA-256). gettext's xgettext and msgfmt make logbook-report's message catalogues (po/).
 need=(cmake g++ make ninja-build pkg-config libncurses-dev libgtest-dev libvterm-dev libcli11-dev nlohmann-json3-dev
-  scdoc groff-base libcpp-httplib-dev libsqlite3-dev libssl-dev gettext)
+  scdoc groff-base libmicrohttpd-dev libsqlite3-dev libssl-dev gettext)
 # Tests also need clang (fuzzing), clang-format (the tree kept as it formats it), Chromium (the judge's results
 # page in a real browser) and poppler-utils (its pdftotext reads back the page Chromium printed), groff and
 # man-db (the man pages rendered), dpkg-dev and lintian (the Debian package built and checked), and
-# chromium-driver with python3-selenium (the log robot's page clicked in a real browser), and locales, whose
-# ru_RU.UTF-8 the tests of the Russian messages run in (generated below when the machine lacks it).
+# chromium-driver with python3-selenium (the log robot's page clicked in a real browser), cpp-httplib, whose
+# client the log robot's tests and benchmark speak HTTP with, and locales, whose ru_RU.UTF-8 the tests of the
+# Russian messages run in (generated below when the machine lacks it).
 if [ "${1:-}" = "--test" ]; then
   need+=(clang clang-format libclang-rt-dev chromium poppler-utils groff man-db dpkg-dev lintian file chromium-driver
-    python3-selenium locales)
+    python3-selenium libcpp-httplib-dev locales)
 fi
 # The Debian package needs dpkg-shlibdeps (dpkg-dev) and file for its Depends.
 if [ "${1:-}" = "--package" ]; then need+=(dpkg-dev file); fi

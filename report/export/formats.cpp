@@ -9,6 +9,7 @@
 #include "report/export/cabrillo.h"
 #include "report/export/contacts.h"
 #include "report/export/csv.h"
+#include "report/import/import_log.h"
 
 namespace report {
 
@@ -56,6 +57,14 @@ Written write_csv(const ReportFile& file, const ExportSettings& settings) {
       (settings.bom ? std::string(kUtf8Bom) : std::string()) + csv_header() + csv_rows(file, true), {}, {}};
 }
 
+import::Imported read_cabrillo(std::string_view bytes, import::Refused refused){
+    return import::import_log(bytes, import::Format::cabrillo, refused);
+}  // namespace
+
+import::Imported read_adif(std::string_view bytes, import::Refused refused){
+    return import::import_log(bytes, import::Format::adif, refused);
+}  // namespace report
+
 constexpr std::array kCabrilloExtensions = {"cbr"sv, "log"sv};
 constexpr std::array kAdifExtensions = {"adi"sv, "adif"sv};
 constexpr std::array kCsvExtensions = {"csv"sv};
@@ -74,12 +83,12 @@ const std::array<Format, 4> kFormats = {{
      "call and exchange sent, call and exchange received), END-OF-LOG:; values as Cabrillo 3.0 lists "
      "them",
      write_cabrillo, kDated | FormatOption::utc_offset | FormatOption::contest | FormatOption::header,
-     kDated | FormatOption::contest},
+     kDated | FormatOption::contest, read_cabrillo},
     {"adif", kAdifExtensions,
      "ADIF 3.1.4 (ADI) for a logbook: a header (ADIF_VER, PROGRAMID, PROGRAMVERSION, CREATED_TIMESTAMP) "
      "and per contact CALL, QSO_DATE, TIME_ON, BAND, FREQ (in MHz, with --freq), MODE, STX_STRING, "
      "SRX_STRING, STATION_CALLSIGN, CONTEST_ID (with --contest)",
-     write_adif, kDated | FormatOption::utc_offset | FormatOption::contest, kDated},
+     write_adif, kDated | FormatOption::utc_offset | FormatOption::contest, kDated, read_adif},
     {"csv", kCsvExtensions,
      "the contact lines: file, team, nn, time, call, received, sent (RFC 4180, UTF-8; with --bom a "
      "byte-order mark first, for spreadsheets)",
@@ -102,6 +111,13 @@ std::vector<const Format*> export_formats() {
   std::vector<const Format*> out;
   for (const Format& f : kFormats)
     if (f.write != nullptr) out.push_back(&f);
+  return out;
+}
+
+std::vector<const Format*> import_formats() {
+  std::vector<const Format*> out;
+  for (const Format& f : kFormats)
+    if (f.read != nullptr) out.push_back(&f);
   return out;
 }
 

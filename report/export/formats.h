@@ -11,6 +11,7 @@
 
 #include "base/tr.h"
 #include "report/export/options.h"
+#include "report/import/imported_report.h"
 #include "report/report_file.h"
 
 namespace report {
@@ -46,6 +47,9 @@ struct Written {
 
 using FormatWriter = Written (*)(const ReportFile& file, const ExportSettings& settings);
 
+// What a reader gives: a log of that format fitted into a report, or why it cannot be (import_log.h).
+using FormatReader = import::Imported (*)(std::string_view bytes, import::Refused refused);
+
 struct Format {
   std::string_view name;                         // --format's value: "cabrillo"
   std::span<const std::string_view> extensions;  // without the dot, the usual one first: "cbr", "log"
@@ -53,6 +57,7 @@ struct Format {
   FormatWriter write = nullptr;                  // export's writer; null for a format export does not write
   std::uint32_t takes = 0;                       // FormatOption bits: the options the writer reads
   std::uint32_t needs = 0;                       // those of them it cannot do without
+  FormatReader read = nullptr;                   // import's reader; null for a format import does not read
 };
 
 // Every format, in the order the help lists them.
@@ -60,6 +65,9 @@ std::span<const Format> formats();
 
 // The formats export writes, in the table's order.
 std::vector<const Format*> export_formats();
+
+// The formats import reads, in the table's order.
+std::vector<const Format*> import_formats();
 
 // The format called name; null when there is none.
 const Format* find_format(std::string_view name);

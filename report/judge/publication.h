@@ -1,6 +1,6 @@
 // What the results print beside the judging itself: the title and the date at their top, the report files
 // that were not judged (a team's older report, replaced by its newer one), and a note on a team that was
-// judged under the call sign of its file name.
+// judged under the call sign of its file name; and the settings the run took from a config file.
 #pragma once
 #include <string>
 #include <vector>
@@ -18,6 +18,7 @@ struct Publication {
   std::string title;  // UTF-8 as given; empty: "Contest results"
   std::string date;   // UTF-8 as given; empty: none printed
   std::vector<NotJudged> not_judged;
+  std::string settings;  // "settings from ./logbook-report.ini: title, out" when the run read a config file
   std::vector<base::Phrase> notes;  // parallel to the teams judged (or empty): a note on the team, or ""
 
   const std::string& heading() const { return title.empty() ? kDefaultTitle : title; }

@@ -87,7 +87,9 @@ std::string results_text(const std::vector<Team>& teams, const Results& results,
   }
 
   std::string out = heading_lines(pub) + summary_line(teams, results, base::Tr::english()) + "\n" +
-                    rules_line(options) + "\n\n";
+                    rules_line(options) + "\n";
+  if (!pub.settings.empty()) out += base::shown_name(pub.settings) + "\n";
+  out += "\n";
   auto emit = [&](const RankingRow& cells) {
     std::string line;
     for (std::size_t c : order) {
