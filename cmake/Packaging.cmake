@@ -1,5 +1,7 @@
 # Installation and the Debian package: both programs to bin/, their manual pages to share/man/man1/,
-# logbook-report's catalogues to share/locale/LANG/LC_MESSAGES/, the README, the changelog and the copyright to share/doc/logbook/; `cpack -G DEB` (make deb) packs the same
+# logbook-report's catalogues to share/locale/LANG/LC_MESSAGES/ and its bash completion to
+# share/bash-completion/completions/, the README with its pictures (docs/), the example config files
+# (examples/), the changelog and the copyright to share/doc/logbook/; `cpack -G DEB` (make deb) packs the same
 # tree as logbook_VERSION_ARCH.deb. The version is the project's; the maintainer and the release date are
 # those of the latest entry of packaging/changelog, which is in Debian's format.
 include(GNUInstallDirs)
@@ -47,9 +49,25 @@ if(TARGET logbook-report)
   add_dependencies(install_files logbook-report)
   install(TARGETS logbook-report RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${LOGBOOK_MAN_DIR}/logbook-report.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  # The bash completion, written by the program from its own command line (help --completion bash).
+  set(LOGBOOK_COMPLETION ${PROJECT_BINARY_DIR}/share/bash-completion/completions/logbook-report)
+  add_custom_command(
+    OUTPUT ${LOGBOOK_COMPLETION}
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:logbook-report> -DOUT=${LOGBOOK_COMPLETION} -P
+            ${PROJECT_SOURCE_DIR}/cmake/write_completion.cmake
+    DEPENDS logbook-report ${PROJECT_SOURCE_DIR}/cmake/write_completion.cmake
+    COMMENT "Writing logbook-report's bash completion"
+    VERBATIM)
+  add_custom_target(bash_completion ALL DEPENDS ${LOGBOOK_COMPLETION})
+  add_dependencies(install_files bash_completion)
+  install(FILES ${LOGBOOK_COMPLETION} DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/packaging/examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/packaging/copyright ${LOGBOOK_CHANGELOG_GZ}
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The pictures the README shows, beside it as the README refers to them.
+file(GLOB LOGBOOK_README_PICTURES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.png)
+install(FILES ${LOGBOOK_README_PICTURES} DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 
 # The Debian package.
 set(CPACK_GENERATOR DEB)

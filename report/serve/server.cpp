@@ -267,6 +267,20 @@ class Robot {
     return r;
   }
 
+  // The database went from under the robot: no upload is taken, since no receipt could be kept.
+  Response lost(const std::string& why) {
+    if (!lost_said_.exchange(true))
+      log("logbook-report serve: " + why +
+          ": no more uploads are taken; stop the robot, put the data "
+          "directory right and start it again");
+    Response r =
+        html(503, message_page(contest(), "503 Service Unavailable",
+                               "The robot cannot store reports now, so your file was not taken and "
+                               "there is no receipt. Please tell the judges and send it again later."));
+    r.headers.push_back({"Retry-After", "300"});
+    return r;
+  }
+
   Response closed() {
     return html(403, message_page(
                          contest(), "Uploads are closed",
@@ -283,6 +297,7 @@ class Robot {
     if (declared_length(req) > kMaxReportBytes + kMaxFormOverhead)
       return html(413, message_page(contest(), "413 Payload Too Large", too_large_text()));
     if (req.method != "POST" || req.path != "/upload") return std::nullopt;
+    if (std::string why = store_.lost(); !why.empty()) return lost(why);
     if (contest().closed) return closed();
     if (!limit_.admit(req.remote_addr)) {
       Response r = html(429, message_page(contest(), "429 Too Many Requests",
@@ -317,6 +332,7 @@ class Robot {
     s.warnings = v.warnings;
     s.findings = v.findings;
     std::string why = store_.add(s, file.value);
+    if (!why.empty() && !store_.lost().empty()) return lost(why);
     if (!why.empty()) {
       log("logbook-report serve: " + req.remote_addr + ": cannot store an upload: " + why);
       return html(500, message_page(contest(), "Not stored",
@@ -398,6 +414,7 @@ class Robot {
   RateLimit limit_;
   std::string token_;
   std::mutex log_mutex_;
+  std::atomic<bool> lost_said_{false};
   std::mutex judge_mutex_;  // one judge run at a time: two must not write the results over each other
 };
 

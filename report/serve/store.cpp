@@ -36,14 +36,27 @@ constexpr const char* kSchema =
 constexpr const char* kColumns =
     "SELECT id, team, file_name, received, size, sha256, status, errors, warnings, findings FROM submissions";
 
-std::string make_dir(const std::string& path) {
+// Makes the directory when it is missing. follow: a symbolic link to a directory will do (the data
+// directory itself may be one; its files/ and current/ may not).
+std::string make_dir(const std::string& path, bool follow) {
   if (::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST) {
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) return path + ": " + std::strerror(errno);
+    if ((follow ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0)
+      return path + ": " + std::strerror(errno);
     if (!S_ISDIR(st.st_mode)) return path + ": not a directory";
     return {};
   }
   return path + ": " + std::strerror(errno);
+}
+
+// A file can be made in dir: a probe made and removed at once.
+std::string writable_dir(const std::string& dir) {
+  std::string probe = dir + "/.probe-" + std::to_string(::getpid());
+  int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return dir + ": cannot be written (" + std::strerror(errno) + ")";
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return {};
 }
 
 std::optional<std::string> read_whole(const std::string& path) {
@@ -117,7 +130,8 @@ std::string exec(sqlite3* db, const char* sql) {
 
 std::unique_ptr<Store> Store::open(const std::string& dir, std::string& error) {
   for (const std::string& d : {dir, dir + "/files", dir + "/current"}) {
-    error = make_dir(d);
+    error = make_dir(d, d == dir);
+    if (error.empty() && d != dir) error = writable_dir(d);
     if (!error.empty()) return nullptr;
   }
   // One robot a directory: a second one would interleave its rows and current/ with the first's.
@@ -152,8 +166,22 @@ std::unique_ptr<Store> Store::open(const std::string& dir, std::string& error) {
       return nullptr;
     }
   }
+  // A database that cannot be written is refused now, not at the first upload.
+  if (sqlite3_db_readonly(db, "main") == 1) {
+    error = path + ": cannot be written (read-only)";
+    return nullptr;
+  }
+  error = exec(db, "BEGIN IMMEDIATE; ROLLBACK;");
+  if (!error.empty()) {
+    error = path + ": cannot be written (" + error + ")";
+    return nullptr;
+  }
   error = store->repair_current();
   if (!error.empty()) return nullptr;
+  // The files open now are the ones each write checks its paths against.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) store->db_file_ = {st.st_dev, st.st_ino};
+  if (::stat((path + "-wal").c_str(), &st) == 0) store->wal_file_ = {st.st_dev, st.st_ino};
   return store;
 }
 
@@ -184,6 +212,28 @@ std::string Store::repair_current() {
   return {};
 }
 
+std::string Store::lost() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return lost_;
+}
+
+std::string Store::check_files() {
+  if (!lost_.empty()) return lost_;
+  std::string path = dir_ + "/submissions.sqlite";
+  for (const auto& [name, id] : {std::pair{path, db_file_}, std::pair{path + "-wal", wal_file_}}) {
+    if (id.ino == 0) continue;
+    struct stat st {};
+    if (::stat(name.c_str(), &st) == 0 && st.st_dev == id.dev && st.st_ino == id.ino) continue;
+    lost_ = name.substr(dir_.size() + 1) + " was " +
+            (::access(name.c_str(), F_OK) == 0 ? "replaced" : "deleted") + " while the robot ran";
+    // What the open log holds is copied into the database file while it can still be read; the rows
+    // receipted so far then survive even a kill.
+    if (name != path || ::access(path.c_str(), F_OK) == 0) exec(db_, "PRAGMA wal_checkpoint(TRUNCATE);");
+    return lost_;
+  }
+  return {};
+}
+
 std::string Store::add(Submission& s, std::string_view bytes) {
   // The file first, outside the lock: it is named by its content, so two uploads of the same bytes may
   // both rename theirs into place.
@@ -194,8 +244,24 @@ std::string Store::add(Submission& s, std::string_view bytes) {
     std::string why = write_file_replacing(blob, bytes);
     if (!why.empty()) return "files/" + s.sha256 + ".log: " + why;
   }
-  // The row and current/ in the order of the rows, so that current/ ends with the latest.
+  // The row and current/ in the order of the rows, so that current/ ends with the latest. The row is
+  // committed once current/ holds the file, so that no receipt names a row current/ does not follow.
   std::lock_guard<std::mutex> lock(mutex_);
+  std::string why = check_files();
+  if (!why.empty()) return why;
+  why = exec(db_, "BEGIN IMMEDIATE;");
+  if (!why.empty()) return why;
+  why = insert_row(s);
+  if (why.empty() && s.accepted()) why = put_current(s, bytes);
+  if (why.empty()) why = exec(db_, "COMMIT;");
+  if (why.empty()) return {};
+  exec(db_, "ROLLBACK;");
+  // current/ may hold the file of the row that is not there: it gets the team's latest again.
+  if (s.accepted()) repair_current();
+  return why;
+}
+
+std::string Store::insert_row(Submission& s) {
   Statement insert(
       db_,
       "INSERT INTO submissions (team, file_name, received, size, sha256, status, errors, warnings,"
@@ -212,8 +278,7 @@ std::string Store::add(Submission& s, std::string_view bytes) {
   insert.text(9, s.findings);
   if (sqlite3_step(insert.get()) != SQLITE_DONE) return sqlite3_errmsg(db_);
   s.id = sqlite3_last_insert_rowid(db_);
-  if (!s.accepted()) return {};
-  return put_current(s, bytes);
+  return {};
 }
 
 std::vector<Submission> Store::all() const {

@@ -3,6 +3,8 @@
 // team's latest accepted file. A submission is on disk, file and row, before add returns; current/ follows
 // the database and is put right again when the robot starts.
 #pragma once
+#include <sys/types.h>
+
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -40,8 +42,14 @@ class Store {
   Store& operator=(const Store&) = delete;
 
   // Stores bytes under their hash (s.sha256), adds s as a new row (its id set) and, when it is accepted,
-  // replaces current/TEAM.log; everything flushed to disk. "" when done, else the reason.
+  // replaces current/TEAM.log; everything flushed to disk. The row is committed only once current/ holds
+  // the file: when current/ cannot be replaced the row is rolled back. "" when done, else the reason.
   std::string add(Submission& s, std::string_view bytes);
+
+  // The database or its write-ahead log was deleted or replaced under the running robot (its path names
+  // another file than the one open): what it commits could be lost, so it takes no more uploads. add()
+  // checks it before each write; the reason, or "" while all is well.
+  std::string lost() const;
 
   // Every submission, oldest first.
   std::vector<Submission> all() const;
@@ -57,6 +65,15 @@ class Store {
   Store(std::string dir, sqlite3* db, int lock) : dir_(std::move(dir)), db_(db), lock_(lock) {}
   std::string put_current(const Submission& s, std::string_view bytes);
   std::string repair_current();
+  std::string check_files();
+  std::string insert_row(Submission& s);  // under mutex_: the database and its log are still the ones open
+
+  struct FileId {
+    dev_t dev = 0;
+    ino_t ino = 0;
+  };
+  FileId db_file_, wal_file_;
+  std::string lost_;  // set once, under mutex_
 
   std::string dir_;
   sqlite3* db_;

@@ -234,3 +234,36 @@ TEST_F(ExportSetup, TimesOutOfOrderAreNamedAndTheLogsOrderKept) {
 }
 
 }  // namespace
+
+namespace {
+
+// The example config files the package ships are taken as they stand: the team's gives each format its
+// file, the judges' a run of the judge.
+TEST_F(ExportSetup, TheShippedExamplesAreTakenAsTheyStand) {
+  const std::string examples = LOGBOOK_SOURCE_DIR "/packaging/examples/";
+  tmp_.put("logbook-report.ini", read_file(examples + "team/logbook-report.ini"));
+  for (const char* format : {"cabrillo", "adif", "csv"}) {
+    report_test::Run r = run_report({"export", "--format", format, "RK3A.log"}, in_dir_);
+    EXPECT_EQ(r.status, 0) << format << ": " << r.err;
+  }
+  report_test::Run r = run_report({"export", "RK3A.log"}, in_dir_);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(report_test::read_cabrillo(read_file(dir_ / "RK3A.cbr")).faults, std::vector<std::string>{});
+  EXPECT_EQ(read_file(dir_ / "RK3A.csv")
+                .rfind("\xEF\xBB\xBF"
+                       "file,team",
+                       0),
+            0u);
+  EXPECT_NE(read_file(dir_ / "RK3A.adi").find("<EOR>"), std::string::npos);
+  r = run_report({"check", "RK3A.log"}, in_dir_);
+  EXPECT_NE(r.status, 2) << r.err;
+
+  tmp_.put("logbook-report.ini", read_file(examples + "judges/logbook-report.ini"));
+  fs::create_directory(dir_ / "reports");
+  fs::copy_file(dir_ / "RK3A.log", dir_ / "reports" / "RK3A.log");
+  r = run_report({"judge", "reports"}, in_dir_);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(read_file(dir_ / "results" / "results.txt").find("Командный чемпионат"), std::string::npos);
+}
+
+}  // namespace

@@ -28,10 +28,12 @@ using namespace std::chrono_literals;
 
 class Server {
  public:
-  // Starts logbook-report serve --data DATA --listen 127.0.0.1:0 with the further arguments.
-  Server(const std::string& data, std::vector<std::string> args = {}) : data_(data) {
+  // Starts logbook-report serve --data DATA --listen 127.0.0.1:0 with the further arguments, through the
+  // program and arguments of wrapper when there are some (setpriv, to run it as another user).
+  Server(const std::string& data, std::vector<std::string> args = {}, std::vector<std::string> wrapper = {})
+      : data_(data) {
     ::signal(SIGPIPE, SIG_IGN);  // a server that refuses a body closes while the client still writes
-    start(args);
+    start(args, wrapper);
   }
   ~Server() { stop(SIGKILL); }
   Server(const Server&) = delete;
@@ -42,6 +44,9 @@ class Server {
   bool running() const { return pid_ > 0 && port_ > 0; }
 
   // Sends sig and waits (at most 20 s) for the process; its exit status, -1 when a signal ended it.
+  // The exit status of a server that ended on its own (or was stopped); -1 while it runs.
+  int status() const { return pid_ > 0 ? -1 : status_; }
+
   int stop(int sig = SIGTERM) {
     if (pid_ > 0) {
       ::kill(pid_, sig);
@@ -82,12 +87,13 @@ class Server {
   }
 
  private:
-  void start(std::vector<std::string> args) {
+  void start(std::vector<std::string> args, std::vector<std::string> wrapper) {
     int pipe_fds[2];
     if (::pipe(pipe_fds) != 0) return;
     std::vector<std::string> argv_s = {LOGBOOK_REPORT_BINARY, "serve", "--data", data_, "--listen",
                                        "127.0.0.1:0"};
     argv_s.insert(argv_s.end(), args.begin(), args.end());
+    argv_s.insert(argv_s.begin(), wrapper.begin(), wrapper.end());
     pid_ = ::fork();
     if (pid_ == 0) {
       ::dup2(pipe_fds[1], 2);
