@@ -14,6 +14,7 @@
 #include "base/shown_name.h"
 #include "base/text_format.h"
 #include "report/cp866_text.h"
+#include "report/judge/cabrillo_input.h"
 
 namespace report::judge {
 
@@ -21,12 +22,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A judge input's name: a report file (.log) or a Cabrillo log (.cbr, or .log too).
 bool log_name(const std::string& name) {
   if (name.size() < 5) return false;
   std::string ext = name.substr(name.size() - 4);
   for (char& c : ext)
     if (con::is_upper(static_cast<unsigned char>(c))) c = static_cast<char>(c - 'A' + 'a');
-  return ext == ".log";
+  return ext == ".log" || ext == ".cbr";
 }
 
 std::string upper(std::string s) {
@@ -72,7 +74,7 @@ ReportPaths report_paths(const std::vector<std::string>& args) {
     }
     if (names.empty())
       out.problems.push_back("logbook-report: " + base::shown_name(arg) + ": " +
-                             _("no .log file in this directory"));
+                             _("no .log or .cbr file in this directory"));
     std::sort(names.begin(), names.end());
     for (const std::string& n : names) add(n);
   }
@@ -143,7 +145,7 @@ ReadTeams read_teams(const std::vector<std::string>& files, const logfile::Key& 
     auto own = keys.empty() ? keys.end() : keys.find(key_name(path));
     base::Phrase note;
     // A pipe or a device is refused there, unread.
-    out.teams.push_back(team_of(read_report(path, own == keys.end() ? key : own->second), &note));
+    out.teams.push_back(read_team(path, own == keys.end() ? key : own->second, &note));
     out.notes.push_back(std::move(note));
     if (progress) progress(out.teams.size());
   }

@@ -101,7 +101,11 @@ std::string verdict_reason(const std::vector<Team>& teams, int team, const LineV
       if (v.unique) out += "; unique: no other team logged it";
       break;
     case Verdict::invalid:
-      out += ": " + invalid_line_message(own);  // check's messages are UTF-8 already
+      // An imported line that did not fit says why; otherwise check's messages (UTF-8 already).
+      out += ": " + (static_cast<std::size_t>(v.line) < teams[team].line_reasons.size() &&
+                             !teams[team].line_reasons[v.line].empty()
+                         ? teams[team].line_reasons[v.line]
+                         : invalid_line_message(own));
       break;
   }
   return out;

@@ -82,7 +82,8 @@ std::string ubn_text(const std::vector<Team>& teams, const Results& results, int
 std::string ubn_text(const std::vector<Team>& teams, const Results& results, int team, const Options& options,
                      const UbnIndex& index, const Publication& pub) {
   const Team& t = teams[team];
-  std::string out = "UBN report of " + cp866_to_utf8(t.call) + " (" + base::shown_name(t.file) + ")\n";
+  std::string out = "UBN report of " + cp866_to_utf8(t.call) + " (" + base::shown_name(t.file) +
+                    (t.format.empty() ? "" : ", a " + t.format + " log") + ")\n";
   if (!pub.note(static_cast<std::size_t>(team)).empty())
     out += "Note: " + pub.note(static_cast<std::size_t>(team)) + "\n";
   if (!t.checked())

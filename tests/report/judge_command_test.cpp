@@ -186,7 +186,7 @@ TEST(JudgeCommand, ExitStatusesAndNothingWrittenWhenTheResultsCannotStand) {
        [](const std::string& dir) { fs::create_directory(dir + "/empty"); },
        {"empty"},
        2,
-       {"empty: no .log file", "no report file to judge"},
+       {"empty: no .log or .cbr file", "no report file to judge"},
        false},
       {"results that cannot be written",
        [](const std::string& dir) {
