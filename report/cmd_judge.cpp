@@ -38,6 +38,7 @@ struct JudgeCommandOptions {
   std::string resubmitted = "fail";
   std::string clock_correction = "on";
   std::string title, date;
+  bool bom = false;
   std::string settings;  // the config file's line, when the run read one
   judge::Options judging;
 };
@@ -125,6 +126,7 @@ int run_judge(const JudgeCommandOptions& o, std::ostream& out, std::ostream& err
   judge::Publication publication;
   publication.title = o.title;
   publication.date = o.date;
+  publication.bom = o.bom;
   publication.settings = o.settings;
   std::vector<std::string> same = judge::same_team_reports(read.teams);
   if (!same.empty() && o.resubmitted == "fail") {
@@ -304,6 +306,9 @@ Command add_judge(CLI::App& parent) {
       ->type_name("TEXT");
   app.add_option("--date", o->date, wrap_help("Date of the contest, printed under the title"))
       ->type_name("TEXT");
+  app.add_flag("--bom", o->bom,
+               wrap_help("Begin results.csv with UTF-8's byte-order mark, so that a spreadsheet reads the "
+                         "Cyrillic right"));
   app.add_option("FILE|DIR", o->inputs, wrap_help("Report files (TEAM.log), or directories of them"))
       ->required()
       ->type_name("");
