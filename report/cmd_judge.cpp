@@ -179,11 +179,13 @@ int run_judge(const JudgeCommandOptions& o, std::ostream& out, std::ostream& err
                         base::shown_name(kept).c_str())
         << "\n";
   double took = std::chrono::duration<double>(Clock::now() - start).count();
-  out << base::format(_("judged %s in %s: %s; results in %s/"),
-                      base::counted(teams.size(), "report", "reports").c_str(), seconds_text(took).c_str(),
-                      judge::summary_line(teams, results, base::Tr::locale()).c_str(),
-                      base::shown_name(dir).c_str())
-      << "\n";
+  out << base::format(_("judged %s in %s: %s"), base::counted(teams.size(), "report", "reports").c_str(),
+                      seconds_text(took).c_str(),
+                      judge::summary_line(teams, results, base::Tr::locale()).c_str())
+      << (paths.skipped.empty() ? std::string()
+                                : base::format(_("; %s named *.log skipped"),
+                                               base::counted(paths.skipped.size(), "file", "files").c_str()))
+      << base::format(_("; results in %s/"), base::shown_name(dir).c_str()) << "\n";
   return kExitOk;
 }
 
@@ -292,8 +294,8 @@ Command add_judge(CLI::App& parent) {
   app.add_option(
          "--keys", o->keys_file,
          wrap_help("File of the teams' own keys: lines \"FILE-NAME KEY\" (a report's file name without "
-                   "its directory, a blank, the key), # comments; a report not named there is read "
-                   "with --key. No key is ever printed"))
+                   "its directory, a blank, the key), # comments; a backslash before a blank keeps it "
+                   "(RK3A\\ club.log); a report not named there is read with --key. No key is ever printed"))
       ->type_name("FILE");
   app.add_option("--resubmitted", o->resubmitted,
                  wrap_help("Two reports of one team: fail (default; nothing written) or newest (the one "
@@ -313,11 +315,13 @@ Command add_judge(CLI::App& parent) {
       ->required()
       ->type_name("");
   CLI::App* self = &app;
-  return {&app, [o, self](std::ostream& out, std::ostream& err) {
-            if (std::optional<ConfigUse> use = config_used(*self))
-              o->settings = settings_line(*use, "judge", base::Tr::english());
-            return run_judge(*o, out, err, ::isatty(STDERR_FILENO) == 1);
-          }};
+  Command command{&app, [o, self](std::ostream& out, std::ostream& err) {
+                    if (std::optional<ConfigUse> use = config_used(*self))
+                      o->settings = settings_line(*use, "judge", base::Tr::english());
+                    return run_judge(*o, out, err, ::isatty(STDERR_FILENO) == 1);
+                  }};
+  command.output_is_summary = true;  // the results are the files; standard output only tells of them
+  return command;
 }
 
 }  // namespace report
