@@ -240,7 +240,8 @@ int run_export(const ExportCommandOptions& o, std::ostream& out, std::ostream& e
     }
     // Temporaries of exports killed half-way, once older than a minute (a younger one may be running).
     const std::string dir = std::filesystem::path(output.path).parent_path().string();
-    remove_stale_temporaries(dir.empty() ? "." : dir, std::time(nullptr) - 60);
+    if (!descriptor_named(output.path))
+      remove_stale_temporaries(dir.empty() ? "." : dir, std::time(nullptr) - 60);
   } else {
     out << text;
   }

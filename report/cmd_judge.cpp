@@ -36,6 +36,7 @@ struct JudgeCommandOptions {
   std::string resubmitted = "fail";
   std::string clock_correction = "on";
   std::string title, date;
+  bool bom = false;
   std::string settings;  // the config file's line, when the run read one
   judge::Options judging;
 };
@@ -123,6 +124,7 @@ int run_judge(const JudgeCommandOptions& o, std::ostream& out, std::ostream& err
   judge::Publication publication;
   publication.title = o.title;
   publication.date = o.date;
+  publication.bom = o.bom;
   publication.settings = o.settings;
   std::vector<std::string> same = judge::same_team_reports(read.teams);
   if (!same.empty() && o.resubmitted == "fail") {
@@ -169,7 +171,11 @@ int run_judge(const JudgeCommandOptions& o, std::ostream& out, std::ostream& err
         << base::shown_name(kept) << "\n";
   double took = std::chrono::duration<double>(Clock::now() - start).count();
   out << "judged " << base::counted(teams.size(), "report", "reports") << " in " << seconds_text(took) << ": "
-      << judge::summary_line(teams, results) << "; results in " << base::shown_name(dir) << "/\n";
+      << judge::summary_line(teams, results)
+      << (paths.skipped.empty()
+              ? std::string()
+              : "; " + base::counted(paths.skipped.size(), "file", "files") + " named *.log skipped")
+      << "; results in " << base::shown_name(dir) << "/\n";
   return kExitOk;
 }
 
@@ -278,8 +284,8 @@ Command add_judge(CLI::App& parent) {
   app.add_option(
          "--keys", o->keys_file,
          wrap_help("File of the teams' own keys: lines \"FILE-NAME KEY\" (a report's file name without "
-                   "its directory, a blank, the key), # comments; a report not named there is read "
-                   "with --key. No key is ever printed"))
+                   "its directory, a blank, the key), # comments; a backslash before a blank keeps it "
+                   "(RK3A\\ club.log); a report not named there is read with --key. No key is ever printed"))
       ->type_name("FILE");
   app.add_option("--resubmitted", o->resubmitted,
                  wrap_help("Two reports of one team: fail (default; nothing written) or newest (the one "
@@ -292,14 +298,20 @@ Command add_judge(CLI::App& parent) {
       ->type_name("TEXT");
   app.add_option("--date", o->date, wrap_help("Date of the contest, printed under the title"))
       ->type_name("TEXT");
+  app.add_flag("--bom", o->bom,
+               wrap_help("Begin results.csv with UTF-8's byte-order mark, so that a spreadsheet reads the "
+                         "Cyrillic right"));
   app.add_option("FILE|DIR", o->inputs, wrap_help("Report files (TEAM.log), or directories of them"))
       ->required()
       ->type_name("");
   CLI::App* self = &app;
-  return {&app, [o, self](std::ostream& out, std::ostream& err) {
-            if (std::optional<ConfigUse> use = config_used(*self)) o->settings = settings_line(*use, "judge");
-            return run_judge(*o, out, err, ::isatty(STDERR_FILENO) == 1);
-          }};
+  Command command{&app, [o, self](std::ostream& out, std::ostream& err) {
+                    if (std::optional<ConfigUse> use = config_used(*self))
+                      o->settings = settings_line(*use, "judge");
+                    return run_judge(*o, out, err, ::isatty(STDERR_FILENO) == 1);
+                  }};
+  command.output_is_summary = true;  // the results are the files; standard output only tells of them
+  return command;
 }
 
 }  // namespace report

@@ -23,7 +23,7 @@ void row(std::string& out, const RankingRow& cells, const std::string& file, con
 }  // namespace
 
 std::string results_csv(const std::vector<Team>& teams, const Results& results, const Publication& pub) {
-  std::string out;
+  std::string out(pub.bom ? kUtf8Bom : "");
   for (const ColumnInfo& c : kColumnInfo) out += std::string(c.name) + ",";
   out += "file,not_checked\r\n";
   for (int t : results.ranking)

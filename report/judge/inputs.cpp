@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -41,6 +42,24 @@ std::string call_from_name(const std::string& path) {
   return upper(std::string(logfile::trim_right(std::string_view(stem).substr(0, 4))));
 }
 
+// Why a *.log entry of a directory is no report file to read: "" for a regular file (also through a
+// symbolic link), else what it is.
+std::string not_a_report(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    struct stat link {};
+    if (errno == ENOENT && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+      return "a symbolic link to nothing";
+    return std::strerror(errno);
+  }
+  if (S_ISREG(st.st_mode)) return "";
+  if (S_ISDIR(st.st_mode)) return "a directory";
+  if (S_ISFIFO(st.st_mode)) return "a FIFO";
+  if (S_ISSOCK(st.st_mode)) return "a socket";
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
+  return "not a regular file";
+}
+
 }  // namespace
 
 ReportPaths report_paths(const std::vector<std::string>& args) {
@@ -62,9 +81,14 @@ ReportPaths report_paths(const std::vector<std::string>& args) {
     std::vector<std::string> names;
     fs::directory_iterator it(arg, ec), end;
     for (; !ec && it != end; it.increment(ec)) {
-      std::error_code type_ec;
-      if (log_name(it->path().filename().string()) && it->is_regular_file(type_ec))
+      if (!log_name(it->path().filename().string())) continue;
+      if (std::string why = not_a_report(it->path().string()); why.empty()) {
         names.push_back(it->path().string());
+      } else {
+        out.skipped.push_back(it->path().string());
+        out.problems.push_back("logbook-report: " + base::shown_name(it->path().string()) + ": " + why +
+                               "; skipped");
+      }
     }
     if (ec) {
       out.problems.push_back("logbook-report: " + base::shown_name(arg) + ": " + ec.message());
@@ -172,9 +196,13 @@ std::vector<NotJudged> keep_newest(ReadTeams& read) {
   std::vector<NotJudged> out;
   for (const auto& [call, which] : by_call) {
     if (which.size() < 2) continue;
+    // A report that cannot be read never replaces one that can: the newest readable one is judged.
+    bool any_checked = false;
+    for (std::size_t t : which) any_checked |= read.teams[t].checked();
     std::size_t newest = which.front();
     timespec newest_time{};
     for (std::size_t t : which) {
+      if (any_checked && !read.teams[t].checked()) continue;
       struct stat st {};
       timespec m = ::stat(read.teams[t].file.c_str(), &st) == 0 ? st.st_mtim : timespec{};
       if (m.tv_sec > newest_time.tv_sec ||
@@ -186,7 +214,10 @@ std::vector<NotJudged> keep_newest(ReadTeams& read) {
     for (std::size_t t : which) {
       if (t == newest) continue;
       replaced[t] = true;
-      out.push_back({read.teams[t].file, "replaced by " + base::shown_name(read.teams[newest].file)});
+      const std::string kept = base::shown_name(read.teams[newest].file);
+      out.push_back({read.teams[t].file, read.teams[t].checked() ? "replaced by " + kept
+                                                                 : "cannot be read (" + read.teams[t].reason +
+                                                                       "), so " + kept + " is judged"});
     }
   }
   ReadTeams kept;

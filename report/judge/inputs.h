@@ -17,7 +17,9 @@ namespace report::judge {
 
 struct ReportPaths {
   std::vector<std::string> files;     // in the order given, a directory's files by name; each file once
-  std::vector<std::string> problems;  // a line for standard error per argument that gave no file
+  std::vector<std::string> problems;  // a line for standard error per argument that gave no file, and per
+                                      // *.log of a directory that is no file (a FIFO, a dangling link, ...)
+  std::vector<std::string> skipped;   // those *.log entries
 };
 
 ReportPaths report_paths(const std::vector<std::string>& args);
@@ -52,7 +54,8 @@ std::string key_name(const std::string& path);
 std::vector<std::string> same_team_reports(const std::vector<Team>& teams);
 
 // Keeps, of the reports of one call sign, the one last modified (equal times: the one given last) and takes
-// the others out of `read`, each listed as "replaced by FILE".
+// the others out of `read`, each listed as "replaced by FILE". A report that cannot be read never replaces
+// one that can: where any of them reads, the newest of those that read is kept.
 std::vector<NotJudged> keep_newest(ReadTeams& read);
 
 }  // namespace report::judge

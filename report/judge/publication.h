@@ -18,6 +18,7 @@ struct Publication {
   std::vector<NotJudged> not_judged;
   std::string settings;  // "settings from ./logbook-report.ini: title, out" when the run read a config file
   std::vector<std::string> notes;  // parallel to the teams judged (or empty): a note on the team, or ""
+  bool bom = false;                // results.csv begins with UTF-8's byte-order mark, for spreadsheets
 
   const std::string& heading() const { return title.empty() ? kDefaultTitle : title; }
   const std::string& note(std::size_t team) const { return team < notes.size() ? notes[team] : kNone; }

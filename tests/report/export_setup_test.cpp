@@ -125,7 +125,7 @@ TEST_F(ExportSetup, AFileNamedForOneFormatNeverTakesAnother) {
       "logbook-report: --output RK3A.{fmt}: \"{fmt}\" is neither {format} nor {ext}; nothing written\n");
 }
 
-TEST_F(ExportSetup, TheByteOrderMarkIsCsvsAloneAndOnlyWhenAsked) {
+TEST_F(ExportSetup, TheByteOrderMarkOnlyWhenAskedInExportsCsvAndTheJudgesResults) {
   report_test::Run plain = run_report({"export", "--format", "csv", "RK3A.log"}, in_dir_);
   report_test::Run marked = run_report({"export", "--format", "csv", "--bom", "RK3A.log"}, in_dir_);
   ASSERT_EQ(marked.status, 0) << marked.err;
@@ -136,6 +136,16 @@ TEST_F(ExportSetup, TheByteOrderMarkIsCsvsAloneAndOnlyWhenAsked) {
   report_test::Run r = run_report({"export", "--format", "cabrillo", "-o", "-", "RK3A.log"}, in_dir_);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, read_file(kFixtures + "rk3a-40m-cw.cbr"));
+  // The judge's results.csv takes it the same way.
+  fs::create_directory(dir_ / "reports");
+  fs::copy_file(dir_ / "RK3A.log", dir_ / "reports" / "RK3A.log");
+  r = run_report({"judge", "--out", "plain", "reports"}, in_dir_);
+  ASSERT_EQ(r.status, 0) << r.err;
+  r = run_report({"judge", "--bom", "--out", "marked", "reports"}, in_dir_);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string plain_csv = read_file(dir_ / "plain" / "results.csv");
+  EXPECT_EQ(plain_csv.rfind("place,", 0), 0u) << plain_csv;
+  EXPECT_EQ(read_file(dir_ / "marked" / "results.csv"), "\xEF\xBB\xBF" + plain_csv);
 }
 
 // From 50 MHz up the frequency column holds the band's designator, whether --band or --freq gave the
