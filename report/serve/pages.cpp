@@ -66,8 +66,8 @@ std::string back_link() {
 }
 
 std::string counts(const Submission& s) {
-  return base::counted(static_cast<std::size_t>(s.errors), "error", "errors") + ", " +
-         base::counted(static_cast<std::size_t>(s.warnings), "warning", "warnings");
+  return base::counted(static_cast<std::size_t>(s.errors), "error", "errors", base::Tr::english()) + ", " +
+         base::counted(static_cast<std::size_t>(s.warnings), "warning", "warnings", base::Tr::english());
 }
 
 std::string download(const Submission& s) {
