@@ -358,14 +358,13 @@ inline Faulted inject(const Contest& c, int stations, const Faults& f, unsigned 
         b.lines.erase(b.lines.begin() + q.line_b);
         b.expected.erase(b.expected.begin() + q.line_b);
         ea.verdict = Verdict::nil;
-        ea.minutes_off = 0;
+        ea.minutes_off = 5;  // "no line of B names you within 5 minutes"
         ea.fault = "left out of the partner's log";
         break;
       case time_off: {
-        // Farther off than the exchange window: the exchanges agree, yet the two lines are no pair.
+        // The exchanges agree both ways: one contact whatever the times say, credited with a note.
         int ma = minute_of(la) + 40;
         set_field(la, 1, hhmm(ma));
-        ea.verdict = eb.verdict = Verdict::nil;
         ea.minutes_off = eb.minutes_off = 40;
         ea.fault = "time 40 minutes off";
         eb.fault = "the other half of a time 40 minutes off";
