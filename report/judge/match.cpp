@@ -57,9 +57,11 @@ constexpr int kDay = 24 * 60;
 
 // How many minutes after minute a minute b lies, the shorter way round the clock: -720 to 719.
 int clock_gap(int a, int b) {
-  int d = (b - a) % kDay;
-  if (d < -kDay / 2) d += kDay;
+  int d = b - a;  // corrected minutes lie within half a day of the day's: at most two days apart
   if (d >= kDay / 2) d -= kDay;
+  if (d >= kDay / 2) d -= kDay;
+  if (d < -kDay / 2) d += kDay;
+  if (d < -kDay / 2) d += kDay;
   return d;
 }
 
@@ -551,21 +553,20 @@ class Matcher {
       return j >= 0 && pair_link_[i] == Link::exchange && pairs_[i].minute != kNoTime &&
              pairs_[j].minute != kNoTime;
     };
+    // Per team, its pairs in log order.
     std::vector<int> start(teams_.size() + 1, 0);
-    for (int i = 0; i < static_cast<int>(pairs_.size()); ++i)
-      if (clock_pair(i)) ++start[pairs_[i].team + 1];
-    for (std::size_t t = 0; t < teams_.size(); ++t) out_[t].clock_pairs = start[t + 1];
-    for (std::size_t t = 1; t < start.size(); ++t) start[t] += start[t - 1];
-    std::vector<Side> sides(static_cast<std::size_t>(start.back()));
-    {
-      std::vector<int> fill(start.begin(), start.end() - 1);
-      for (int i = 0; i < static_cast<int>(pairs_.size()); ++i) {
-        if (!clock_pair(i)) continue;
+    std::vector<Side> sides;
+    for (std::size_t t = 0; t < teams_.size(); ++t) {
+      start[t] = static_cast<int>(sides.size());
+      for (int c = first_contact_[t]; c < first_contact_[t + 1]; ++c) {
+        const int i = pair_index_[c];
+        if (i < 0 || !clock_pair(i)) continue;
         const PairLine& other = pairs_[pair_partner_[i]];
-        sides[fill[pairs_[i].team]++] = {other.team, clock_gap(pairs_[i].minute, other.minute),
-                                         pairs_[i].contact};
+        sides.push_back({other.team, clock_gap(pairs_[i].minute, other.minute), c, other.contact});
       }
+      out_[t].clock_pairs = static_cast<int>(sides.size()) - start[t];
     }
+    start[teams_.size()] = static_cast<int>(sides.size());
     std::vector<char> estimated(teams_.size(), 0);
     bool any = false;
     for (std::size_t t = 0; t < teams_.size(); ++t) {
@@ -594,19 +595,45 @@ class Matcher {
       }
       if (!moved && round > 0) break;
     }
+    // Each clock followed over the contest, on the partners' offsets; once more on the partners' offsets
+    // at the lines paired where a partner's clock drifts.
+    line_offset_.assign(contacts_.size(), 0);
+    std::vector<char> drifting(teams_.size(), 0);
+    bool any_drift = false;
     for (std::size_t t = 0; t < teams_.size(); ++t) {
       if (!estimated[t]) continue;
-      const int constant = static_cast<int>(std::lround(offset[t]));
-      out_[t].clock_offset = constant;
-      follow_clock(static_cast<int>(t), sides.begin() + start[t], sides.begin() + start[t + 1], offset);
+      out_[t].clock_offset = static_cast<int>(std::lround(offset[t]));
+      drifting[t] = follow_clock(static_cast<int>(t), sides.begin() + start[t], sides.begin() + start[t + 1],
+                                 [&](const Side& s) { return offset[s.partner_team]; });
+      any_drift |= drifting[t] != 0;
+    }
+    if (any_drift) {
+      const std::vector<int> before = line_offset_;
+      for (std::size_t t = 0; t < teams_.size(); ++t) {
+        if (!estimated[t]) continue;
+        const auto begin = sides.begin() + start[t], end = sides.begin() + start[t + 1];
+        if (!drifting[t] &&
+            std::none_of(begin, end, [&](const Side& s) { return drifting[s.partner_team] != 0; }))
+          continue;
+        follow_clock(static_cast<int>(t), begin, end,
+                     [&](const Side& s) { return static_cast<float>(before[s.partner_contact]); });
+      }
+    }
+    if (options_.clock_correction) {
+      for (std::size_t c = 0; c < contacts_.size(); ++c) {
+        if (line_offset_[c] == 0 || contacts_[c].minute == kNoTime) continue;
+        at_[c] = contacts_[c].minute + line_offset_[c];
+        corrected_any_ = true;
+      }
     }
     for (int i = 0; i < static_cast<int>(pairs_.size()); ++i) pairs_[i].at = at_[pairs_[i].contact];
   }
 
   struct Side {
     int partner_team;
-    int difference;  // the partner's minute less this team's, the shorter way round the clock
-    int contact;     // this team's line
+    int difference;       // the partner's minute less this team's, the shorter way round the clock
+    int contact;          // this team's line
+    int partner_contact;  // the partner's
   };
 
   // The median of the values of sides [lo, hi) of one team's, in `scratch`.
@@ -615,52 +642,53 @@ class Matcher {
     return median_of(scratch.begin(), scratch.end());
   }
 
-  // A team's clock over the contest: the offset its pairs give, in log order, as a running median of
-  // kFollow pairs either side (at least kEnd either side at the ends, fewer where the log has fewer). A
-  // clock whose offset at the first pair and at the last differ by 2 minutes or more drifts: its lines are
-  // corrected by the running median of the pair nearest in the log; any other clock by its one offset.
-  void follow_clock(int t, std::vector<Side>::iterator begin, std::vector<Side>::iterator end,
-                    const std::vector<float>& offset) {
-    constexpr int kFollow = 7, kEnd = 3;
+  // A team's clock over the contest: the offset its pairs (in log order) give, each the partner's offset
+  // (partner_offset) plus the difference, as a running median of kFollow pairs either side (at least kEnd
+  // either side at the ends, fewer where the log has fewer). A clock whose offset at the first pair and at
+  // the last differ by 2 minutes or more drifts: its lines take the running median of the pair nearest in
+  // the log; any other clock's lines its one offset. Into line_offset_; returns whether the clock drifts.
+  template <typename PartnerOffset>
+  bool follow_clock(int t, std::vector<Side>::iterator begin, std::vector<Side>::iterator end,
+                    const PartnerOffset& partner_offset) {
+    constexpr int kFollow = 7, kEnd = 4;
     const int n = static_cast<int>(end - begin);
-    std::sort(begin, end, [](const Side& a, const Side& b) { return a.contact < b.contact; });
-    std::vector<float> values(static_cast<std::size_t>(n)), scratch;
-    for (int k = 0; k < n; ++k)
-      values[k] = offset[begin[k].partner_team] + static_cast<float>(begin[k].difference);
+    std::vector<float>& values = follow_values_;
     auto window = [&](int k) {
       const int h = std::min(kFollow, std::max(kEnd, std::min(k, n - 1 - k)));
-      return window_median(values, std::max(0, k - h), std::min(n, k + h + 1), scratch);
+      return window_median(values, std::max(0, k - h), std::min(n, k + h + 1), follow_scratch_);
     };
     TeamResult& r = out_[t];
+    r.clock_drift.reset();
     const int first = first_contact_[t], last = first_contact_[t + 1];
-    std::vector<int> running;  // per side, the rounded running median; empty for a clock that keeps time
-    if (n >= 4 * kEnd) {
+    std::vector<int>& running = follow_running_;  // per side, the rounded running median
+    running.clear();
+    if (n >= 3 * kEnd) {
+      values.resize(static_cast<std::size_t>(n));
+      for (int k = 0; k < n; ++k)
+        values[k] = partner_offset(begin[k]) + static_cast<float>(begin[k].difference);
       const int at_start = static_cast<int>(std::lround(window(0)));
       const int at_end = static_cast<int>(std::lround(window(n - 1)));
       if (std::abs(at_start - at_end) >= 2) {
-        r.clock_drift = ClockDrift{at_start, at_end, contacts_[begin[0].contact].minute,
-                                   contacts_[begin[n - 1].contact].minute};
+        // Named at the middle pair of each end's window, where the median stands on a steady drift.
+        r.clock_drift = ClockDrift{at_start, at_end, contacts_[begin[kEnd / 2].contact].minute,
+                                   contacts_[begin[n - 1 - kEnd / 2].contact].minute};
         running.resize(static_cast<std::size_t>(n));
         for (int k = 0; k < n; ++k) running[k] = static_cast<int>(std::lround(window(k)));
       }
     }
-    if (!options_.clock_correction) return;
+    if (running.empty()) {
+      std::fill(line_offset_.begin() + first, line_offset_.begin() + last, *r.clock_offset);
+      return false;
+    }
     int k = 0;
     for (int c = first; c < last; ++c) {
-      if (contacts_[c].minute == kNoTime) continue;
-      int shift = *r.clock_offset;
-      if (!running.empty()) {
-        while (k + 1 < n && begin[k + 1].contact <= c) ++k;
-        // The nearer in the log of the pair at or before the line and the one after it.
-        int use = k;
-        if (begin[k].contact < c && k + 1 < n && begin[k + 1].contact - c < c - begin[k].contact) use = k + 1;
-        shift = running[use];
-      }
-      if (shift != 0) {
-        at_[c] = contacts_[c].minute + shift;
-        corrected_any_ = true;
-      }
+      while (k + 1 < n && begin[k + 1].contact <= c) ++k;
+      // The nearer in the log of the pair at or before the line and the one after it.
+      int use = k;
+      if (begin[k].contact < c && k + 1 < n && begin[k + 1].contact - c < c - begin[k].contact) use = k + 1;
+      line_offset_[c] = running[use];
     }
+    return true;
   }
 
   // The pairs found, onto the contact lines: each line's partner, and the class and the partner's line in
@@ -727,7 +755,10 @@ class Matcher {
   // exchanges agree both ways with an unpaired line of B naming A is A's busted call for B, whatever A's
   // Call holds (another team, no team, A's own call). The lines of A in the order of the reports given,
   // each taking the nearest such line on the field's clock: nothing here hangs on how the call signs sort.
+  // An exchange of 000001 is every log's first line and proves nothing across call signs: it takes no
+  // part here.
   void pair_busted_by_exchange() {
+    constexpr auto kFirst = static_cast<std::uint32_t>(logfile::kFirstLineSent);
     auto open = [&](int c) {
       return partner_[c] < 0 && !copy(c) && !contacts_[c].invalid &&
              (pair_index_[c] < 0 || pair_partner_[pair_index_[c]] == kFree);
@@ -745,15 +776,17 @@ class Matcher {
     };
     for (int c = static_cast<int>(contacts_.size()) - 1; c >= 0; --c) {
       const Contact& l = contacts_[c];
-      if (!checked_team(l.named_team) || l.named_team == l.team || l.received == kNoExchange || !open(c))
+      if (!checked_team(l.named_team) || l.named_team == l.team || l.received == kNoExchange ||
+          l.received == kFirst || !open(c))
         continue;
-      add(c, l.sent, 2 * c);
-      add(c, l.implied, 2 * c + 1);
+      if (l.sent != kFirst) add(c, l.sent, 2 * c);
+      if (l.implied != kFirst) add(c, l.implied, 2 * c + 1);
     }
     if (heads.empty()) return;
     for (int a = 0; a < static_cast<int>(contacts_.size()); ++a) {
       const Contact& line = contacts_[a];
-      if (line.received == kNoExchange || line.sent == kNoExchange || !open(a)) continue;
+      if (line.received == kNoExchange || line.received == kFirst || line.sent == kNoExchange || !open(a))
+        continue;
       int best = -1, best_minute = kNoTime;
       for (std::uint32_t sent : {line.sent, line.implied}) {
         if (sent == kNoExchange) continue;
@@ -984,6 +1017,9 @@ class Matcher {
   std::vector<Link> pair_link_;
   std::vector<int> pair_index_;  // per contact, its index in pairs_, or -1
   std::vector<Run> runs_;
+  std::vector<int> line_offset_;  // per contact, its team's clock offset at it (0 when not estimated)
+  std::vector<float> follow_values_, follow_scratch_;  // follow_clock's, kept for the next team
+  std::vector<int> follow_running_;
   std::unordered_map<int, int> near_of_;  // unpaired lines: the partner's unpaired line within the window
   Matching out_;
 };
