@@ -1,5 +1,7 @@
-# Installation and the Debian package: both programs to bin/, their manual pages to share/man/man1/, the
-# README, the changelog and the copyright to share/doc/logbook/; `cpack -G DEB` (make deb) packs the same
+# Installation and the Debian package: both programs to bin/, their manual pages to share/man/man1/,
+# logbook-report's catalogues to share/locale/LANG/LC_MESSAGES/ and its bash completion to
+# share/bash-completion/completions/, the README with its pictures (docs/), the example config files
+# (examples/), the changelog and the copyright to share/doc/logbook/; `cpack -G DEB` (make deb) packs the same
 # tree as logbook_VERSION_ARCH.deb. The version is the project's; the maintainer and the release date are
 # those of the latest entry of packaging/changelog, which is in Debian's format.
 include(GNUInstallDirs)
@@ -18,6 +20,10 @@ endif()
 
 find_program(GZIP gzip REQUIRED)
 add_subdirectory(${PROJECT_SOURCE_DIR}/man ${PROJECT_BINARY_DIR}/man)
+add_subdirectory(${PROJECT_SOURCE_DIR}/po ${PROJECT_BINARY_DIR}/po)
+if(TARGET logbook-report)
+  add_dependencies(logbook-report translations)  # the build tree's program finds its catalogue
+endif()
 
 # The Debian changelog, compressed as the package ships it.
 set(LOGBOOK_CHANGELOG_GZ ${PROJECT_BINARY_DIR}/packaging/changelog.gz)
@@ -35,7 +41,7 @@ add_custom_target(changelog_gz ALL DEPENDS ${LOGBOOK_CHANGELOG_GZ})
 # installing or packing (cpack) does not build the whole tree, tests and benchmarks included, first.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 add_custom_target(install_files)
-add_dependencies(install_files logbook man_pages changelog_gz)
+add_dependencies(install_files logbook man_pages changelog_gz translations)
 
 install(TARGETS logbook RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${LOGBOOK_MAN_DIR}/logbook.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
@@ -43,9 +49,25 @@ if(TARGET logbook-report)
   add_dependencies(install_files logbook-report)
   install(TARGETS logbook-report RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${LOGBOOK_MAN_DIR}/logbook-report.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  # The bash completion, written by the program from its own command line (help --completion bash).
+  set(LOGBOOK_COMPLETION ${PROJECT_BINARY_DIR}/share/bash-completion/completions/logbook-report)
+  add_custom_command(
+    OUTPUT ${LOGBOOK_COMPLETION}
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:logbook-report> -DOUT=${LOGBOOK_COMPLETION} -P
+            ${PROJECT_SOURCE_DIR}/cmake/write_completion.cmake
+    DEPENDS logbook-report ${PROJECT_SOURCE_DIR}/cmake/write_completion.cmake
+    COMMENT "Writing logbook-report's bash completion"
+    VERBATIM)
+  add_custom_target(bash_completion ALL DEPENDS ${LOGBOOK_COMPLETION})
+  add_dependencies(install_files bash_completion)
+  install(FILES ${LOGBOOK_COMPLETION} DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/packaging/examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/packaging/copyright ${LOGBOOK_CHANGELOG_GZ}
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The pictures the README shows, beside it as the README refers to them.
+file(GLOB LOGBOOK_README_PICTURES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.png)
+install(FILES ${LOGBOOK_README_PICTURES} DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 
 # The Debian package.
 set(CPACK_GENERATOR DEB)

@@ -25,6 +25,7 @@ inline constexpr u16 kCtrlDown = 0x9100;
 // Ctrl+Y and Ctrl+Z: the control characters 25 and 26 with the scan codes of Y and Z.
 inline constexpr u16 kCtrlY = 0x1519;
 inline constexpr u16 kCtrlZ = 0x2C1A;
+inline constexpr u16 kCtrlC = 0x2E03;
 // F1 to F10: scan codes 59 to 68.
 constexpr u16 fkey(int n) {
   return static_cast<u16>((58 + n) << 8);

@@ -15,6 +15,7 @@
 #include "base/file_write.h"
 #include "console/conio.h"
 #include "console/hangup_hook.h"
+#include "console/keys.h"
 #include "console/screen.h"
 #include "console/term_signals.h"
 
@@ -67,6 +68,14 @@ void wrap(const std::string& text, int width, std::vector<std::string>& lines) {
 
 }  // namespace
 
+bool no_color(const char* value) {
+  return value != nullptr && *value != '\0';
+}
+
+bool leaves_notice(u16 key) {
+  return key == kF10 || key == kCtrlC;
+}
+
 int escdelay_from_env(const char* value, int fallback) {
   if (value == nullptr || *value == '\0') return fallback;
   char* end = nullptr;
@@ -88,6 +97,7 @@ std::unique_ptr<TerminalDriver> TerminalDriver::start(const TerminalConfig& cfg,
   if (term.empty() && std::getenv("TERM") != nullptr) term = std::getenv("TERM");
   TermCaps caps;
   if (!load_term_caps(term.c_str(), cfg.out_fd, &caps, error)) return nullptr;
+  if (no_color(std::getenv("NO_COLOR"))) caps.colors = 0;  // the rendering of a terminal without colours
   struct termios modes {};
   if (tcgetattr(cfg.in_fd, &modes) != 0) {
     *error = std::string("cannot read the terminal's modes: ") + std::strerror(errno);
@@ -166,8 +176,7 @@ void TerminalDriver::show_notice() {
   std::vector<std::string> lines;
   wrap("The terminal is too small: " + std::to_string(cols_) + "x" + std::to_string(rows_) + ".", cols_,
        lines);
-  wrap("logbook needs at least 80x25 (80 columns, 25 rows).", cols_, lines);
-  wrap("Make the window larger to go on.", cols_, lines);
+  wrap("Make the window at least 80x25, or press F10 to leave.", cols_, lines);
   frame_.clear();
   out_.notice(lines, frame_);
   send(frame_);
@@ -214,7 +223,7 @@ void TerminalDriver::wait_input(bool block) {
     if (left <= 0) {
       decoded_.clear();
       decoder_.timeout(decoded_);
-      if (!too_small_) keys_.insert(keys_.end(), decoded_.begin(), decoded_.end());
+      take_decoded();
       return;
     }
     if (block) timeout = static_cast<int>(left);
@@ -239,11 +248,22 @@ void TerminalDriver::read_input() {
     last_byte_ms_ = now_ms();
     decoded_.clear();
     decoder_.feed(std::string_view(buf, static_cast<std::size_t>(n)), decoded_);
-    if (!too_small_) keys_.insert(keys_.end(), decoded_.begin(), decoded_.end());
+    take_decoded();
     return;
   }
   if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return;
   finish(kHangupStatus);  // end of input (0) or EIO: the terminal is gone; never spin on it
+}
+
+// Keys typed while the terminal is too small are not the program's; F10 and Ctrl+C there leave it, an
+// unsaved log kept as when the terminal goes away.
+void TerminalDriver::take_decoded() {
+  if (!too_small_) {
+    keys_.insert(keys_.end(), decoded_.begin(), decoded_.end());
+    return;
+  }
+  for (u16 k : decoded_)
+    if (leaves_notice(k)) finish(0);
 }
 
 void TerminalDriver::handle_signal(int sig) {

@@ -58,6 +58,7 @@ class TerminalDriver final : public Driver {
   [[noreturn]] void finish(int status);
   void send(const std::string& bytes);
   void show_notice();
+  void take_decoded();
 
   TerminalConfig cfg_;
   TermOutput out_;
@@ -80,5 +81,11 @@ class TerminalDriver final : public Driver {
 // The Esc delay from ESCDELAY (milliseconds), as the user may set it for every terminal program; the
 // default when it is unset or not a number.
 int escdelay_from_env(const char* value, int fallback);
+
+// NO_COLOR (no-color.org): set and not empty, the screen goes out as to a terminal without colours.
+bool no_color(const char* value);
+
+// The keys that leave the program from the notice of a terminal too small: F10 and Ctrl+C.
+bool leaves_notice(u16 key);
 
 }  // namespace con

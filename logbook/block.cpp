@@ -22,7 +22,29 @@ void copy_col(int from, int to, int j) {
 int lines() {
   return g_log.count < kMaxLines ? g_log.count : kMaxLines;
 }
+// Whether column j of lines `from` and `to` hold the same characters.
+bool same_col(int from, int to, int j) {
+  return std::memcmp(g_log.lines[to]->s + txt[j], g_log.lines[from]->s + txt[j],
+                     static_cast<std::size_t>(wid[j] + 1)) == 0;
+}
 }  // namespace
+
+i16 overwritten_by_move(bool up) {
+  if (g_block.state != kFixed) return -1;
+  const int n = lines();
+  const int step = up ? -1 : 1;
+  const int edge = up ? 0 : n - 1;  // where a block's row falls off the log
+  for (int k = 0; k < n; ++k) {
+    const int to = up ? k : n - 1 - k, from = to - step;  // the lines from the top (or from the bottom)
+    if (from < 0 || from >= n) continue;
+    for (int j = 0; j < 5; ++j) {
+      // The cell's characters move on with the block when it is a block cell and not on the edge.
+      const bool moves_on = cell(to, j) != 0 && to != edge;
+      if (cell(from, j) != 0 && !moves_on && !same_col(from, to, j)) return static_cast<i16>(to);
+    }
+  }
+  return -1;
+}
 
 void init() {
   g_block.cells.fill(0);

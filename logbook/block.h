@@ -25,4 +25,10 @@ void ms();
 void moveup();
 void movedown();
 
+// The line whose characters the next move up (or down) would lose: a cell outside the block that the
+// block's cell copies over, or the block's edge row on the log's first (or last) line, which falls off;
+// only where the copy changes a character. The one nearest the move's end of the log when there are more;
+// -1: none, and always unless the block is fixed.
+i16 overwritten_by_move(bool up);
+
 }  // namespace logbook

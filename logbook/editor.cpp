@@ -61,18 +61,21 @@ void checked_call() {
     case DupeFound::kDuplicate:
       g_log.column = 0;  // on to Time, the cursor at its last digit
       g_log.cursor = 3;
-      note_dupe(g_log.lines[g_log.line]->s + txt[2], found.earlier, g_log.lines[found.earlier]->s + txt[1]);
+      note_dupe(found.earlier);
       con::bell();
       break;
     case DupeFound::kSwitched:
       --g_log.column;  // the call sign is keyed anew
+      note_no_dupe();
       note_dupe_check();
       break;
     case DupeFound::kWindow:
       --g_log.column;
+      note_no_dupe();
       note_dupe_window();
       break;
     case DupeFound::kNone:
+      note_no_dupe();
       break;
   }
 }
@@ -245,18 +248,23 @@ void page_down() {
   redraw();
 }
 
-// Ctrl+Up and Ctrl+Down: the fixed block one line up or down; the cursor goes down with it.
+// Ctrl+Up and Ctrl+Down: the fixed block one line up or down; the cursor goes down with it. A line whose
+// characters the move writes over is named.
 void block_up() {
+  const i16 lost = overwritten_by_move(true);
   undo_begin();
   moveup();
   undo_end("block moved up");
+  if (lost >= 0) note_overwritten(lost);
   redraw();
 }
 
 void block_down() {
+  const i16 lost = overwritten_by_move(false);
   undo_begin();
   movedown();
   undo_end("block moved down");
+  if (lost >= 0) note_overwritten(lost);
   if (!on_last_line()) ++g_log.line;
   redraw();
 }
@@ -286,7 +294,7 @@ Next delete_key() {
   char question[32];
   std::snprintf(question, sizeof question, " Delete line %03d ? ", (n + 1) % 1000);
   const int width = static_cast<int>(std::strlen(question)) + 2;
-  if (myio1::message(static_cast<u8>((con::kCols - width) / 2 + 1), 12, question) != 1) return Next::kStay;
+  if (myio1::question(static_cast<u8>((con::kCols - width) / 2 + 1), 12, question) != 1) return Next::kStay;
   undo_begin();
   delete_line(n);
   drop_block();
@@ -396,8 +404,11 @@ bool have_log() {
     return false;
   // No file, or a file without log lines: a new log is offered.
   if (r != LoadResult::no_memory) {
-    if (myio1::message(28, 5, " Create a new file ? ") != 1) return false;
-    if (create() == 0) return true;
+    if (myio1::question(28, 5, " Create a new file ? ") != 1) return false;
+    if (create() == 0) {
+      undo_new_log();  // a new log's history is its own, though its first line may be the last log's
+      return true;
+    }
   }
   // The file's lines, or the new log's first line, did not fit in memory: as for a new line without
   // memory, the box, no log, and the program goes on.
@@ -423,6 +434,11 @@ i16 edit() {
   undo_open();
   draw_editor();
   status_reset();
+  // While the editor is open a question's keys are told on its status line.
+  struct HintOnStatusLine {
+    HintOnStatusLine() { myio1::set_hint_place(status_box_hint); }
+    ~HintOnStatusLine() { myio1::set_hint_place(nullptr); }
+  } hint_place;
   printlog(static_cast<i16>(g_log.line - 1));
 
   Next next = Next::kLine;

@@ -10,6 +10,7 @@
 #include "logbook/editor.h"
 #include "logbook/entry.h"
 #include "logbook/log_file.h"
+#include "logbook/menu_keys.h"
 #include "myio1/cursor_text.h"
 #include "myio1/field.h"
 #include "myio1/keyqueue.h"
@@ -80,8 +81,11 @@ i16 get_call(myio1::field_rec* f) {
 }
 
 i16 editor(void*) {
-  // Runs as soon as the bar arrives here: only Enter opens the editor, any other key is used up.
-  if (myio1::mybioskey() != con::kEnter) return 0;
+  // Runs as soon as the bar arrives here: only Enter opens the editor, any other key is used up (F1 shows
+  // the menus' keys first).
+  const u16 key = myio1::mybioskey();
+  if (key == con::kF1) menu_keys();
+  if (key != con::kEnter) return 0;
   return edit();
 }
 
@@ -95,7 +99,9 @@ i16 newfile(void*) {
 
 i16 quit(void*) {
   u16 key = myio1::mybioskey();
-  // Left and Right walk the bar on; Alt+keypad 45 ends the bar; other keys leave the highlight here.
+  // Left and Right walk the bar on; Alt+keypad 45 ends the bar; other keys leave the highlight here (F1
+  // shows the menus' keys first).
+  if (key == con::kF1) menu_keys();
   if (key != con::kEnter) return static_cast<i16>(key);
   if (g_log.count > 0 && g_log.unsaved == 1) {
     const myio1::Answer answer = myio1::ask(25, 5, " Log is not saved. Save it now ? ");

@@ -13,17 +13,21 @@ struct SaveOutcome {
     no,         // the file was written through save_file: `file` tells how it went
     empty_log,  // no lines: nothing written, nothing shown
     bad_line,   // a line cannot be stored so that it reads back: nothing written, the box names the line
+    elsewhere,  // the log file is open read-only here, or was changed behind the session's back: it is
+                // not touched; after a yes in the box the whole log is in a recovery file (`kept`)
   };
   Refused refused = Refused::no;
   SaveResult file = SaveResult::untouched;  // what save_file did, when it ran
+  bool kept = false;                        // elsewhere: the recovery file holds the whole log
 
   bool saved() const { return refused == Refused::no && file == SaveResult::saved; }
-  // Keyed lines are not in the file: saved() is false, and the log not empty.
-  bool failed() const { return refused != Refused::empty_log && !saved(); }
+  // Keyed lines are in no file: neither saved() nor kept, and the log not empty.
+  bool failed() const { return refused != Refused::empty_log && !saved() && !kept; }
 };
 
 // Writes the log to the call sign's file; a good save marks the log saved (unsaved = 0), every other
-// outcome leaves the mark as it was.
+// outcome leaves the mark as it was. The file is written only when it is still the one loaded or last
+// saved and the session is not read-only; else a box offers a recovery file instead (Refused::elsewhere).
 SaveOutcome savelog();
 
 // What loadlog did.
@@ -39,7 +43,8 @@ enum class LoadResult : u8 {
 };
 
 // Reads the call sign's file. First, when recovery files of it exist that are newer than it (or it does not
-// exist), a box names the newest until a key.
+// exist), a box names the newest until a key. The log before is let go (log_guard.h); when another session
+// holds the lock of the file read, a box says so and the session goes on read-only or, on a yes, anyway.
 LoadResult loadlog();
 
 }  // namespace logbook

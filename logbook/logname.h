@@ -1,19 +1,15 @@
-// The log file's name: the first four characters of the team call sign with ".log", always a plain name in
-// the current directory, and the name a file was actually loaded under.
+// The log file's name (logfile/log_name.h), the file a load finds for it, and the name a file was actually
+// loaded under.
 #pragma once
 #include <string>
 
+#include "logfile/log_name.h"
+
 namespace logbook {
 
-// The name for the call sign string `call` (value from index 16; the buffer holds at least 20 bytes): the
-// four characters up to a NUL, without their trailing blanks (a call sign of blanks only keeps them),
-// then ".log". A character that is not an ASCII letter, a digit or a blank becomes "_", so that no value
-// read from a file can make the name leave the current directory.
-std::string log_name(const char* call);
-
-// The name that earlier versions gave a short call sign, its blanks kept ("R3A .log"); empty when it is
-// log_name's own.
-std::string old_log_name(const char* call);
+// The name for a call sign string, and the name earlier versions gave it: one rule, in logfile/.
+using logfile::log_name;
+using logfile::old_log_name;
 
 // The file to load for `name`: the name itself when it exists, otherwise a file of the current directory
 // whose name differs from it only in the case of its letters (as a file copied from a DOS disk has:

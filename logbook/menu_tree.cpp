@@ -9,8 +9,10 @@
 #include "logbook/entry.h"
 #include "logbook/handlers.h"
 #include "logbook/log_file.h"
+#include "logbook/menu_keys.h"
 #include "logbook/team.h"
 #include "myio1/cursor_text.h"
+#include "myio1/menu.h"
 
 namespace logbook {
 
@@ -97,6 +99,7 @@ void build_menu_tree() {
   g_menus.team = menu_of(24, 2, 38, 6, 1, g_menus.team_items.data(), 3);
   g_menus.file = menu_of(14, 2, 26, 5, 1, g_menus.file_items.data(), 2);
   g_menus.entry = menu_of(32, 2, 55, 6, 1, g_menus.entry_items.data(), 3);
+  myio1::set_menu_help(menu_keys);  // F1 on the bar or in a pull-down
 }
 
 void clear_menu_tree() {

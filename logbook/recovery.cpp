@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "base/file_write.h"
+#include "base/shown_name.h"
 #include "logbook/dir_names.h"
 #include "logbook/entry.h"
 #include "logbook/file_io.h"
@@ -31,7 +32,7 @@ constexpr char kRecovered[] = ".recovered-";  // between the log file's name and
 
 // The line keep_unsaved leaves for standard error, written once the terminal is back to normal (the hook
 // runs while it still shows the program's screen). A plain buffer: it must outlive static destructors.
-char g_message[600];
+char g_message[17000];  // room for a path of PATH_MAX bytes, each shown as \xNN
 
 void print_message() {
   if (g_message[0] != '\0') std::fputs(g_message, stderr);
@@ -126,16 +127,18 @@ std::string newest_recovery(const std::string& log_file, const timespec* after) 
 }
 
 std::string recovery_message(Kept result, const std::string& path, const std::string& log_file) {
+  // The names as a terminal may show them: $HOME is whatever the environment says.
+  const std::string file = base::shown_name(path);
   switch (result) {
     case Kept::nothing:
       return {};
     case Kept::written:
-      return "logbook: the log held unsaved changes; the whole log is kept in " + path + " (rename it to " +
-             log_file + " to use it)\n";
+      return "logbook: the log held unsaved changes; the whole log is kept in " + file + " (rename it to " +
+             base::shown_name(log_file) + " to use it)\n";
     case Kept::failed:
       break;
   }
-  return "logbook: the log held unsaved changes and could not be written to " + path + "; they are lost\n";
+  return "logbook: the log held unsaved changes and could not be written to " + file + "; they are lost\n";
 }
 
 void recovery_hook() {

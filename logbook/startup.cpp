@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/shown_name.h"
 #include "console/alloc.h"
 #include "console/driver.h"
 #include "console/hangup_hook.h"
@@ -16,6 +17,7 @@
 #include "logbook/dupe.h"
 #include "logbook/entry.h"
 #include "logbook/log.h"
+#include "logbook/log_guard.h"
 #include "logbook/logname.h"
 #include "logbook/menu_tree.h"
 #include "logbook/recovery.h"
@@ -88,13 +90,19 @@ constexpr char kUsage[] =
     "  The status line on row 4 shows the QSO count, the duplicate check, Unsaved\n"
     "  while the log holds unsaved changes, and after a save, a dupe, ZEBU, DUPn, a\n"
     "  fixed block, Shift+F6, an undo or a deletion, until the next key, what it\n"
-    "  did; leaving a line, what logbook-report check finds wrong with it.\n";
+    "  did; leaving a line, what logbook-report check finds wrong with it.\n"
+    "\n"
+    "A log that another session has open loads after a box: Y edits it anyway, any\n"
+    "other key goes on read-only. A save never writes over a log file changed since\n"
+    "it was loaded or saved, nor from a read-only session: a box offers to write the\n"
+    "whole log to CALL.log.recovered-YYYYMMDD-HHMMSS instead.\n";
 
-// A message on standard error, named after the program once (some layers name it in their messages).
+// A message on standard error, named after the program once (some layers name it in their messages). What
+// it quotes from the environment (the terminal type, a path) is shown as base::shown_name shows a name.
 void report(const std::string& msg) {
   constexpr std::string_view kName = "logbook: ";
   std::string out = msg.starts_with(kName) ? msg : std::string(kName) + msg;
-  std::fprintf(stderr, "%s\n", out.c_str());
+  std::fprintf(stderr, "%s\n", base::shown_name(out).c_str());
 }
 
 // What the command line asks for: the options are read up to "--" wherever they stand, in order, and the
@@ -174,6 +182,7 @@ void reset_run_state() {
   g_status = StatusSettings{};
   g_loaded = LoadedFile{};
   g_undo = UndoHistory{};
+  guard_release();
   status_reset();
 }
 

@@ -25,8 +25,11 @@ constexpr int kCountAt = 3, kMiddleAt = 17, kMiddleRoom = 40, kUnsavedAt = 60, k
 constexpr int kLongRoom = kUnsavedAt - 1 - kCountAt;  // a long note, from the count's place on
 static_assert(kMiddleAt + kMiddleRoom < kUnsavedAt && kHelpAt + 7 <= kStatusRight);
 
-std::string note;   // the event's note until the next key; empty: none
-std::string shown;  // what the row holds now; empty: the background
+std::string note;       // the event's note until the next key; empty: none
+std::string line_note;  // a note that stays while the cursor is on line_note_on; empty: none
+i16 line_note_on = -1;
+std::string box_hint;  // the key hint of a yes/no box while it is up; empty: none
+std::string shown;     // what the row holds now; empty: the background
 
 void put(std::string& row, int column, std::string_view text, std::size_t room = kWidth) {
   std::size_t at = static_cast<std::size_t>(column - kStatusLeft);
@@ -45,25 +48,27 @@ std::string three(int n) {
   return b;
 }
 
-std::string_view without_trailing_blanks(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
 }  // namespace
 
 void status_reset() {
   shown.clear();
   note.clear();
+  line_note.clear();
+  box_hint.clear();
 }
 
 std::string status_text() {
   std::string row(kWidth, ' ');
-  if (note.size() > static_cast<std::size_t>(kMiddleRoom)) {
-    put(row, kCountAt, note, kLongRoom);
+  if (!box_hint.empty()) {
+    put(row, kCountAt, box_hint);
+    return row;
+  }
+  const std::string& n = !note.empty() || line_note_on != g_log.line ? note : line_note;
+  if (n.size() > static_cast<std::size_t>(kMiddleRoom)) {
+    put(row, kCountAt, n, kLongRoom);
   } else {
     put(row, kCountAt, "QSO " + std::to_string(g_log.count) + "/" + std::to_string(kMaxLines));
-    put(row, kMiddleAt, note.empty() ? dupe_check_text() : note, kMiddleRoom);
+    put(row, kMiddleAt, n.empty() ? dupe_check_text() : n, kMiddleRoom);
   }
   if (g_log.unsaved == 1) put(row, kUnsavedAt, "Unsaved");
   put(row, kHelpAt, "F1 Help");
@@ -71,6 +76,7 @@ std::string status_text() {
 }
 
 void status_show() {
+  if (line_note_on != g_log.line) line_note.clear();  // the line it belonged to is left
   if (!g_status.on) return;
   std::string row = status_text();
   if (row == shown) return;
@@ -91,9 +97,22 @@ void note_saved(const std::string& file) {
   note = "Saved " + file;
 }
 
-void note_dupe(const char* callsign, i16 line, const char* time) {
-  note = "Dupe: " + std::string(without_trailing_blanks(std::string_view(callsign, wid[2] + 1))) +
-         " on line " + three(line + 1) + " at " + std::string(time, wid[1] + 1);
+void status_box_hint(const char* hint) {
+  box_hint = hint != nullptr ? hint : "";
+  status_show();
+}
+
+void note_dupe(i16 earlier) {
+  line_note = "Dupe of line " + three(earlier + 1) + ": cursor back on Time";
+  line_note_on = g_log.line;
+}
+
+void note_no_dupe() {
+  line_note.clear();
+}
+
+void note_overwritten(i16 line) {
+  note = "Line " + three(line + 1) + " overwritten by the block (Ctrl+Z undoes)";
 }
 
 void note_dupe_check() {
@@ -105,9 +124,12 @@ void note_dupe_window() {
 }
 
 void note_block(int lines, int columns) {
-  note = lines > 0 && columns > 0 ? "Block fixed: " + base::counted(static_cast<std::size_t>(lines), "line") +
-                                        " x " + base::counted(static_cast<std::size_t>(columns), "column")
-                                  : "Block fixed: no cells";
+  // The status line's own words, in every locale.
+  const base::Tr& en = base::Tr::english();
+  note = lines > 0 && columns > 0
+             ? "Block fixed: " + base::counted(static_cast<std::size_t>(lines), "line", "lines", en) + " x " +
+                   base::counted(static_cast<std::size_t>(columns), "column", "columns", en)
+             : "Block fixed: no cells";
 }
 
 void note_renumbered(i16 first, i16 last) {

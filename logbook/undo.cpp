@@ -68,6 +68,12 @@ void undo_note_saved() {
   g_undo.saved_entry = entry_now();
 }
 
+void undo_new_log() {
+  g_undo.steps.clear();
+  g_undo.saved_known = false;
+  g_undo.seen = lines_now();
+}
+
 void undo_open() {
   if (!lines_are(g_undo.seen)) {
     g_undo.steps.clear();

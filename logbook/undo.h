@@ -43,6 +43,8 @@ struct UndoHistory {
 };
 extern UndoHistory g_undo;
 
+// A log is loaded or begun: the history starts empty, whatever lines the log shares with the one before.
+void undo_new_log();
 // The editor opens: a log other than the one the history was kept on (another call sign, a new log) drops
 // the history; a log that is as in its file is remembered as saved.
 void undo_open();

@@ -7,6 +7,8 @@
 #include "console/alloc.h"
 #include "console/conio.h"
 #include "myio1/keyqueue.h"
+#include "myio1/menu.h"
+#include "myio1/message.h"
 
 namespace myio1 {
 
@@ -101,6 +103,9 @@ void textbar(u8 x1, u8 y1, u8 x2, u8 y2, u8 style, u8 attr) {
 
 void reset_toolkit() {
   keybuf.fill(0);
+  set_hint_place(nullptr);
+  set_menu_help(nullptr);
+  g_box_hints = true;
   maxx = 80;
   maxy = 25;
 }

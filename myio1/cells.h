@@ -20,7 +20,8 @@ void mark(u8 x, u8 y, u8 attr, u8 len);
 void shadow(u8 x1, u8 y1, u8 x2, u8 y2);
 void textbar(u8 x1, u8 y1, u8 x2, u8 y2, u8 style, u8 attr);
 
-// Empties the key queue and sets maxx/maxy to 80x25, as at the start of a run.
+// Empties the key queue, sets maxx/maxy to 80x25 and the yes/no boxes' hints to their default, as at the
+// start of a run.
 void reset_toolkit();
 
 }  // namespace myio1

@@ -18,6 +18,8 @@ namespace myio1 {
 
 namespace {
 
+void (*g_menu_help)() = nullptr;
+
 // Writes a label from column x, to column `last` at most; labels may come from a loaded file, so one never
 // runs past the screen's last column (cputs would wrap it onto the next row).
 void put_label(int x, int y, const char* label, u8 attr, int last = 80) {
@@ -110,6 +112,9 @@ i16 menu_v(menu_rec* m) {
         }
         break;
       }
+      case con::kF1:
+        if (g_menu_help) g_menu_help();
+        break;
       case con::kEsc:
       case con::kLeft:
       case con::kRight:
@@ -125,6 +130,10 @@ i16 menu_v(menu_rec* m) {
   }
   close();
   return static_cast<i16>(c);
+}
+
+void set_menu_help(void (*help)()) {
+  g_menu_help = help;
 }
 
 i16 menu_h(menu_rec* m) {
@@ -179,6 +188,9 @@ i16 menu_h(menu_rec* m) {
         }
         paint(c, m->mark_attr);
         if (m->overlay == 0) run();
+        break;
+      case con::kF1:
+        if (g_menu_help) g_menu_help();
         break;
       default:
         break;

@@ -31,4 +31,8 @@ struct menu_rec {  // every member starts at zero or null
 i16 menu_v(menu_rec* menu);  // pull-down: entry number on Enter/Space, or Esc/Left/Right's key code
 i16 menu_h(menu_rec* menu);  // bar: runs until its value is kEndBar; returns 0
 
+// F1, which the menus know no other use for, read by the bar or a pull-down calls `help` (a page of the
+// menus' keys), and the menu then goes on as before. Null: F1 is ignored like any key the menus do not know.
+void set_menu_help(void (*help)());
+
 }  // namespace myio1

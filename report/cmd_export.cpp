@@ -1,6 +1,7 @@
 #include "report/cmd_export.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -9,14 +10,14 @@
 #include <utility>
 #include <vector>
 
+#include "base/messages.h"
 #include "base/shown_name.h"
+#include "base/text_format.h"
 #include "report/config_file.h"
 #include "report/exit_status.h"
-#include "report/export/adif.h"
-#include "report/export/cabrillo.h"
 #include "report/export/cabrillo_header.h"
 #include "report/export/contacts.h"
-#include "report/export/csv.h"
+#include "report/export/formats.h"
 #include "report/export/options.h"
 #include "report/key_option.h"
 #include "report/output_file.h"
@@ -34,7 +35,9 @@ struct ExportCommandOptions {
   std::string date, mode, band, freq, utc_offset, contest;
   std::string power, station, transmitter, club, location, grid_locator, email;
   std::vector<std::string> soapbox;
+  bool bom = false;
   CLI::Option* output_option = nullptr;
+  CLI::Option* bom_option = nullptr;
   CLI::Option* date_option = nullptr;
   CLI::Option* mode_option = nullptr;
   CLI::Option* band_option = nullptr;
@@ -68,33 +71,84 @@ std::string band_names() {
   return names;
 }
 
-// A required value that is missing: the option, and the config file's key that may give it instead.
-[[noreturn]] void missing(const CLI::App& app, const std::string& option, const std::string& key,
-                          const std::string& why) {
-  throw CLI::ValidationError(
-      option, "required" + why + "; or " + key + " in the [export] section of " + config_file_name(app));
+// An option of export and the formats it is for.
+struct Gate {
+  FormatOption kind;
+  const CLI::Option* option;
+  const char* name;
+};
+
+std::vector<Gate> gates(const ExportCommandOptions& o) {
+  std::vector<Gate> all = {{FormatOption::date, o.date_option, "--date"},
+                           {FormatOption::mode, o.mode_option, "--mode"},
+                           {FormatOption::band, o.band_option, "--band"},
+                           {FormatOption::band, o.freq_option, "--freq"},
+                           {FormatOption::utc_offset, o.offset_option, "--utc-offset"},
+                           {FormatOption::contest, o.contest_option, "--contest"}};
+  for (const auto& [option, name] : o.cabrillo_options) all.push_back({FormatOption::header, option, name});
+  all.push_back({FormatOption::bom, o.bom_option, "--bom"});
+  return all;
 }
 
-// The options that the two ASCII formats need, and that CSV does not take: a usage error otherwise.
+// A value a format needs: how the command line and the config file give it, and why it is needed.
+struct Need {
+  FormatOption kind;
+  const char* option;
+  const char* key;
+  const char* why;
+};
+
+constexpr Need kNeeds[] = {
+    {FormatOption::date, "--date YYYY-MM-DD", "date = YYYY-MM-DD", N_("the log holds no date, band or mode")},
+    {FormatOption::mode, "--mode CW|SSB|FM|RTTY", "mode = MODE", N_("the log holds no date, band or mode")},
+    {FormatOption::band, N_("--band BAND or --freq KHZ"), "band = BAND",
+     N_("the log holds no date, band or mode")},
+    {FormatOption::contest, "--contest NAME", "contest = NAME", N_("its CONTEST: line")},
+};
+
+bool given_kind(const ExportCommandOptions& o, FormatOption kind) {
+  for (const Gate& g : gates(o))
+    if (g.kind == kind && given(g.option)) return true;
+  return false;
+}
+
+// The formats that take an option, for a message: "cabrillo or adif".
+std::string takers(FormatOption kind) {
+  std::vector<const Format*> list;
+  for (const Format* f : export_formats())
+    if (has(f->takes, kind)) list.push_back(f);
+  return format_names(list, base::Tr::locale());
+}
+
+// The options the format does not take, given on the command line, and a required value missing: a
+// usage error.
 void check_combination(const ExportCommandOptions& o, const CLI::App& app) {
-  const bool csv = o.format == "csv";
-  const std::pair<const CLI::Option*, const char*> dated[] = {
-      {o.date_option, "--date"}, {o.mode_option, "--mode"},         {o.band_option, "--band"},
-      {o.freq_option, "--freq"}, {o.offset_option, "--utc-offset"}, {o.contest_option, "--contest"}};
-  if (csv)
-    for (const auto& [option, name] : dated)
-      if (typed(app, option)) throw CLI::ValidationError(name, "only for --format cabrillo or adif");
-  if (o.format != "cabrillo")
-    for (const auto& [option, name] : o.cabrillo_options)
-      if (typed(app, option)) throw CLI::ValidationError(name, "only for --format cabrillo");
-  if (csv) return;
-  const std::string why = " for --format " + o.format + " (the log holds no date, band or mode)";
-  if (!given(o.date_option)) missing(app, "--date YYYY-MM-DD", "date = YYYY-MM-DD", why);
-  if (!given(o.mode_option)) missing(app, "--mode CW|SSB|FM|RTTY", "mode = MODE", why);
-  if (!given(o.band_option) && !given(o.freq_option))
-    missing(app, "--band BAND or --freq KHZ", "band = BAND", why);
-  if (o.format == "cabrillo" && !given(o.contest_option))
-    missing(app, "--contest NAME", "contest = NAME", " for --format cabrillo (its CONTEST: line)");
+  const Format& format = *find_format(o.format);
+  for (const Gate& g : gates(o))
+    if (!has(format.takes, g.kind) && typed(app, g.option))
+      throw CLI::ValidationError(g.name, base::format(_("only for --format %s"), takers(g.kind).c_str()));
+  std::vector<const Need*> missing;
+  for (const Need& n : kNeeds)
+    if (has(format.needs, n.kind) && !given_kind(o, n.kind)) missing.push_back(&n);
+  if (missing.empty()) return;
+  const std::string file = config_file_name(app);
+  if (missing.size() == 1)
+    throw CLI::ValidationError(
+        _(missing[0]->option),
+        base::format(_("required for --format %s (%s); or %s in the [export] section of %s"),
+                     std::string(format.name).c_str(), _(missing[0]->why), missing[0]->key, file.c_str()));
+  // All of them in one message, so that one run tells what the format needs.
+  std::string options, keys, whys;
+  for (const Need* n : missing) {
+    options += (options.empty() ? "" : ", ") + std::string(_(n->option));
+    keys += (keys.empty() ? "" : ", ") + std::string(n->key);
+    if (whys.find(_(n->why)) == std::string::npos)
+      whys += (whys.empty() ? "" : "; ") + std::string(_(n->why));
+  }
+  throw CLI::ValidationError(base::format(_("--format %s needs %zu values (%s): %s; give them on the command "
+                                            "line, or as %s in the [export] section of %s"),
+                                          std::string(format.name).c_str(), missing.size(), whys.c_str(),
+                                          options.c_str(), keys.c_str(), file.c_str()));
 }
 
 // A Cabrillo option's value as the log writes it, read once more after CLI11 checked it.
@@ -113,19 +167,19 @@ std::time_t created_time() {
   return std::time(nullptr);
 }
 
+// The options given, read once more after CLI11 checked them.
 ExportSettings settings_of(const ExportCommandOptions& o) {
   ExportSettings s;
-  s.date = *parse_date(o.date);
-  s.mode = *parse_mode(o.mode);
+  if (given(o.date_option)) s.date = *parse_date(o.date);
+  if (given(o.mode_option)) s.mode = *parse_mode(o.mode);
   if (given(o.freq_option)) {
     s.khz = parse_khz(o.freq);
     s.band = band_of_khz(*s.khz);
-  } else {
+  } else if (given(o.band_option)) {
     s.band = parse_band(o.band);
   }
   if (given(o.offset_option)) s.utc_offset = *parse_utc_offset(o.utc_offset);
   if (given(o.contest_option)) s.contest = *cabrillo_contest(o.contest);
-  if (o.format != "cabrillo") return s;
   auto list = [](CabrilloList l) { return [l](const std::string& v) { return cabrillo_value(l, v); }; };
   const auto& c = o.cabrillo_options;
   s.power = as_written(c[0].first, o.power, list(CabrilloList::power));
@@ -136,17 +190,38 @@ ExportSettings settings_of(const ExportCommandOptions& o) {
   s.grid_locator = as_written(c[5].first, o.grid_locator, cabrillo_grid_locator);
   s.email = as_written(c[6].first, o.email, cabrillo_email);
   for (const std::string& line : o.soapbox) s.soapbox.push_back(*cabrillo_text(line));
+  s.created = created_time();
+  s.bom = o.bom;
   return s;
 }
 
 int run_export(const ExportCommandOptions& o, std::ostream& out, std::ostream& err) {
   std::optional<logfile::Key> key = take_key(o.key, err);
   if (!key) return kExitTrouble;
+  const Format& format = *find_format(o.format);
   // "-o -" is standard output, as the option's absence is.
   const bool to_file = given(o.output_option) && o.output != "-";
-  if (to_file && same_file(o.output, o.file)) {
-    err << "logbook-report: " << base::shown_name(o.output)
-        << ": is the report file itself; nothing written\n";
+  OutputName output = output_name(o.output, format);
+  if (to_file && !output.error.empty()) {
+    err << "logbook-report: --output " << o.output << ": " << output.error << _("; nothing written") << "\n";
+    return kExitTrouble;
+  }
+  // One config file serves every format through {ext}; a fixed name must not take another format's
+  // output, as RK3A.cbr would take ADIF.
+  if (const Format* named = to_file ? format_of_file_name(output.path) : nullptr;
+      named != nullptr && named != &format) {
+    err << "logbook-report: " << base::shown_name(output.path) << ": "
+        << base::format(
+               _("the name of a %s file, and --format %s was asked for; nothing written (name it for "
+                 "%s, such as .%s, or give -o or output = NAME.{ext} for every format)"),
+               std::string(named->name).c_str(), std::string(format.name).c_str(),
+               std::string(format.name).c_str(), std::string(format.extensions.front()).c_str())
+        << "\n";
+    return kExitTrouble;
+  }
+  if (to_file && same_file(output.path, o.file)) {
+    err << "logbook-report: " << base::shown_name(output.path)
+        << _(": is the report file itself; nothing written") << "\n";
     return kExitTrouble;
   }
   ReportFile file = read_report(o.file, *key);
@@ -156,34 +231,34 @@ int run_export(const ExportCommandOptions& o, std::ostream& out, std::ostream& e
   }
   const logfile::Report& report = file.decoded.report;
   if (file.decoded.fault == logfile::Fault::too_many_lines)
-    err << "logbook-report: " << base::shown_name(o.file) << ": " << report.lines.size()
-        << " log lines, more than the " << logfile::kMaxLines << " logbook loads\n";
-  std::string text;
+    err << "logbook-report: " << base::shown_name(o.file) << ": "
+        << base::format(_("%zu log lines, more than the %zu logbook loads"), report.lines.size(),
+                        static_cast<std::size_t>(logfile::kMaxLines))
+        << "\n";
   LeftOut left_out = count_left_out(report);
-  if (o.format == "csv") {
-    text = csv_header() + csv_rows(file, true);
-  } else {
-    ExportSettings settings = settings_of(o);
-    ExportLog log = export_log(report, settings.date, settings.utc_offset);
-    if (!log.error.empty()) {
-      err << "logbook-report: " << base::shown_name(o.file) << ": " << log.error
-          << "; nothing written (see logbook-report check)\n";
-      return kExitTrouble;
-    }
-    text = o.format == "cabrillo" ? cabrillo(report, log, settings) : adif(log, settings, created_time());
+  Written written = format.write(file, settings_of(o));
+  if (!written.error.empty()) {
+    err << "logbook-report: " << base::shown_name(o.file) << ": " << written.error
+        << _("; nothing written (see logbook-report check)") << "\n";
+    return kExitTrouble;
   }
+  const std::string& text = written.text;
   if (to_file) {
-    std::string error = write_file_replacing(o.output, text);
+    std::string error = write_file_replacing(output.path, text);
     if (!error.empty()) {
-      err << "logbook-report: " << base::shown_name(o.output) << ": " << error << "; nothing written\n";
+      err << "logbook-report: " << base::shown_name(output.path) << ": " << error << _("; nothing written")
+          << "\n";
       return kExitTrouble;
     }
     // Temporaries of exports killed half-way, once older than a minute (a younger one may be running).
-    const std::string dir = std::filesystem::path(o.output).parent_path().string();
-    remove_stale_temporaries(dir.empty() ? "." : dir, std::time(nullptr) - 60);
+    const std::string dir = std::filesystem::path(output.path).parent_path().string();
+    if (!descriptor_named(output.path))
+      remove_stale_temporaries(dir.empty() ? "." : dir, std::time(nullptr) - 60);
   } else {
     out << text;
   }
+  for (const std::string& w : written.warnings)
+    err << "logbook-report: " << base::shown_name(o.file) << ": " << w << '\n';
   if (std::string note = left_out_line(o.file, left_out); !note.empty()) err << note << '\n';
   return kExitOk;
 }
@@ -196,9 +271,9 @@ void add_cabrillo_options(CLI::App& app, ExportCommandOptions& o) {
         app.add_option(name, value,
                        wrap_help(std::string(what) + " for " + std::string(cabrillo_tag(list)) + ": " +
                                  values + " (cabrillo)"))
-            ->check(
-                reads([list](const std::string& v) { return cabrillo_value(list, v); },
-                      "not one of Cabrillo 3.0's " + std::string(cabrillo_tag(list)) + " values " + values))
+            ->check(reads([list](const std::string& v) { return cabrillo_value(list, v); },
+                          base::format(_("not one of Cabrillo 3.0's %s values %s"),
+                                       std::string(cabrillo_tag(list)).c_str(), values.c_str())))
             ->type_name("VALUE");
     o.cabrillo_options.push_back({option, name});
   };
@@ -207,7 +282,7 @@ void add_cabrillo_options(CLI::App& app, ExportCommandOptions& o) {
   listed("--transmitter", o.transmitter, CabrilloList::transmitter, "The transmitters used");
   auto text = [&](const char* name, std::string& value, const char* help) {
     CLI::Option* option = app.add_option(name, value, wrap_help(help))
-                              ->check(reads(cabrillo_text, "not a text of printable ASCII and Cyrillic"))
+                              ->check(reads(cabrillo_text, _("not a text of printable ASCII and Cyrillic")))
                               ->type_name("TEXT");
     o.cabrillo_options.push_back({option, name});
   };
@@ -217,22 +292,44 @@ void add_cabrillo_options(CLI::App& app, ExportCommandOptions& o) {
   o.cabrillo_options.push_back(
       {app.add_option("--grid-locator", o.grid_locator,
                       wrap_help("The Maidenhead locator for GRID-LOCATOR: KO85 or KO85ts (cabrillo)"))
-           ->check(reads(cabrillo_grid_locator, "not a Maidenhead locator such as KO85 or KO85ts"))
+           ->check(reads(cabrillo_grid_locator, _("not a Maidenhead locator such as KO85 or KO85ts")))
            ->type_name("LOCATOR"),
        "--grid-locator"});
   o.cabrillo_options.push_back(
       {app.add_option("--email", o.email, wrap_help("The address for EMAIL (cabrillo)"))
-           ->check(reads(cabrillo_email, "not an e-mail address local@domain"))
+           ->check(reads(cabrillo_email, _("not an e-mail address local@domain")))
            ->type_name("ADDRESS"),
        "--email"});
   o.cabrillo_options.push_back(
       {app.add_option(
               "--soapbox", o.soapbox,
               wrap_help("A line for SOAPBOX, the team's comment; repeat it for more lines (cabrillo)"))
-           ->check(reads(cabrillo_text, "not a text of printable ASCII and Cyrillic"))
+           ->check(reads(cabrillo_text, _("not a text of printable ASCII and Cyrillic")))
            ->type_name("TEXT")
            ->allow_extra_args(false),
        "--soapbox"});
+}
+
+// ".cbr or .log, .adi or .adif, .csv, .json": every format's extensions.
+std::string extension_list() {
+  std::string list;
+  for (const Format& f : formats()) {
+    list += list.empty() ? "" : ", ";
+    for (std::size_t i = 0; i < f.extensions.size(); ++i)
+      list += (i == 0 ? "." : " or .") + std::string(f.extensions[i]);
+  }
+  return list;
+}
+
+// "Formats:" and a line per format the export writes.
+std::string formats_help() {
+  std::string help = "Formats:\n";
+  std::size_t width = 0;
+  for (const Format* f : export_formats()) width = std::max(width, f->name.size());
+  for (const Format* f : export_formats())
+    help += "  " + std::string(f->name) + std::string(width + 2 - f->name.size(), ' ') +
+            std::string(f->help) + "\n";
+  return help;
 }
 
 }  // namespace
@@ -241,81 +338,85 @@ Command add_export(CLI::App& parent) {
   auto o = std::make_shared<ExportCommandOptions>();
   CLI::App& app = add_subcommand(
       parent, "export", "Export contacts as Cabrillo, ADIF or CSV",
-      "Formats:\n"
-      "  cabrillo  Cabrillo 3.0 for a contest sponsor: START-OF-LOG: 3.0, CREATED-BY, CONTEST (--contest, "
-      "required), CALLSIGN (the team's), CATEGORY-OPERATOR: MULTI-OP, CATEGORY-BAND (of --band or --freq), "
-      "CATEGORY-MODE (--mode), CATEGORY-POWER, CATEGORY-STATION and CATEGORY-TRANSMITTER (--power, "
-      "--station, --transmitter), CLAIMED-SCORE, CLUB, LOCATION, GRID-LOCATOR (--club, --location, "
-      "--grid-locator), OPERATORS (the members' own call signs), NAME (member 1's full name), EMAIL "
-      "(--email), SOAPBOX (--soapbox, once per line), one QSO: line per contact (freq, mode, date, time, "
-      "call and exchange sent, call and exchange received), END-OF-LOG:; values as Cabrillo 3.0 lists "
-      "them\n"
-      "  adif      ADIF 3.1.4 (ADI) for a logbook: a header (ADIF_VER, PROGRAMID, PROGRAMVERSION, "
-      "CREATED_TIMESTAMP) and per contact CALL, QSO_DATE, TIME_ON, BAND, FREQ (in MHz, with --freq), MODE, "
-      "STX_STRING, SRX_STRING, STATION_CALLSIGN, CONTEST_ID (with --contest)\n"
-      "  csv       the contact lines: file, team, nn, time, call, received, sent (RFC 4180, UTF-8)\n"
-      "Cabrillo and ADIF are ASCII with lines ending in CR LF; Cyrillic is transliterated as in Russian "
-      "passports (ICAO Doc 9303). The log holds no date, band or mode: for these two formats give --date, "
-      "--mode and --band or --freq. The log's times are taken as UTC unless --utc-offset gives the zone "
-      "they were kept in. Lines that are no contact (the empty line, keyword lines) are left out and "
-      "counted on standard error. CREATED_TIMESTAMP is the time of the run, or SOURCE_DATE_EPOCH when "
-      "set.\n\n"
-      "Exit status: 0 when the output was written; 2 when the file cannot be read or decoded, a contact has "
-      "no valid time or call, or the output cannot be written (an output file is then left as it was).",
+      formats_help() +
+          "Cabrillo and ADIF are ASCII with lines ending in CR LF; Cyrillic is transliterated as in Russian "
+          "passports (ICAO Doc 9303). The log holds no date, band or mode: for these two formats give "
+          "--date, --mode and --band or --freq; all that are missing are named at once. Cabrillo's "
+          "frequency column holds the kHz of --freq below 50 MHz, else the band (7000 for 40m; 50, 144, "
+          "432, 1.2G from 6m up, as Cabrillo 3.0 lists them). The log's times are taken as UTC unless "
+          "--utc-offset gives the zone they were kept in; a contact line whose time is earlier than the "
+          "line before's is named on standard error and written where it stands. Lines that are no "
+          "contact (the empty line, keyword lines) are left out and counted on standard error. "
+          "CREATED_TIMESTAMP is the time of the run, or SOURCE_DATE_EPOCH when set.\n\n"
+          "Exit status: 0 when the output was written; 2 when the file cannot be read or decoded, a contact "
+          "has no valid time or call, the output's name ends in another format's extension, or the output "
+          "cannot be written (an output file is then left as it was).",
       false);
   add_key_option(app, o->key);
-  app.add_option("--format", o->format, wrap_help("Output format: cabrillo, adif or csv"))
+  std::vector<std::string> names;
+  for (const Format* f : export_formats()) names.emplace_back(f->name);
+  app.add_option("--format", o->format, wrap_help("Output format: " + format_names(export_formats())))
       ->required()
-      ->check(CLI::IsMember({"cabrillo", "adif", "csv"}))
+      ->check(CLI::IsMember(names))
       ->type_name("FORMAT");
   o->output_option =
       app.add_option("-o,--output", o->output,
                      wrap_help("Write to OUT instead of standard output (\"-\"): a file through a temporary "
                                "file and a rename, keeping its mode; a symlink's target; a device or FIFO "
-                               "as it is"))
+                               "as it is. {format} and {ext} in OUT become the format's name and "
+                               "extension (RK3A.{ext}: RK3A.cbr, RK3A.adi, RK3A.csv); a name that ends in "
+                               "another format's extension (" +
+                               extension_list() + ") is refused"))
           ->type_name("OUT");
+  o->bom_option =
+      app.add_flag("--bom", o->bom,
+                   wrap_help("Begin with UTF-8's byte-order mark, so that a spreadsheet reads the Cyrillic "
+                             "right (csv)"));
   o->date_option =
       app.add_option("--date", o->date, wrap_help("The contest's date, YYYY-MM-DD (cabrillo, adif)"))
-          ->check(reads(parse_date, "not a date YYYY-MM-DD from 1930 on"))
+          ->check(reads(parse_date, _("not a date YYYY-MM-DD from 1930 on")))
           ->type_name("YYYY-MM-DD");
   o->mode_option =
       app.add_option("--mode", o->mode,
                      wrap_help("CW, SSB, FM or RTTY; Cabrillo writes CW, PH, FM, RY (cabrillo, adif)"))
-          ->check(reads(parse_mode, "not one of CW, SSB, FM, RTTY"))
+          ->check(reads(parse_mode, _("not one of CW, SSB, FM, RTTY")))
           ->type_name("MODE");
   o->band_option =
       app.add_option("--band", o->band,
                      wrap_help("The band: " + band_names() +
                                "; Cabrillo's frequency column then holds the band (7000 for 40m, 144 "
                                "for 2m)"))
-          ->check(reads(parse_band, "not one of " + band_names()))
+          ->check(reads(parse_band, base::format(_("not one of %s"), band_names().c_str())))
           ->type_name("BAND");
   o->freq_option =
       app.add_option(
              "--freq", o->freq,
              wrap_help("The frequency in whole kHz (7012), inside one of the bands; ADIF gets it in MHz"))
           ->check(reads([](const std::string& s) { return parse_khz(s) && band_of_khz(*parse_khz(s)); },
-                        "not a frequency in whole kHz inside one of the bands " + band_names()))
+                        base::format(_("not a frequency in whole kHz inside one of the bands %s"),
+                                     band_names().c_str())))
           ->type_name("KHZ")
           ->excludes(o->band_option);
   o->offset_option =
       app.add_option("--utc-offset", o->utc_offset,
                      wrap_help("The zone the log's times were kept in, +HH:MM or -HH:MM east of UTC "
                                "(default +00:00: the times are UTC)"))
-          ->check(reads(parse_utc_offset, "not an offset +HH:MM or -HH:MM (-12:00 to +14:00)"))
+          ->check(reads(parse_utc_offset, _("not an offset +HH:MM or -HH:MM (-12:00 to +14:00)")))
           ->type_name("+HH:MM");
   o->contest_option =
       app.add_option("--contest", o->contest,
                      wrap_help("The contest's name for CONTEST (required for cabrillo) and CONTEST_ID: "
                                "letters, digits and hyphens, at most 32, written in capitals"))
-          ->check(reads(cabrillo_contest, "not a contest name of letters, digits and hyphens (1 to 32)"))
+          ->check(reads(cabrillo_contest, _("not a contest name of letters, digits and hyphens (1 to 32)")))
           ->type_name("NAME");
   add_cabrillo_options(app, *o);
   app.add_option("FILE", o->file, wrap_help("The report file (TEAM.log) to export; - for standard input"))
       ->required()
       ->type_name("");
   CLI::App* self = &app;
-  app.callback([o, self] { check_combination(*o, *self); });
+  app.callback([o, self] {
+    if (!settings_pending(*self)) check_combination(*o, *self);
+  });
   return {&app, [o](std::ostream& out, std::ostream& err) { return run_export(*o, out, err); }};
 }
 

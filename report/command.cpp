@@ -68,7 +68,9 @@ CLI::App& add_subcommand(CLI::App& parent, const std::string& name, const std::s
       "would refuse is refused here too (exit status 2). Exit status 2 also for a usage error. Any long "
       "option may also stand in logbook-report.ini in the current directory (or the file of --config FILE, "
       "given before or after the command), in the section [" +
-      name + "], as name = value; the command line wins.";
+      name +
+      "], as name = value; the command line wins. The file is read only when it is yours and writable by "
+      "you alone; --no-config reads none.";
   if (several_files)
     shared +=
         " Every file given is opened by the command itself: one that cannot be read gets one line on "

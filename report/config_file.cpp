@@ -1,39 +1,30 @@
 #include "report/config_file.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <set>
-#include <vector>
+#include <sstream>
 
+#include "base/messages.h"
+#include "base/shown_name.h"
+#include "base/text_format.h"
 #include "report/command.h"
+#include "report/config_text.h"
 #include "report/nearest_name.h"
 
 namespace report {
 
 namespace {
 
-// "" when path names a regular file this user can open, else the reason. Opened without waiting, so that
-// a FIFO in its place cannot hold the command up.
-std::string unreadable(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return std::strerror(errno);
-  struct stat st {};
-  std::string why;
-  if (::fstat(fd, &st) != 0)
-    why = std::strerror(errno);
-  else if (S_ISDIR(st.st_mode))
-    why = std::strerror(EISDIR);
-  else if (!S_ISREG(st.st_mode))
-    why = "not a regular file";
-  ::close(fd);
-  return why;
-}
+constexpr const char* kDefaultShown = "./logbook-report.ini";
 
 CLI::ConfigError refusal(const std::string& message) {
   return CLI::ConfigError(message, CLI::ExitCodes::ConfigError);
@@ -50,78 +41,146 @@ std::vector<std::string> settable_names(const CLI::App& sub) {
   std::vector<std::string> names;
   for (const CLI::Option* o : sub.get_options())
     for (const std::string& n : o->get_lnames())
-      if (n != "help" && n != "version" && n != "config" && o->get_configurable()) names.push_back(n);
+      if (n != "help" && n != "version" && o->get_configurable()) names.push_back(n);
   return names;
 }
 
 std::string did_you_mean(const std::string& typed, const std::vector<std::string>& names, const char* open,
                          const char* close) {
   std::string near = nearest_name(typed, names);
-  return near.empty() ? "" : std::string(" (did you mean ") + open + near + close + "?)";
+  return near.empty() ? "" : base::format(_(" (did you mean %s%s%s?)"), open, near.c_str(), close);
 }
 
-// CLI11's reader of INI files with the program's own checks: every key in the section of a subcommand and
-// one of its long options, every value one the option takes. A value keeps its blanks (a club's name, a
-// soapbox line); a key given on several lines gives a repeatable option several values. Lines beginning
-// with ; or # are comments.
+std::string joined(const std::vector<std::string>& names) {
+  std::string out;
+  for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
+  return out;
+}
+
+// Every required option of app and its subcommands made optional while it lives, so that the command
+// line is parsed before the config file has had its say; the requirements are checked once both are in.
+class RequirementsHeld {
+ public:
+  explicit RequirementsHeld(CLI::App& app) { hold(app); }
+  ~RequirementsHeld() {
+    for (CLI::Option* o : held_) o->required(true);
+  }
+  RequirementsHeld(const RequirementsHeld&) = delete;
+  RequirementsHeld& operator=(const RequirementsHeld&) = delete;
+
+ private:
+  void hold(CLI::App& app) {
+    for (CLI::Option* o : app.get_options([](const CLI::Option* o) { return o->get_required(); })) {
+      o->required(false);
+      held_.push_back(o);
+    }
+    for (CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; })) hold(*sub);
+  }
+  std::vector<CLI::Option*> held_;
+};
+
+// The program's reader of its config file: the text by config_text.h's rules, every key in the section of
+// a subcommand and one of its long options, every value one the option takes; what is handed to CLI11 is
+// only the running command's settings that the command line left unset.
 class Reader : public CLI::ConfigBase {
  public:
-  explicit Reader(CLI::App& program) : program_(program) {
-    comment(';');
-    arrayBounds('[', ']');
-    arrayDelimiter('\n');  // never within a line: no value is split at blanks or commas
-  }
+  explicit Reader(CLI::App& program) : program_(program) {}
 
   std::vector<CLI::ConfigItem> from_config(std::istream& input) const override {
+    if (running_ == nullptr) return {};
+    const std::string text(std::istreambuf_iterator<char>(input), {});
+    ConfigText parsed = parse_config_text(text);
+    if (!parsed.error.empty()) throw refusal(name() + " " + base::shown_name(parsed.error));
+    // One item per option, its values in the file's order.
+    std::vector<std::pair<std::string, std::string>> order;
+    std::map<std::pair<std::string, std::string>, CLI::ConfigItem> items;
+    for (const ConfigEntry& e : parsed.entries) {
+      const std::pair<std::string, std::string> id{e.section, e.name};
+      auto [at, fresh] = items.try_emplace(id);
+      if (fresh) {
+        order.push_back(id);
+        at->second.parents = {e.section};
+        at->second.name = e.name;
+      }
+      at->second.inputs.push_back(e.value);
+    }
     std::vector<CLI::ConfigItem> kept;
-    for (CLI::ConfigItem& item : CLI::ConfigBase::from_config(input)) {
-      const bool marker = item.name == "++" || item.name == "--";  // a section's start or end
-      if (item.parents.empty()) {
-        if (marker) continue;
-        throw refusal(name() + ": " + item.name +
-                      " stands outside a section: put it in the section of its command, such as [export]");
-      }
+    for (const auto& id : order) {
+      CLI::ConfigItem& item = items[id];
+      if (item.parents.front().empty())
+        throw refusal(
+            name() + ": " +
+            base::format(_("%s stands outside a section: put it in the section of its command, such "
+                           "as [export]"),
+                         base::shown_name(item.name).c_str()));
       CLI::App* sub = section(item);
-      if (marker) {
-        kept.push_back(std::move(item));
-        continue;
-      }
       CLI::Option* option = option_of(*sub, item);
-      if (option->count() > 0 || excluded(*option)) continue;  // the command line wins
       check_values(*sub, *option, item);
+      if (sub != running_) continue;  // another command's settings
+      if (reaches_outside(item.name) && !outside_ok_)
+        throw refusal(
+            name() + ": [" + sub->get_name() + "] " +
+            base::format(_("%s is not taken from a config file in a folder that is not yours alone: "
+                           "give it on the command line, or name the file with --config"),
+                         item.name.c_str()));
+      if (option->count() > 0 || excluded(*option)) continue;  // the command line wins
       filled_.insert(option);
+      taken_.push_back(item.name);
       kept.push_back(std::move(item));
     }
     return kept;
   }
 
-  bool filled(const CLI::Option* option) const { return filled_.count(option) > 0; }
-
-  std::string name() const {
-    const CLI::Option* config = program_.get_config_ptr();
-    if (config != nullptr && config->count() > 0) return config->results().front();
-    return kConfigFileName;
+  // Reads the file of this run for running, the command the command line chose; "" or the line that says
+  // why the directory's file is passed over. Throws the refusal of a --config FILE that cannot be taken.
+  std::string prepare(CLI::App* running) {
+    running_ = nullptr;
+    if (no_config_ || running->get_name() == "help") return "";
+    const bool given = !given_path_.empty();
+    const std::string path = given ? given_path_ : kConfigFileName;
+    ConfigBytes bytes = read_config_bytes(path);
+    if (given && !bytes.why.empty()) throw refusal("--config: " + base::shown_name(path) + ": " + bytes.why);
+    if (!bytes.found) return "";
+    if (!bytes.why.empty()) return base::format(_("%s is not read: %s"), kDefaultShown, bytes.why.c_str());
+    running_ = running;
+    outside_ok_ = given || own_folder(".");
+    text_ = std::move(bytes.text);
+    return "";
   }
+
+  const std::string& text() const { return text_; }
+  bool read() const { return running_ != nullptr; }
+  bool filled(const CLI::Option* option) const { return filled_.count(option) > 0; }
+  const std::vector<std::string>& taken() const { return taken_; }
+
+  std::string name() const { return given_path_.empty() ? kDefaultShown : base::shown_name(given_path_); }
+
+  std::string given_path_;  // --config FILE
+  bool pending_ = false;    // between the command line and the file
+  bool no_config_ = false;  // --no-config
 
  private:
   CLI::App* section(const CLI::ConfigItem& item) const {
-    const std::string shown = "[" + item.parents.front() + "]";
-    if (item.parents.size() > 1)
-      throw refusal(name() + ": [" + item.parents.front() + "." + item.parents[1] +
-                    "]: a section is one command's name, such as [export]");
+    const std::string& wanted = item.parents.front();
+    const std::string shown = "[" + base::shown_name(wanted) + "]";
+    if (wanted.find('.') != std::string::npos)
+      throw refusal(name() + ": " + shown + ": " + _("a section is one command's name, such as [export]"));
     std::vector<CLI::App*> subs = program_.get_subcommands([](CLI::App*) { return true; });
     for (CLI::App* sub : subs)
-      if (sub->get_name() == item.parents.front()) return sub;
-    throw refusal(name() + ": " + shown + " is no command of " + program_.get_name() +
-                  did_you_mean(item.parents.front(), names_of(subs), "[", "]"));
+      if (sub->get_name() == wanted) return sub;
+    throw refusal(name() + ": " +
+                  base::format(_("%s is no command of %s"), shown.c_str(), program_.get_name().c_str()) +
+                  did_you_mean(wanted, names_of(subs), "[", "]"));
   }
 
   CLI::Option* option_of(CLI::App& sub, const CLI::ConfigItem& item) const {
     const std::vector<std::string> names = settable_names(sub);
     for (const std::string& n : names)
       if (n == item.name) return sub.get_option("--" + n);
-    throw refusal(name() + ": [" + sub.get_name() + "] " + item.name + " is no option of " +
-                  program_.get_name() + " " + sub.get_name() + did_you_mean(item.name, names, "", ""));
+    throw refusal(name() + ": [" + sub.get_name() + "] " +
+                  base::format(_("%s is no option of %s %s"), base::shown_name(item.name).c_str(),
+                               program_.get_name().c_str(), sub.get_name().c_str()) +
+                  did_you_mean(item.name, names, "", ""));
   }
 
   // An option that the command line gave an option it excludes: the command line wins.
@@ -134,7 +193,7 @@ class Reader : public CLI::ConfigBase {
   void check_values(const CLI::App& sub, CLI::Option& option, const CLI::ConfigItem& item) const {
     const std::string where = name() + ": [" + sub.get_name() + "] " + item.name;
     if (option.get_items_expected_max() <= 1 && item.inputs.size() > 1)
-      throw refusal(where + " is given " + std::to_string(item.inputs.size()) + " times; it takes one value");
+      throw refusal(where + base::format(_(" is given %zu times; it takes one value"), item.inputs.size()));
     for (int i = 0;; ++i) {
       CLI::Validator* v = nullptr;
       try {
@@ -144,16 +203,90 @@ class Reader : public CLI::ConfigBase {
       }
       for (const std::string& value : item.inputs) {
         std::string copy = value;
-        if (std::string why = (*v)(copy); !why.empty()) throw refusal(where + ": " + why);
+        if (std::string why = (*v)(copy); !why.empty()) throw refusal(where + ": " + base::shown_name(why));
       }
     }
   }
 
   CLI::App& program_;
+  CLI::App* running_ = nullptr;  // the command whose settings are read; null when no file is read
+  bool outside_ok_ = false;
+  std::string text_;
   mutable std::set<const CLI::Option*> filled_;
+  mutable std::vector<std::string> taken_;
 };
 
+std::shared_ptr<Reader> reader_of(const CLI::App& app) {
+  return std::dynamic_pointer_cast<Reader>(app.get_config_formatter());
+}
+
+bool owner_is_user(uid_t uid) {
+  return uid == ::geteuid() || uid == 0;
+}
+
 }  // namespace
+
+std::string untrusted_file(const struct stat& st) {
+  if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
+  if (!S_ISREG(st.st_mode)) return _("not a regular file");
+  if (!owner_is_user(st.st_uid))
+    return base::format(_("owned by another user (uid %lu)"), static_cast<unsigned long>(st.st_uid));
+  if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) return _("writable by group or others");
+  if (static_cast<unsigned long long>(st.st_size) > kMaxConfigFile)
+    return base::format(_("larger than a config file may be (%zu KiB)"),
+                        static_cast<std::size_t>(kMaxConfigFile / 1024));
+  return "";
+}
+
+bool own_folder(const std::string& dir) {
+  struct stat st {};
+  return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && owner_is_user(st.st_uid) &&
+         (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+bool reaches_outside(std::string_view option) {
+  static const char* const kOutward[] = {
+      "out", "output", "key", "keys", "resubmitted", "judge-password-file", "listen", "data"};
+  return std::any_of(std::begin(kOutward), std::end(kOutward), [&](const char* k) { return option == k; });
+}
+
+ConfigBytes read_config_bytes(const std::string& path) {
+  ConfigBytes out;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
+  if (fd < 0) {
+    out.found = errno != ENOENT;
+    out.why = errno == ELOOP ? _("a symbolic link") : std::strerror(errno);
+    return out;
+  }
+  out.found = true;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0)
+    out.why = std::strerror(errno);
+  else
+    out.why = untrusted_file(st);
+  if (out.why.empty()) {
+    // One byte more than may be taken, so that a file grown since fstat is still refused.
+    out.text.resize(kMaxConfigFile + 1);
+    std::size_t got = 0;
+    while (got < out.text.size()) {
+      ssize_t n = ::read(fd, out.text.data() + got, out.text.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        out.why = std::strerror(errno);
+        break;
+      }
+      if (n == 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    out.text.resize(got);
+    if (out.why.empty() && got > kMaxConfigFile)
+      out.why = base::format(_("larger than a config file may be (%zu KiB)"),
+                             static_cast<std::size_t>(kMaxConfigFile / 1024));
+    if (!out.why.empty()) out.text.clear();
+  }
+  ::close(fd);
+  return out;
+}
 
 void add_config_file(CLI::App& app) {
   auto reader = std::make_shared<Reader>(app);
@@ -161,40 +294,70 @@ void add_config_file(CLI::App& app) {
   app.allow_config_extras(CLI::config_extras_mode::error);
   app.fallthrough();  // --config after a subcommand's name is the program's
   CLI::Option* config =
-      app.set_config(
-             "--config", "",
-             wrap_help("Read options from FILE instead of logbook-report.ini in the current directory: in a "
-                       "section per command, [export], [judge], ..., any of its long options as name = "
-                       "value; the command line wins"))
+      app.add_option("--config", reader->given_path_,
+                     wrap_help("Read options from FILE instead of ./logbook-report.ini: in a section per "
+                               "command, [export], [judge], ..., any of its long options as name = value; "
+                               "the command line wins. FILE must be yours and writable by you alone"))
           ->option_text("FILE")
-          ->check(CLI::Validator(
-              [](std::string& path) {
-                std::string why = unreadable(path);
-                return why.empty() ? why : path + ": " + why;
-              },
-              ""));
-  // The file of the current directory, when there is one, unless --config names another; one there that
-  // cannot be read is an error, not passed over.
-  struct stat st {};
-  if (::stat(kConfigFileName, &st) == 0 || errno != ENOENT) {
-    if (std::string why = unreadable(kConfigFileName); !why.empty()) {
-      app.preparse_callback([why](std::size_t) {
-        throw CLI::FileError(std::string(kConfigFileName) + ": " + why, CLI::ExitCodes::FileError);
-      });
-      return;
-    }
-    config->default_str(kConfigFileName);
+          ->configurable(false);
+  app.add_flag("--no-config", reader->no_config_, wrap_help("Read no config file"))
+      ->configurable(false)
+      ->excludes(config);
+}
+
+void parse_with_config_file(CLI::App& app, int argc, const char* const* argv, std::ostream& err) {
+  std::shared_ptr<Reader> reader = reader_of(app);
+  if (reader == nullptr) {
+    app.parse(argc, argv);
+    return;
   }
+  {
+    RequirementsHeld held(app);
+    reader->pending_ = true;
+    try {
+      app.parse(argc, argv);
+    } catch (...) {
+      reader->pending_ = false;
+      throw;
+    }
+    reader->pending_ = false;
+  }
+  std::vector<CLI::App*> chosen = app.get_subcommands();
+  if (chosen.empty()) return;
+  if (std::string passed = reader->prepare(chosen.front()); !passed.empty())
+    err << app.get_name() << ": " << passed << '\n';
+  std::istringstream text(reader->text());
+  app.parse_from_stream(text);  // also checks the requirements, now that both are in
+  if (std::optional<ConfigUse> use = config_used(app))
+    err << app.get_name() << ": " << settings_line(*use, chosen.front()->get_name(), base::Tr::locale())
+        << '\n';
+}
+
+bool settings_pending(const CLI::App& app) {
+  std::shared_ptr<Reader> reader = reader_of(app);
+  return reader != nullptr && reader->pending_;
 }
 
 bool from_config_file(const CLI::App& app, const CLI::Option* option) {
-  auto reader = std::dynamic_pointer_cast<Reader>(app.get_config_formatter());
+  std::shared_ptr<Reader> reader = reader_of(app);
   return reader != nullptr && reader->filled(option);
 }
 
 std::string config_file_name(const CLI::App& app) {
-  auto reader = std::dynamic_pointer_cast<Reader>(app.get_config_formatter());
-  return reader != nullptr ? reader->name() : kConfigFileName;
+  std::shared_ptr<Reader> reader = reader_of(app);
+  return reader != nullptr ? reader->name() : kDefaultShown;
+}
+
+std::optional<ConfigUse> config_used(const CLI::App& app) {
+  std::shared_ptr<Reader> reader = reader_of(app);
+  if (reader == nullptr || !reader->read()) return std::nullopt;
+  return ConfigUse{reader->name(), reader->taken()};
+}
+
+std::string settings_line(const ConfigUse& use, const std::string& command, const base::Tr& tr) {
+  return use.settings.empty()
+             ? base::format(tr("settings from %s: none for %s"), use.file.c_str(), command.c_str())
+             : base::format(tr("settings from %s: %s"), use.file.c_str(), joined(use.settings).c_str());
 }
 
 }  // namespace report

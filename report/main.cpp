@@ -12,14 +12,18 @@
 #include <optional>
 #include <vector>
 
+#include "base/messages.h"
+#include "base/text_format.h"
 #include "report/cmd_check.h"
 #include "report/cmd_export.h"
 #include "report/cmd_help.h"
+#include "report/cmd_import.h"
 #include "report/cmd_judge.h"
 #include "report/cmd_show.h"
 #include "report/command_line.h"
 #include "report/config_file.h"
 #include "report/exit_status.h"
+#include "report/locale_setup.h"
 #include "report/serve/cmd_serve.h"
 
 int main(int argc, char** argv) {
@@ -27,6 +31,7 @@ int main(int argc, char** argv) {
   // A write past the file size limit (ulimit -f) fails with EFBIG as a full disk would, instead of ending
   // the process between the temporary and the rename.
   std::signal(SIGXFSZ, SIG_IGN);
+  use_the_locale();
   CLI::App app("Shows, checks, exports and judges the report files (TEAM.log) of logbook.", "logbook-report");
   app.set_version_flag("--version", std::string("logbook-report ") + LOGBOOK_VERSION,
                        "Show the version and exit");
@@ -38,17 +43,30 @@ int main(int argc, char** argv) {
   commands.push_back(add_show(app));
   commands.push_back(add_check(app));
   commands.push_back(add_export(app));
+  commands.push_back(add_import(app));
   commands.push_back(add_judge(app));
   commands.push_back(add_serve(app));
   commands.push_back(add_help(app));
   try {
     if (std::optional<int> done = parse_command_line(app, argc, argv, std::cout, std::cerr)) return *done;
     int status = kExitTrouble;
+    bool summary = false;
     for (const Command& c : commands)
-      if (c.app->parsed()) status = c.run(std::cout, std::cerr);
+      if (c.app->parsed()) {
+        status = c.run(std::cout, std::cerr);
+        summary = c.output_is_summary;
+      }
     std::cout.flush();
     if (!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout)) {
-      std::cerr << "logbook-report: standard output: " << std::strerror(errno ? errno : EIO) << '\n';
+      const char* why = std::strerror(errno ? errno : EIO);
+      if (summary) {
+        std::cerr << "logbook-report: "
+                  << base::format(_("warning: standard output: %s; the summary is lost, the work is done"),
+                                  why)
+                  << "\n";
+        return status;
+      }
+      std::cerr << "logbook-report: " << _("standard output") << ": " << why << '\n';
       return kExitTrouble;
     }
     return status;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/phrase.h"
 #include "logfile/codec.h"
 #include "report/exit_status.h"
 
@@ -25,7 +26,7 @@ struct ReportFile {
   std::string path;
   logfile::Decoded decoded;  // meaningful when fault is none
   ReadFault fault = ReadFault::none;
-  std::string reason;  // "No such file or directory", "written with another key", ...; empty when none
+  base::Phrase reason;  // "No such file or directory", "written with another key", ...; empty when none
 };
 
 // The path that stands for standard input.
@@ -35,11 +36,20 @@ inline constexpr std::string_view kStandardInput = "-";
 // end). Never throws for a bad file: the fault says what is wrong.
 ReportFile read_report(const std::string& path, const logfile::Key& key);
 
+// The bytes of the file at path (standard input for "-"), read as read_report reads them; on failure,
+// reason says why ("No such file or directory", "not a regular file", "larger than 1 MiB ...").
+struct FileBytes {
+  std::string bytes;
+  std::string reason;  // "" when read
+  bool missing = false;
+};
+FileBytes read_bytes(const std::string& path);
+
 // Decodes bytes already read from path, with the same faults as read_report for what they hold.
 ReportFile decode_report(const std::string& path, std::string_view bytes, const logfile::Key& key);
 
 // The one line for standard error that names a file which cannot be decoded and why:
-// "logbook-report: PATH: REASON" ("standard input" for "-").
+// "logbook-report: PATH: REASON" ("standard input" for "-"), in the locale's language.
 std::string fault_line(const ReportFile& file);
 
 // Reads every one of paths in turn and hands each report that decodes to use; each one that does not gets

@@ -53,7 +53,7 @@ std::string cabrillo(const logfile::Report& report, const ExportLog& log, const 
   if (!settings.contest.empty()) line(out, "CONTEST: " + settings.contest);
   line(out, "CALLSIGN: " + log.team);
   line(out, "CATEGORY-OPERATOR: MULTI-OP");
-  tag(out, "CATEGORY-BAND", cabrillo_value(CabrilloList::band, settings.band->name));
+  tag(out, "CATEGORY-BAND", settings.band->category);
   tag(out, "CATEGORY-MODE", cabrillo_value(CabrilloList::mode, mode_names(settings.mode).option));
   tag(out, "CATEGORY-POWER", settings.power);
   tag(out, "CATEGORY-STATION", settings.station);
@@ -67,7 +67,10 @@ std::string cabrillo(const logfile::Report& report, const ExportLog& log, const 
   tag(out, "NAME", ascii_text(record_field(report.members[0].full_name)));
   tag(out, "EMAIL", settings.email);
   for (const std::string& s : settings.soapbox) tag(out, "SOAPBOX", s);
-  std::string freq = settings.khz ? std::to_string(*settings.khz) : std::string(settings.band->cabrillo);
+  // Below 50 MHz the frequency in kHz where --freq gave it, else the band; from 50 MHz up the band's
+  // designator, as Cabrillo 3.0 lists the column's values.
+  std::string freq = settings.khz && !settings.band->designated() ? std::to_string(*settings.khz)
+                                                                  : std::string(settings.band->cabrillo);
   std::string mode(mode_names(settings.mode).cabrillo);
   for (const ExportQso& q : log.qsos) line(out, qso_line(freq, mode, log.team, q));
   line(out, "END-OF-LOG:");

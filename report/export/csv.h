@@ -13,6 +13,10 @@ namespace report {
 // so that no spreadsheet runs it.
 void append_csv_field(std::string& out, std::string_view utf8);
 
+// UTF-8's byte-order mark, which tells a spreadsheet the file's character set (LibreOffice and Excel
+// otherwise take a CSV file for the system's 8-bit one).
+inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
 // "file,team,nn,time,call,received,sent" and CR LF.
 std::string csv_header();
 

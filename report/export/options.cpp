@@ -15,15 +15,32 @@ constexpr std::array<ModeNames, 4> kModes = {{
     {Mode::rtty, "RTTY", "RY", "RTTY"},
 }};
 
-constexpr std::array<Band, 8> kBands = {{
-    {"160m", "1800", 1800, 2000},
-    {"80m", "3500", 3500, 4000},
-    {"40m", "7000", 7000, 7300},
-    {"20m", "14000", 14000, 14350},
-    {"15m", "21000", 21000, 21450},
-    {"10m", "28000", 28000, 29700},
-    {"6m", "50", 50000, 54000},
-    {"2m", "144", 144000, 148000},
+// ADIF 3.1.4's band names and edges; Cabrillo 3.0's frequency column writes the band from 50 MHz up by its
+// designator, and its CATEGORY-BAND lists each band by name or designator.
+constexpr std::array<Band, 23> kBands = {{
+    {"160m", "1800", "160M", 1800, 2000},
+    {"80m", "3500", "80M", 3500, 4000},
+    {"40m", "7000", "40M", 7000, 7300},
+    {"20m", "14000", "20M", 14000, 14350},
+    {"15m", "21000", "15M", 21000, 21450},
+    {"10m", "28000", "10M", 28000, 29700},
+    {"6m", "50", "6M", 50000, 54000},
+    {"4m", "70", "4M", 70000, 71000},
+    {"2m", "144", "2M", 144000, 148000},
+    {"1.25m", "222", "222", 222000, 225000},
+    {"70cm", "432", "432", 420000, 450000},
+    {"33cm", "902", "902", 902000, 928000},
+    {"23cm", "1.2G", "1.2G", 1240000, 1300000},
+    {"13cm", "2.3G", "2.3G", 2300000, 2450000},
+    {"9cm", "3.4G", "3.4G", 3300000, 3500000},
+    {"6cm", "5.7G", "5.7G", 5650000, 5925000},
+    {"3cm", "10G", "10G", 10000000, 10500000},
+    {"1.25cm", "24G", "24G", 24000000, 24250000},
+    {"6mm", "47G", "47G", 47000000, 47200000},
+    {"4mm", "75G", "75G", 75500000, 81000000},
+    {"2.5mm", "122G", "122G", 119980000, 123000000},
+    {"2mm", "134G", "134G", 134000000, 149000000},
+    {"1mm", "241G", "241G", 241000000, 250000000},
 }};
 
 constexpr int kFirstYear = 1930;  // ADIF takes no earlier date
@@ -72,7 +89,7 @@ const Band* band_of_khz(int khz) {
 }
 
 std::optional<int> parse_khz(std::string_view text) {
-  if (text.size() > 7) return std::nullopt;
+  if (text.size() > 9) return std::nullopt;  // 250 GHz, the top of the 1mm band
   return logfile::digits_value(text);
 }
 

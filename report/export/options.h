@@ -2,6 +2,7 @@
 // --mode, --band, --freq and --utc-offset, each read from its text with nullopt for a bad value.
 #pragma once
 #include <chrono>
+#include <ctime>
 #include <optional>
 #include <span>
 #include <string>
@@ -32,16 +33,19 @@ std::optional<Mode> parse_mode(std::string_view text);  // upper or lower case
 
 struct Band {
   std::string_view name;      // ADIF's BAND and --band: "40m"
-  std::string_view cabrillo;  // Cabrillo's frequency column for the band alone: "7000", "144"
+  std::string_view cabrillo;  // Cabrillo's frequency column for the band alone: "7000", "144", "1.2G"
+  std::string_view category;  // Cabrillo's CATEGORY-BAND: "40M", "2M", "432"
   int low_khz, high_khz;      // the band's edges
+  // From 50 MHz up Cabrillo's frequency column holds the band's designator, never the frequency.
+  bool designated() const { return low_khz >= 50000; }
 };
 
-// The contest bands 160m, 80m, 40m, 20m, 15m, 10m, 6m and 2m.
+// The contest bands 160m, 80m, 40m, 20m, 15m and 10m, and every band from 6m up to 1mm.
 std::span<const Band> bands();
 const Band* parse_band(std::string_view text);  // "40m" or "40M"; null for no such band
 const Band* band_of_khz(int khz);               // the band holding a frequency; null for none
 
-// A frequency in whole kHz, as Cabrillo writes it ("7012").
+// A frequency in whole kHz ("7012"), up to 9 digits.
 std::optional<int> parse_khz(std::string_view text);
 
 // A calendar date YYYY-MM-DD that exists, from 1930 on (ADIF takes no earlier one).
@@ -62,6 +66,8 @@ struct ExportSettings {
   std::string power, station, transmitter;  // CATEGORY-POWER, -STATION, -TRANSMITTER
   std::string club, location, grid_locator, email;
   std::vector<std::string> soapbox;  // one SOAPBOX: line each
+  std::time_t created = 0;           // the run's time: ADIF's CREATED_TIMESTAMP
+  bool bom = false;                  // CSV: a UTF-8 byte-order mark first
 };
 
 }  // namespace report

@@ -1,29 +1,32 @@
 // What the results print beside the judging itself: the title and the date at their top, the report files
 // that were not judged (a team's older report, replaced by its newer one), and a note on a team that was
-// judged under the call sign of its file name.
+// judged under the call sign of its file name; and the settings the run took from a config file.
 #pragma once
 #include <string>
 #include <vector>
 
+#include "base/phrase.h"
+
 namespace report::judge {
 
 struct NotJudged {
-  std::string file;    // the path as given
-  std::string reason;  // "replaced by reports/RA1A.log"
+  std::string file;     // the path as given
+  base::Phrase reason;  // "replaced by reports/RA1A.log"
 };
 
 struct Publication {
   std::string title;  // UTF-8 as given; empty: "Contest results"
   std::string date;   // UTF-8 as given; empty: none printed
   std::vector<NotJudged> not_judged;
-  std::vector<std::string> notes;  // parallel to the teams judged (or empty): a note on the team, or ""
+  std::string settings;  // "settings from ./logbook-report.ini: title, out" when the run read a config file
+  std::vector<base::Phrase> notes;  // parallel to the teams judged (or empty): a note on the team, or ""
+  bool bom = false;                 // results.csv begins with UTF-8's byte-order mark, for spreadsheets
 
   const std::string& heading() const { return title.empty() ? kDefaultTitle : title; }
-  const std::string& note(std::size_t team) const { return team < notes.size() ? notes[team] : kNone; }
+  std::string note(std::size_t team) const { return team < notes.size() ? notes[team].english() : ""; }
 
  private:
   static inline const std::string kDefaultTitle = "Contest results";
-  static inline const std::string kNone;
 };
 
 }  // namespace report::judge

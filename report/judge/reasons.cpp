@@ -19,7 +19,7 @@ std::string hhmm(int minute) {
 }
 
 std::string minutes(int n) {
-  return base::counted(static_cast<std::size_t>(n < 0 ? -n : n), "minute");
+  return base::counted(static_cast<std::size_t>(n < 0 ? -n : n), "minute", "minutes", base::Tr::english());
 }
 
 const logfile::Line& line_of(const std::vector<Team>& teams, LineRef r) {
@@ -90,7 +90,8 @@ bool local_time(int off) {
 
 std::string clock_note(const TeamResult& result) {
   if (!result.clock_offset) return {};
-  std::string from = " (from " + base::counted(static_cast<std::size_t>(result.clock_pairs), "contact");
+  std::string from = " (from " + base::counted(static_cast<std::size_t>(result.clock_pairs), "contact",
+                                               "contacts", base::Tr::english());
   if (local_time(*result.clock_offset)) from += "; local time?";
   from += ")";
   if (const auto& d = result.clock_drift)
@@ -143,14 +144,18 @@ std::string verdict_reason(const std::vector<Team>& teams, int team, const LineV
     }
     case Verdict::unverified:
       out += ": the report of " + call_of(teams[v.other.team]) + " was not checked (" +
-             teams[v.other.team].reason + ")";
+             teams[v.other.team].reason.english() + ")";
       break;
     case Verdict::not_submitted:
       out += ": " + field(own, 2) + " sent no report";
       if (v.unique) out += "; unique: no other team logged it";
       break;
     case Verdict::invalid:
-      out += ": " + invalid_line_message(own);  // check's messages are UTF-8 already
+      // An imported line that did not fit says why; otherwise check's messages (UTF-8 already).
+      out += ": " + (static_cast<std::size_t>(v.line) < teams[team].line_reasons.size() &&
+                             !teams[team].line_reasons[v.line].empty()
+                         ? teams[team].line_reasons[v.line]
+                         : invalid_line_message(own));
       break;
   }
   return out;

@@ -25,6 +25,7 @@ struct ServeOptions {
   KeyOption key;
   std::string keys_file;
   int uploads_per_minute = 10;
+  int connections_per_address = 64;
 };
 
 // The first line of the file, without its line end; nullopt after naming the fault on err.
@@ -82,6 +83,7 @@ int run_serve(const ServeOptions& o, std::ostream& err) {
   while (s.data.size() > 1 && s.data.back() == '/') s.data.pop_back();
   s.title = o.title;
   s.uploads_per_minute = o.uploads_per_minute;
+  s.connections_per_address = o.connections_per_address;
   return serve::serve(s, err);
 }
 
@@ -179,6 +181,11 @@ Command add_serve(CLI::App& parent) {
   app.add_option("--uploads-per-minute", o->uploads_per_minute,
                  wrap_help("Uploads taken from one address a minute (default 10; 0: no limit)"))
       ->check(CLI::Range(0, 100000))
+      ->type_name("N");
+  app.add_option("--connections-per-address", o->connections_per_address,
+                 wrap_help("Connections open at once from one address (default 64); behind a reverse proxy "
+                           "every client has the proxy's address"))
+      ->check(CLI::Range(1, 1000))
       ->type_name("N");
   return {&app, [o](std::ostream&, std::ostream& err) { return run_serve(*o, err); }};
 }

@@ -1,7 +1,6 @@
 #include "report/serve/server.h"
 
 #include <dirent.h>
-#include <httplib.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -10,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -21,6 +21,8 @@
 
 #include "base/shown_name.h"
 #include "report/exit_status.h"
+#include "report/serve/form.h"
+#include "report/serve/http.h"
 #include "report/serve/judge_run.h"
 #include "report/serve/pages.h"
 #include "report/serve/rate_limit.h"
@@ -36,6 +38,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* kPolicy = "default-src 'none'; style-src 'unsafe-inline'; img-src data:";
 constexpr const char* kHtml = "text/html; charset=utf-8";
+constexpr const char* kText = "text/plain; charset=utf-8";
 
 std::string utc_text(std::time_t t, const char* format) {
   std::tm tm{};
@@ -57,11 +60,20 @@ bool same_secret(const std::string& a, const std::string& b) {
   return CRYPTO_memcmp(ha.data(), hb.data(), ha.size()) == 0;
 }
 
+bool base_is_basic(const std::string& scheme) {
+  std::string s = scheme;
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s == "basic";
+}
+
 // The user:password of an Authorization: Basic header; empty when there is none or it is malformed.
-std::string basic_credentials(const httplib::Request& req) {
-  std::string h = req.get_header_value("Authorization");
-  if (h.size() < 6 || h.compare(0, 6, "Basic ") != 0) return {};
-  std::string b64 = h.substr(6);
+std::string basic_credentials(const Request& req) {
+  std::string h = req.header("Authorization");
+  // The scheme's name is case-insensitive (RFC 7617); blanks may follow it.
+  std::size_t space = h.find(' ');
+  if (space != 5 || !base_is_basic(h.substr(0, 5))) return {};
+  std::string b64 = h.substr(space);
+  while (!b64.empty() && b64.front() == ' ') b64.erase(0, 1);
   while (!b64.empty() && b64.back() == ' ') b64.pop_back();
   if (b64.empty() || b64.size() % 4 != 0 || b64.size() > 1024) return {};
   std::string out(b64.size() / 4 * 3, '\0');
@@ -88,14 +100,18 @@ const char* status_text(int status) {
       return "Payload Too Large";
     case 414:
       return "URI Too Long";
+    case 431:
+      return "Request Header Fields Too Large";
+    case 503:
+      return "Service Unavailable";
     default:
       return status >= 500 ? "Server Error" : "Error";
   }
 }
 
 // The Content-Length a request declares; 0 without one (a malformed one is the server's to refuse).
-unsigned long long declared_length(const httplib::Request& req) {
-  std::string v = req.get_header_value("Content-Length");
+unsigned long long declared_length(const Request& req) {
+  std::string v = req.header("Content-Length");
   if (v.empty() || v.size() > 19 || v.find_first_not_of("0123456789") != std::string::npos)
     return v.size() > 19 ? ~0ULL : 0;
   return std::stoull(v);
@@ -126,86 +142,55 @@ class Robot {
         store_(store),
         err_(err),
         limit_(settings.uploads_per_minute),
-        token_(random_token()) {}
+        wrong_passwords_(kWrongPasswords) {}
 
-  void install(httplib::Server& svr) {
-    svr.set_default_headers({{"Content-Security-Policy", kPolicy},
-                             {"X-Content-Type-Options", "nosniff"},
-                             {"Referrer-Policy", "no-referrer"},
-                             {"X-Frame-Options", "DENY"}});
-    // A declared length above the limit is refused in the pre-routing handler, before any of the body is
-    // read, and so is a body without a length; the server's own limit stands behind that. One request per
-    // connection, so that a body left unread is never taken for the next request.
-    svr.set_payload_max_length(kMaxReportBytes + kMaxFormOverhead);
-    svr.set_keep_alive_max_count(1);
-    svr.set_read_timeout(10, 0);
-    svr.set_write_timeout(10, 0);
-    svr.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-      started(Clock::now());
-      return before(req, res) ? httplib::Server::HandlerResponse::Handled
-                              : httplib::Server::HandlerResponse::Unhandled;
-    });
-    svr.Get("/", [this](const httplib::Request&, httplib::Response& res) {
-      html(res, 200, team_page(contest()));
-    });
-    svr.Post("/upload", [this](const httplib::Request& req, httplib::Response& res) { upload(req, res); });
-    svr.Get("/judge", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/judge/"); });
-    svr.Get("/judge/", [this](const httplib::Request& req, httplib::Response& res) {
-      if (judge_allowed(req, res))
-        html(res, 200,
-             judges_page(contest(), store_.all(), token_, has_results(),
-                         ubn_files(store_.results_dir() + "/ubn")));
-    });
-    svr.Get(R"(/judge/file/(\d{1,15}))", [this](const httplib::Request& req, httplib::Response& res) {
-      if (judge_allowed(req, res)) download(req.matches[1], res);
-    });
-    svr.Post("/judge/run", [this](const httplib::Request& req, httplib::Response& res) {
-      if (judge_allowed(req, res)) judge_now(req, res);
-    });
-    svr.Get("/results",
-            [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/results/"); });
-    svr.Get("/results/", [this](const httplib::Request&, httplib::Response& res) {
-      published(res, "results.html", kHtml);
-    });
-    svr.Get("/results/results.html", [this](const httplib::Request&, httplib::Response& res) {
-      published(res, "results.html", kHtml);
-    });
-    svr.Get("/results/results.txt", [this](const httplib::Request&, httplib::Response& res) {
-      published(res, "results.txt", "text/plain; charset=utf-8");
-    });
-    svr.Get("/results/results.csv", [this](const httplib::Request&, httplib::Response& res) {
-      published(res, "results.csv", "text/csv; charset=utf-8");
-    });
-    svr.Get(R"(/results/ubn/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
-      if (!judge_allowed(req, res)) return;
-      std::string name = req.matches[1];
-      if (std::regex_match(name, ubn_name()))
-        published(res, "ubn/" + name, "text/plain; charset=utf-8");
-      else
-        res.status = 404;
-    });
-    svr.set_error_handler([this](const httplib::Request&, httplib::Response& res) {
-      if (!res.body.empty()) return;
-      std::string heading = std::to_string(res.status) + " " + status_text(res.status);
-      std::string text = res.status == 404   ? "There is no such page."
-                         : res.status == 413 ? too_large_text()
-                         : res.status == 405 ? "That method is not taken here."
-                                             : "The request could not be served.";
-      html(res, res.status, message_page(contest(), heading, text));
-    });
-    svr.set_exception_handler([this](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
-      try {
-        if (ep) std::rethrow_exception(ep);
-      } catch (const std::exception& e) {
-        log("logbook-report serve: internal error: " + std::string(e.what()));
-      } catch (...) {
-        log("logbook-report serve: internal error");
-      }
-      html(res, 500,
-           message_page(contest(), "500 Internal Server Error", "The request could not be served."));
-    });
-    svr.set_logger(
-        [this](const httplib::Request& req, const httplib::Response& res) { log_request(req, res); });
+  // Every answer carries the same guards: no script, no sniffing, no framing, no referrer.
+  static Response guarded(Response r) {
+    r.headers.insert(r.headers.begin(), {{"Content-Security-Policy", kPolicy},
+                                         {"X-Content-Type-Options", "nosniff"},
+                                         {"Referrer-Policy", "no-referrer"},
+                                         {"X-Frame-Options", "DENY"}});
+    return r;
+  }
+
+  // The answers given before a body is read: a body without a declared length or with one too large, an
+  // upload after the deadline, one too many from an address.
+  std::optional<Response> before(const Request& req) {
+    std::optional<Response> r = refused_unread(req);
+    if (r) *r = guarded(std::move(*r));
+    return r;
+  }
+
+  Response route(const Request& req) {
+    try {
+      return guarded(dispatch(req));
+    } catch (const std::exception& e) {
+      log("logbook-report serve: internal error: " + std::string(e.what()));
+    }
+    return guarded(
+        html(500, message_page(contest(), "500 Internal Server Error", "The request could not be served.")));
+  }
+
+  Response error_page(int status) {
+    std::string heading = std::to_string(status) + " " + status_text(status);
+    std::string text = status == 431   ? "The request's header fields are too many or too large."
+                       : status == 503 ? "The robot is stopping. Please send your report again in a minute."
+                       : status == 413 ? too_large_text()
+                                       : "The request could not be served.";
+    return guarded(html(status, message_page(contest(), heading, text)));
+  }
+
+  void log_request(const Request& req, const Response& res, std::chrono::microseconds took) {
+    char ms[32];
+    std::snprintf(ms, sizeof ms, "%.1fms", static_cast<double>(took.count()) / 1000.0);
+    log(utc_text(std::time(nullptr), "%Y-%m-%dT%H:%M:%SZ") + " " + req.remote_addr + " " +
+        base::shown_name(req.method) + " " + base::shown_name(req.path) + " " + std::to_string(res.status) +
+        " " + std::to_string(res.body.size()) + " " + ms + res_note(res));
+  }
+
+  void note(const std::string& address, const std::string& why) {
+    log(utc_text(std::time(nullptr), "%Y-%m-%dT%H:%M:%SZ") + " " + (address.empty() ? "-" : address) + " " +
+        base::shown_name(why));
   }
 
   void log(const std::string& line) {
@@ -214,6 +199,53 @@ class Robot {
   }
 
  private:
+  static std::string res_note(const Response& res) { return res.log_note.empty() ? "" : " " + res.log_note; }
+
+  Response dispatch(const Request& req) {
+    const std::string& p = req.path;
+    bool get = req.method == "GET" || req.method == "HEAD", post = req.method == "POST";
+    std::smatch m;
+    if (p == "/") return get ? html(200, team_page(contest())) : not_allowed();
+    if (p == "/upload") return post ? upload(req) : not_allowed();
+    if (p == "/judge" || p == "/results") return get ? redirect(p + "/") : not_allowed();
+    if (p == "/judge/") return get ? judged(req, [&] { return judges(); }) : not_allowed();
+    static const std::regex file_path(R"(/judge/file/(\d{1,15}))");
+    if (std::regex_match(p, m, file_path)) {
+      std::string id = m[1];
+      return get ? judged(req, [&] { return download(id); }) : not_allowed();
+    }
+    if (p == "/judge/run") return post ? judged(req, [&] { return judge_now(req); }) : not_allowed();
+    if (p == "/judge/pin") return post ? judged(req, [&] { return pin(req); }) : not_allowed();
+    if (p == "/results/" || p == "/results/results.html")
+      return get ? published("results.html", kHtml) : not_allowed();
+    if (p == "/results/results.txt") return get ? published("results.txt", kText) : not_allowed();
+    if (p == "/results/results.csv")
+      return get ? published("results.csv", "text/csv; charset=utf-8") : not_allowed();
+    static const std::regex ubn_path(R"(/results/ubn/([^/]+))");
+    if (std::regex_match(p, m, ubn_path)) {
+      std::string name = m[1];
+      if (!get) return not_allowed();
+      return judged(req, [&] {
+        if (!std::regex_match(name, ubn_name())) return not_found();
+        return published("ubn/" + name, kText);
+      });
+    }
+    return not_found();
+  }
+
+  Response not_found() {
+    return html(404, message_page(contest(), "404 Not Found", "There is no such page."));
+  }
+  Response not_allowed() {
+    return html(405, message_page(contest(), "405 Method Not Allowed", "That method is not taken here."));
+  }
+  static Response redirect(const std::string& to) {
+    Response r;
+    r.status = 302;
+    r.headers.push_back({"Location", to});
+    return r;
+  }
+
   Contest contest() const {
     Contest c;
     c.title = settings_.title;
@@ -228,184 +260,223 @@ class Robot {
     return "A report file is at most " + std::to_string(kMaxReportBytes / 1024) + " KiB; this one is larger.";
   }
 
-  static void html(httplib::Response& res, int status, const std::string& page) {
-    res.status = status;
-    res.set_content(page, kHtml);
+  static Response html(int status, const std::string& page) {
+    Response r;
+    r.status = status;
+    r.content_type = kHtml;
+    r.body = page;
+    return r;
   }
 
-  void closed(httplib::Response& res) {
-    html(res, 403,
-         message_page(contest(), "Uploads are closed",
-                      "The deadline (" + contest().deadline + ") has passed: no more reports are taken."));
+  // The database went from under the robot: no upload is taken, since no receipt could be kept.
+  Response lost(const std::string& why) {
+    if (!lost_said_.exchange(true))
+      log("logbook-report serve: " + why +
+          ": no more uploads are taken; stop the robot, put the data "
+          "directory right and start it again");
+    Response r =
+        html(503, message_page(contest(), "503 Service Unavailable",
+                               "The robot cannot store reports now, so your file was not taken and "
+                               "there is no receipt. Please tell the judges and send it again later."));
+    r.headers.push_back({"Retry-After", "300"});
+    return r;
   }
 
-  // The answers given before a body is read: a body without a declared length or with one too large, an
-  // upload after the deadline, one too many from an address.
-  bool before(const httplib::Request& req, httplib::Response& res) {
-    // The server would read a body without a length, or in chunks, whole into memory whatever its size:
-    // every body must declare its length, and one over the limit is refused unread.
+  Response closed() {
+    return html(403, message_page(
+                         contest(), "Uploads are closed",
+                         "The deadline (" + contest().deadline + ") has passed: no more reports are taken."));
+  }
+
+  std::optional<Response> refused_unread(const Request& req) {
+    // Every body must declare its length, and one over the limit is refused unread.
     bool body_method = req.method == "POST" || req.method == "PUT" || req.method == "PATCH" ||
                        req.method == "DELETE" || req.method == "PRI";
-    if (req.has_header("Transfer-Encoding") || (body_method && !req.has_header("Content-Length"))) {
-      html(res, 411, message_page(contest(), "411 Length Required", "A request body must give its length."));
-      return true;
-    }
-    if (declared_length(req) > kMaxReportBytes + kMaxFormOverhead) {
-      html(res, 413, message_page(contest(), "413 Payload Too Large", too_large_text()));
-      return true;
-    }
-    if (req.method != "POST" || req.path != "/upload") return false;
-    if (contest().closed) {
-      closed(res);
-      return true;
-    }
+    if (req.has_header("Transfer-Encoding") || (body_method && !req.has_header("Content-Length")))
+      return html(411,
+                  message_page(contest(), "411 Length Required", "A request body must give its length."));
+    if (declared_length(req) > kMaxReportBytes + kMaxFormOverhead)
+      return html(413, message_page(contest(), "413 Payload Too Large", too_large_text()));
+    if (req.method != "POST" || req.path != "/upload") return std::nullopt;
+    if (std::string why = store_.lost(); !why.empty()) return lost(why);
+    if (contest().closed) return closed();
     if (!limit_.admit(req.remote_addr)) {
-      res.set_header("Retry-After", "60");
-      html(res, 429,
-           message_page(contest(), "429 Too Many Requests",
-                        "At most " + std::to_string(settings_.uploads_per_minute) +
-                            " uploads a minute are taken from one address. Please wait a minute."));
-      return true;
+      Response r = html(429, message_page(contest(), "429 Too Many Requests",
+                                          "At most " + std::to_string(settings_.uploads_per_minute) +
+                                              " uploads a minute are taken from one address. Please wait a "
+                                              "minute."));
+      r.headers.push_back({"Retry-After", "60"});
+      return r;
     }
-    return false;
+    return std::nullopt;
   }
 
-  void upload(const httplib::Request& req, httplib::Response& res) {
-    if (contest().closed) return closed(res);  // the deadline may have passed while the body came
-    if (!req.has_file("report") || req.get_file_value("report").filename.empty()) {
-      html(res, 400, message_page(contest(), "No file", "Choose your report file, then send it."));
-      return;
-    }
-    httplib::MultipartFormData file = req.get_file_value("report");
-    if (file.content.size() > kMaxReportBytes) {
-      html(res, 413, message_page(contest(), "413 Payload Too Large", too_large_text()));
-      return;
-    }
-    UploadVerdict v = judge_upload(file.content, settings_.contest_key, settings_.own_keys, settings_.check);
+  Response upload(const Request& req) {
+    if (contest().closed) return closed();  // the deadline may have passed while the body came
+    std::optional<std::map<std::string, FormField>> form =
+        parse_multipart(req.header("Content-Type"), req.body);
+    auto field = form ? form->find("report") : std::map<std::string, FormField>::iterator{};
+    if (!form || field == form->end() || !field->second.file_name || field->second.file_name->empty())
+      return html(400, message_page(contest(), "No file", "Choose your report file, then send it."));
+    const FormField& file = field->second;
+    if (file.value.size() > kMaxReportBytes)
+      return html(413, message_page(contest(), "413 Payload Too Large", too_large_text()));
+    UploadVerdict v = judge_upload(file.value, settings_.contest_key, settings_.own_keys, settings_.check);
     Submission s;
     s.team = v.team;
-    s.file_name = file.filename.substr(0, 255);
+    s.file_name = file.file_name->substr(0, 255);
     s.received = utc_text(std::time(nullptr), "%Y-%m-%dT%H:%M:%SZ");
-    s.size = static_cast<std::int64_t>(file.content.size());
-    s.sha256 = sha256_hex(file.content);
+    s.size = static_cast<std::int64_t>(file.value.size());
+    s.sha256 = sha256_hex(file.value);
     s.status = v.accepted ? "accepted" : v.reason;
     s.errors = v.errors;
     s.warnings = v.warnings;
     s.findings = v.findings;
-    std::string why = store_.add(s, file.content);
+    s.address = req.remote_addr;
+    std::string why = store_.add(s, file.value);
+    if (!why.empty() && !store_.lost().empty()) return lost(why);
     if (!why.empty()) {
-      log("logbook-report serve: cannot store an upload: " + why);
-      html(res, 500,
-           message_page(
-               contest(), "Not stored",
-               "The report could not be stored, so there is no receipt. Please send it again later."));
-      return;
+      log("logbook-report serve: " + req.remote_addr + ": cannot store an upload: " + why);
+      return html(500, message_page(contest(), "Not stored",
+                                    "The report could not be stored, so there is no receipt. Please send it "
+                                    "again later."));
     }
-    if (v.accepted)
-      html(res, 200, receipt_page(contest(), s));
-    else
-      html(res, 422, refused_page(contest(), s));
+    Response r = v.accepted ? html(200, receipt_page(contest(), s)) : html(422, refused_page(contest(), s));
+    r.log_note = "#" + std::to_string(s.id) + " " + (s.team.empty() ? "-" : s.team);
+    return r;
   }
 
-  bool judge_allowed(const httplib::Request& req, httplib::Response& res) {
+  template <class F>
+  Response judged(const Request& req, F&& page) {
+    Response r;
     if (!settings_.password) {
-      html(res, 403,
-           message_page(contest(), "403 Forbidden",
-                        "The judges' pages are off: the robot was started without a judges' password."));
-      return false;
+      r = html(403, message_page(contest(), "403 Forbidden",
+                                 "The judges' pages are off: the robot was started without a judges' "
+                                 "password."));
+    } else if (wrong_passwords_.full(req.remote_addr)) {
+      r = html(429, message_page(contest(), "429 Too Many Requests",
+                                 "Too many wrong passwords from this address. Please wait a minute."));
+      r.headers.push_back({"Retry-After", "60"});
+    } else if (same_secret(basic_credentials(req), "judge:" + *settings_.password)) {
+      r = page();
+    } else {
+      if (req.has_header("Authorization")) {
+        wrong_passwords_.admit(req.remote_addr);
+        log("logbook-report serve: " + req.remote_addr + ": a wrong judges' password");
+      }
+      r = html(401, message_page(contest(), "401 Unauthorized",
+                                 "The judges' pages need the user judge and its password."));
+      r.headers.push_back({"WWW-Authenticate", "Basic realm=\"judges\", charset=\"UTF-8\""});
     }
-    if (same_secret(basic_credentials(req), "judge:" + *settings_.password)) return true;
-    res.set_header("WWW-Authenticate", "Basic realm=\"judges\", charset=\"UTF-8\"");
-    html(res, 401,
-         message_page(contest(), "401 Unauthorized",
-                      "The judges' pages need the user judge and its password."));
-    return false;
+    r.headers.push_back({"Cache-Control", "no-store"});
+    return r;
   }
 
-  void download(const std::string& id_text, httplib::Response& res) {
+  Response judges() {
+    return html(200, judges_page(contest(), store_.all(), store_.pins(), new_token(), has_results(),
+                                 ubn_files(store_.results_dir() + "/ubn")));
+  }
+
+  // A form token for one view of the judges' page: good for kTokenLife, the last kTokens of them kept.
+  std::string new_token() {
+    std::lock_guard<std::mutex> lock(token_mutex_);
+    auto now = Clock::now();
+    while (!tokens_.empty() && (tokens_.size() >= kTokens || now - tokens_.front().second > kTokenLife))
+      tokens_.erase(tokens_.begin());
+    tokens_.emplace_back(random_token(), now);
+    return tokens_.back().first;
+  }
+
+  // The form's token is one this robot gave for a page view, and a browser that names the page's origin
+  // names this robot's.
+  std::optional<Response> bad_form(const Request& req, const std::map<std::string, std::string>& form,
+                                   const char* button) {
+    std::string origin = req.header("Origin");
+    std::string host = req.header("Host");
+    bool same_origin = origin.empty() || origin == "http://" + host || origin == "https://" + host;
+    bool known = false;
+    {
+      std::lock_guard<std::mutex> lock(token_mutex_);
+      auto token = form.find("token");
+      for (const auto& [t, when] : tokens_)
+        known = known ||
+                (token != form.end() && same_secret(token->second, t) && Clock::now() - when <= kTokenLife);
+    }
+    if (same_origin && known) return std::nullopt;
+    return html(403,
+                message_page(contest(), "403 Forbidden",
+                             std::string("The form's token is missing or out of date, or the form came from "
+                                         "another site: open the judges' page again and press ") +
+                                 button + " there."));
+  }
+
+  Response pin(const Request& req) {
+    std::map<std::string, std::string> form = parse_urlencoded(req.body);
+    if (std::optional<Response> bad = bad_form(req, form, "the button")) return *bad;
+    std::string team = form["team"], id = form["submission"];
+    if (team.empty() || id.empty() || id.size() > 15 ||
+        id.find_first_not_of("0123456789") != std::string::npos)
+      return html(400, message_page(contest(), "400 Bad Request", "The form names no team and submission."));
+    std::string why = store_.pin(team, std::stoll(id));
+    if (!why.empty())
+      return html(409, message_page(contest(), "Not changed",
+                                    "The submission that counts is as it was: " + why + "."));
+    log("logbook-report serve: " + req.remote_addr + ": " + base::shown_name(team) +
+        (id == "0" ? std::string(": the latest submission counts") : ": submission " + id + " pinned"));
+    return redirect("/judge/");
+  }
+
+  Response download(const std::string& id_text) {
     std::optional<Submission> s = store_.find(std::stoll(id_text));
     std::optional<std::string> bytes = s ? store_.file_bytes(s->sha256) : std::nullopt;
-    if (!bytes) {
-      html(res, 404, message_page(contest(), "404 Not Found", "There is no such submission."));
-      return;
-    }
+    if (!bytes) return html(404, message_page(contest(), "404 Not Found", "There is no such submission."));
     std::string name =
         (s->team.empty() ? std::string("refused") : s->team) + "-" + std::to_string(s->id) + ".log";
-    res.set_header("Content-Disposition", "attachment; filename=\"" + name + "\"");
-    res.set_header("Cache-Control", "no-store");
-    res.set_content(*bytes, "application/octet-stream");
+    Response r;
+    r.content_type = "application/octet-stream";
+    r.body = std::move(*bytes);
+    r.headers.push_back({"Content-Disposition", "attachment; filename=\"" + name + "\""});
+    return r;
   }
 
-  void judge_now(const httplib::Request& req, httplib::Response& res) {
-    if (!same_secret(req.get_param_value("token"), token_)) {
-      html(res, 403,
-           message_page(contest(), "403 Forbidden",
-                        "The form's token is missing or out of date: open the judges' page again and press "
-                        "Judge now there."));
-      return;
-    }
+  Response judge_now(const Request& req) {
+    std::map<std::string, std::string> form = parse_urlencoded(req.body);
+    if (std::optional<Response> bad = bad_form(req, form, "Judge now")) return *bad;
     std::lock_guard<std::mutex> lock(judge_mutex_);
     JudgeOutcome outcome = judge_current(store_.current_dir(), store_.results_dir(), settings_.key,
                                          settings_.keys_file, store_.dir());
-    html(res, outcome.status == kExitOk ? 200 : 500, judged_page(contest(), outcome));
+    return html(outcome.status == kExitOk ? 200 : 500, judged_page(contest(), outcome));
   }
 
-  bool has_results() const {
-    return store_.results_dir().empty()
-               ? false
-               : ::access((store_.results_dir() + "/results.html").c_str(), R_OK) == 0;
-  }
+  bool has_results() const { return ::access((store_.results_dir() + "/results.html").c_str(), R_OK) == 0; }
 
-  void published(httplib::Response& res, const std::string& name, const char* type) {
+  Response published(const std::string& name, const char* type) {
     std::string path = store_.results_dir() + "/" + name;
     std::FILE* f = std::fopen(path.c_str(), "rbe");
-    if (!f) {
-      html(res, 404, message_page(contest(), "No results yet", "The judges have not published results yet."));
-      return;
-    }
-    std::string bytes;
+    if (!f)
+      return html(404,
+                  message_page(contest(), "No results yet", "The judges have not published results yet."));
+    Response r;
+    r.content_type = type;
     char buf[65536];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) r.body.append(buf, n);
     std::fclose(f);
-    res.set_content(bytes, type);
-  }
-
-  // A request is served by one worker thread from its routing to its log line: with a time, notes when the
-  // thread's request began; without, takes that time back (nullopt when there is none).
-  std::optional<Clock::time_point> started(std::optional<Clock::time_point> now) {
-    std::lock_guard<std::mutex> lock(started_mutex_);
-    std::thread::id me = std::this_thread::get_id();
-    if (now) {
-      started_[me] = *now;
-      return now;
-    }
-    auto it = started_.find(me);
-    if (it == started_.end()) return std::nullopt;
-    Clock::time_point t = it->second;
-    started_.erase(it);
-    return t;
-  }
-
-  void log_request(const httplib::Request& req, const httplib::Response& res) {
-    // A request the server refused before routing it (a malformed one) has no start of its own.
-    char took[32] = "-";
-    if (std::optional<Clock::time_point> start = started(std::nullopt))
-      std::snprintf(took, sizeof took, "%.1fms",
-                    std::chrono::duration<double, std::milli>(Clock::now() - *start).count());
-    log(utc_text(std::time(nullptr), "%Y-%m-%dT%H:%M:%SZ") + " " + req.remote_addr + " " +
-        base::shown_name(req.method) + " " + base::shown_name(req.path) + " " + std::to_string(res.status) +
-        " " + std::to_string(res.body.size()) + " " + took);
+    return r;
   }
 
   const Settings& settings_;
   Store& store_;
   std::ostream& err_;
   RateLimit limit_;
-  std::string token_;
+  static constexpr int kWrongPasswords = 5;  // a minute from one address; then 429
+  RateLimit wrong_passwords_;
+  static constexpr std::size_t kTokens = 1000;
+  static constexpr std::chrono::hours kTokenLife{8};
+  std::mutex token_mutex_;
+  std::vector<std::pair<std::string, Clock::time_point>> tokens_;  // oldest first
   std::mutex log_mutex_;
+  std::atomic<bool> lost_said_{false};
   std::mutex judge_mutex_;  // one judge run at a time: two must not write the results over each other
-  std::mutex started_mutex_;
-  std::map<std::thread::id, Clock::time_point> started_;  // each worker's request, from its routing on
 };
 
 }  // namespace
@@ -417,8 +488,7 @@ int serve(const Settings& settings, std::ostream& err) {
     err << "logbook-report serve: " << why << '\n';
     return kExitTrouble;
   }
-  // The signals that end the robot are taken by one thread of their own, which stops the server; every
-  // other thread has them blocked.
+  // The signals that end the robot are taken by this thread in sigwait; every thread has them blocked.
   sigset_t stop_signals;
   sigemptyset(&stop_signals);
   sigaddset(&stop_signals, SIGTERM);
@@ -427,35 +497,32 @@ int serve(const Settings& settings, std::ostream& err) {
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
   ::signal(SIGPIPE, SIG_IGN);
 
-  httplib::Server svr;
   Robot robot(settings, *store, err);
-  robot.install(svr);
-  int port = settings.port;
-  if (port == 0)
-    port = svr.bind_to_any_port(settings.host);
-  else if (!svr.bind_to_port(settings.host, port))
-    port = -1;
-  if (port <= 0) {
-    err << "logbook-report serve: cannot listen on " << settings.host << ":" << settings.port << '\n';
+  HttpServer::Hooks hooks;
+  hooks.early = [&](const Request& req) { return robot.before(req); };
+  hooks.handler = [&](const Request& req) { return robot.route(req); };
+  hooks.error_page = [&](int status) { return robot.error_page(status); };
+  hooks.log = [&](const Request& req, const Response& res, std::chrono::microseconds took) {
+    robot.log_request(req, res, took);
+  };
+  hooks.note = [&](const std::string& address, const std::string& why) { robot.note(address, why); };
+  Limits limits;
+  limits.max_body = kMaxReportBytes + kMaxFormOverhead;
+  limits.per_address = settings.connections_per_address;
+  std::unique_ptr<HttpServer> http = HttpServer::start(settings.host, settings.port, limits, hooks, why);
+  if (!http) {
+    err << "logbook-report serve: cannot listen on " << settings.host << ":" << settings.port << ": " << why
+        << '\n';
     return kExitTrouble;
   }
   std::string host = settings.host.find(':') != std::string::npos ? "[" + settings.host + "]" : settings.host;
-  robot.log("logbook-report serve: listening on http://" + host + ":" + std::to_string(port) + "/");
-  std::atomic<bool> stopping{false}, done{false};
-  std::thread waiter([&] {
-    int sig = 0;
-    sigwait(&stop_signals, &sig);
-    stopping = true;
-    // A signal that comes before the server runs waits for it, so that stop is not lost.
-    while (!svr.is_running() && !done) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    svr.stop();
-  });
-  bool ok = svr.listen_after_bind();
-  done = true;
-  if (!stopping) pthread_kill(waiter.native_handle(), SIGTERM);
-  waiter.join();
-  robot.log(ok || stopping ? "logbook-report serve: stopped" : "logbook-report serve: the server failed");
-  return ok || stopping ? kExitOk : kExitTrouble;
+  robot.log("logbook-report serve: listening on http://" + host + ":" + std::to_string(http->port()) + "/");
+  int sig = 0;
+  sigwait(&stop_signals, &sig);
+  // Answers already being made are sent (an upload stored gets its receipt); then every connection goes.
+  http->stop(std::chrono::milliseconds(1500));
+  robot.log("logbook-report serve: stopped");
+  return kExitOk;
 }
 
 }  // namespace report::serve

@@ -1,5 +1,5 @@
 // The log robot's HTTP server: the team's page and upload, the judges' pages, the published results, and
-// one line on standard error per request. It runs until SIGTERM or SIGINT, finishing the requests it has.
+// one line on standard error per request. It runs until SIGTERM or SIGINT, then ends within two seconds.
 #pragma once
 #include <ctime>
 #include <iosfwd>
@@ -27,8 +27,9 @@ struct Settings {
   std::string keys_file;                         // --keys as given, for the judge; empty: none
   logfile::Key contest_key;                      // the key uploads are read with
   std::map<std::string, logfile::Key> own_keys;  // a team's own key by file name (CALL.log), from --keys
-  CheckOptions check;
-  int uploads_per_minute = 10;  // from one address; 0 for no limit
+  CheckOptions check{.dupe_window = kDefaultDupeWindow, .tr = &base::Tr::english()};  // English pages
+  int uploads_per_minute = 10;       // from one address; 0 for no limit
+  int connections_per_address = 64;  // open at once from one address
 };
 
 // Serves until a signal ends it; returns the exit status. err gets the request log and the reasons.

@@ -31,19 +31,34 @@ constexpr const char* kSchema =
     " errors INTEGER NOT NULL,"
     " warnings INTEGER NOT NULL,"
     " findings TEXT NOT NULL);"
-    "CREATE INDEX IF NOT EXISTS submissions_team ON submissions(team, id);";
+    "CREATE INDEX IF NOT EXISTS submissions_team ON submissions(team, id);"
+    "CREATE TABLE IF NOT EXISTS pins (team TEXT PRIMARY KEY, submission INTEGER NOT NULL);";
 
 constexpr const char* kColumns =
-    "SELECT id, team, file_name, received, size, sha256, status, errors, warnings, findings FROM submissions";
+    "SELECT id, team, file_name, received, size, sha256, status, errors, warnings, findings, address FROM "
+    "submissions";
 
-std::string make_dir(const std::string& path) {
+// Makes the directory when it is missing. follow: a symbolic link to a directory will do (the data
+// directory itself may be one; its files/ and current/ may not).
+std::string make_dir(const std::string& path, bool follow) {
   if (::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST) {
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) return path + ": " + std::strerror(errno);
+    if ((follow ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0)
+      return path + ": " + std::strerror(errno);
     if (!S_ISDIR(st.st_mode)) return path + ": not a directory";
     return {};
   }
   return path + ": " + std::strerror(errno);
+}
+
+// A file can be made in dir: a probe made and removed at once.
+std::string writable_dir(const std::string& dir) {
+  std::string probe = dir + "/.probe-" + std::to_string(::getpid());
+  int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return dir + ": cannot be written (" + std::strerror(errno) + ")";
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return {};
 }
 
 std::optional<std::string> read_whole(const std::string& path) {
@@ -102,6 +117,7 @@ Submission row(sqlite3_stmt* s) {
   r.errors = sqlite3_column_int(s, 7);
   r.warnings = sqlite3_column_int(s, 8);
   r.findings = column_text(s, 9);
+  r.address = column_text(s, 10);
   return r;
 }
 
@@ -117,7 +133,8 @@ std::string exec(sqlite3* db, const char* sql) {
 
 std::unique_ptr<Store> Store::open(const std::string& dir, std::string& error) {
   for (const std::string& d : {dir, dir + "/files", dir + "/current"}) {
-    error = make_dir(d);
+    error = make_dir(d, d == dir);
+    if (error.empty() && d != dir) error = writable_dir(d);
     if (!error.empty()) return nullptr;
   }
   // One robot a directory: a second one would interleave its rows and current/ with the first's.
@@ -152,8 +169,33 @@ std::unique_ptr<Store> Store::open(const std::string& dir, std::string& error) {
       return nullptr;
     }
   }
+  // The sender's address came later: a database from before gets its column.
+  {
+    Statement columns(db, "SELECT 1 FROM pragma_table_info('submissions') WHERE name = 'address'");
+    if (columns && sqlite3_step(columns.get()) != SQLITE_ROW) {
+      error = exec(db, "ALTER TABLE submissions ADD COLUMN address TEXT NOT NULL DEFAULT '';");
+      if (!error.empty()) {
+        error = path + ": " + error;
+        return nullptr;
+      }
+    }
+  }
+  // A database that cannot be written is refused now, not at the first upload.
+  if (sqlite3_db_readonly(db, "main") == 1) {
+    error = path + ": cannot be written (read-only)";
+    return nullptr;
+  }
+  error = exec(db, "BEGIN IMMEDIATE; ROLLBACK;");
+  if (!error.empty()) {
+    error = path + ": cannot be written (" + error + ")";
+    return nullptr;
+  }
   error = store->repair_current();
   if (!error.empty()) return nullptr;
+  // The files open now are the ones each write checks its paths against.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) store->db_file_ = {st.st_dev, st.st_ino};
+  if (::stat((path + "-wal").c_str(), &st) == 0) store->wal_file_ = {st.st_dev, st.st_ino};
   return store;
 }
 
@@ -168,11 +210,60 @@ std::string Store::put_current(const Submission& s, std::string_view bytes) {
   return why.empty() ? why : "current/" + s.team + ".log: " + why;
 }
 
-std::string Store::repair_current() {
-  // Each team's latest accepted file, as the database has it.
+std::map<std::string, Submission> Store::counting() const {
   std::map<std::string, Submission> latest;
-  for (const Submission& s : all())
-    if (s.accepted()) latest[s.team] = s;
+  std::map<std::string, std::int64_t> pinned = pins();
+  for (const Submission& s : all()) {
+    if (!s.accepted()) continue;
+    auto pin = pinned.find(s.team);
+    if (pin == pinned.end() || pin->second == s.id) latest[s.team] = s;
+  }
+  return latest;
+}
+
+std::map<std::string, std::int64_t> Store::pins() const {
+  std::map<std::string, std::int64_t> out;
+  Statement select(db_, "SELECT team, submission FROM pins");
+  while (select && sqlite3_step(select.get()) == SQLITE_ROW)
+    out[column_text(select.get(), 0)] = sqlite3_column_int64(select.get(), 1);
+  return out;
+}
+
+std::string Store::pin(const std::string& team, std::int64_t id) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::string why = check_files();
+  if (!why.empty()) return why;
+  if (id != 0) {
+    std::optional<Submission> s = find(id);
+    if (!s || !s->accepted() || s->team != team)
+      return "no accepted submission " + std::to_string(id) + " of " + team;
+  }
+  why = exec(db_, "BEGIN IMMEDIATE;");
+  if (!why.empty()) return why;
+  Statement change(db_, id != 0 ? "INSERT OR REPLACE INTO pins (team, submission) VALUES (?, ?)"
+                                : "DELETE FROM pins WHERE team = ?");
+  if (!change) why = sqlite3_errmsg(db_);
+  if (why.empty()) {
+    change.text(1, team);
+    if (id != 0) change.integer(2, id);
+    if (sqlite3_step(change.get()) != SQLITE_DONE) why = sqlite3_errmsg(db_);
+  }
+  if (why.empty()) {
+    std::map<std::string, Submission> now = counting();
+    auto it = now.find(team);
+    std::optional<std::string> bytes = it == now.end() ? std::nullopt : file_bytes(it->second.sha256);
+    why = bytes ? put_current(it->second, *bytes) : "files/ holds no file for " + team;
+  }
+  if (why.empty()) why = exec(db_, "COMMIT;");
+  if (why.empty()) return {};
+  exec(db_, "ROLLBACK;");
+  repair_current();
+  return why;
+}
+
+std::string Store::repair_current() {
+  // Each team's file that counts, as the database has it.
+  std::map<std::string, Submission> latest = counting();
   for (const auto& [team, s] : latest) {
     std::optional<std::string> have = read_whole(current_dir() + "/" + team + ".log");
     if (have && sha256_hex(*have) == s.sha256) continue;
@@ -180,6 +271,28 @@ std::string Store::repair_current() {
     if (!bytes) return "files/" + s.sha256 + ".log: cannot be read";
     std::string why = put_current(s, *bytes);
     if (!why.empty()) return why;
+  }
+  return {};
+}
+
+std::string Store::lost() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return lost_;
+}
+
+std::string Store::check_files() {
+  if (!lost_.empty()) return lost_;
+  std::string path = dir_ + "/submissions.sqlite";
+  for (const auto& [name, id] : {std::pair{path, db_file_}, std::pair{path + "-wal", wal_file_}}) {
+    if (id.ino == 0) continue;
+    struct stat st {};
+    if (::stat(name.c_str(), &st) == 0 && st.st_dev == id.dev && st.st_ino == id.ino) continue;
+    lost_ = name.substr(dir_.size() + 1) + " was " +
+            (::access(name.c_str(), F_OK) == 0 ? "replaced" : "deleted") + " while the robot ran";
+    // What the open log holds is copied into the database file while it can still be read; the rows
+    // receipted so far then survive even a kill.
+    if (name != path || ::access(path.c_str(), F_OK) == 0) exec(db_, "PRAGMA wal_checkpoint(TRUNCATE);");
+    return lost_;
   }
   return {};
 }
@@ -194,12 +307,29 @@ std::string Store::add(Submission& s, std::string_view bytes) {
     std::string why = write_file_replacing(blob, bytes);
     if (!why.empty()) return "files/" + s.sha256 + ".log: " + why;
   }
-  // The row and current/ in the order of the rows, so that current/ ends with the latest.
+  // The row and current/ in the order of the rows, so that current/ ends with the latest. The row is
+  // committed once current/ holds the file, so that no receipt names a row current/ does not follow.
   std::lock_guard<std::mutex> lock(mutex_);
+  std::string why = check_files();
+  if (!why.empty()) return why;
+  why = exec(db_, "BEGIN IMMEDIATE;");
+  if (!why.empty()) return why;
+  why = insert_row(s);
+  // A team whose submission the judges pinned keeps it in current/.
+  if (why.empty() && s.accepted() && !pins().count(s.team)) why = put_current(s, bytes);
+  if (why.empty()) why = exec(db_, "COMMIT;");
+  if (why.empty()) return {};
+  exec(db_, "ROLLBACK;");
+  // current/ may hold the file of the row that is not there: it gets the team's latest again.
+  if (s.accepted()) repair_current();
+  return why;
+}
+
+std::string Store::insert_row(Submission& s) {
   Statement insert(
       db_,
       "INSERT INTO submissions (team, file_name, received, size, sha256, status, errors, warnings,"
-      " findings) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+      " findings, address) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
   if (!insert) return sqlite3_errmsg(db_);
   insert.text(1, s.team);
   insert.text(2, s.file_name);
@@ -210,10 +340,10 @@ std::string Store::add(Submission& s, std::string_view bytes) {
   insert.integer(7, s.errors);
   insert.integer(8, s.warnings);
   insert.text(9, s.findings);
+  insert.text(10, s.address);
   if (sqlite3_step(insert.get()) != SQLITE_DONE) return sqlite3_errmsg(db_);
   s.id = sqlite3_last_insert_rowid(db_);
-  if (!s.accepted()) return {};
-  return put_current(s, bytes);
+  return {};
 }
 
 std::vector<Submission> Store::all() const {

@@ -3,7 +3,10 @@
 // team's latest accepted file. A submission is on disk, file and row, before add returns; current/ follows
 // the database and is put right again when the robot starts.
 #pragma once
+#include <sys/types.h>
+
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -25,6 +28,7 @@ struct Submission {
   std::string status;  // "accepted", or why the file was refused
   int errors = 0, warnings = 0;
   std::string findings;  // the findings as check prints them, with its summary line
+  std::string address;   // the sender's address; empty in rows from before it was kept
   bool accepted() const { return status == "accepted"; }
 };
 
@@ -40,8 +44,20 @@ class Store {
   Store& operator=(const Store&) = delete;
 
   // Stores bytes under their hash (s.sha256), adds s as a new row (its id set) and, when it is accepted,
-  // replaces current/TEAM.log; everything flushed to disk. "" when done, else the reason.
+  // replaces current/TEAM.log; everything flushed to disk. The row is committed only once current/ holds
+  // the file: when current/ cannot be replaced the row is rolled back. "" when done, else the reason.
   std::string add(Submission& s, std::string_view bytes);
+
+  // The database or its write-ahead log was deleted or replaced under the running robot (its path names
+  // another file than the one open): what it commits could be lost, so it takes no more uploads. add()
+  // checks it before each write; the reason, or "" while all is well.
+  std::string lost() const;
+
+  // Makes the accepted submission id the one that counts for its team, whatever comes later (0: the
+  // team's latest counts again); current/TEAM.log follows. "" when done, else the reason.
+  std::string pin(const std::string& team, std::int64_t id);
+  // The pinned submission of each team that has one.
+  std::map<std::string, std::int64_t> pins() const;
 
   // Every submission, oldest first.
   std::vector<Submission> all() const;
@@ -57,6 +73,16 @@ class Store {
   Store(std::string dir, sqlite3* db, int lock) : dir_(std::move(dir)), db_(db), lock_(lock) {}
   std::string put_current(const Submission& s, std::string_view bytes);
   std::string repair_current();
+  std::map<std::string, Submission> counting() const;  // each team's pinned or latest accepted submission
+  std::string check_files();
+  std::string insert_row(Submission& s);  // under mutex_: the database and its log are still the ones open
+
+  struct FileId {
+    dev_t dev = 0;
+    ino_t ino = 0;
+  };
+  FileId db_file_, wal_file_;
+  std::string lost_;  // set once, under mutex_
 
   std::string dir_;
   sqlite3* db_;

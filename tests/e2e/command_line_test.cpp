@@ -101,6 +101,18 @@ TEST_F(CommandLine, UnknownOptionsAreRefusedWithStatus2AndDoubleDashEndsTheOptio
   }
 }
 
+// What a start-up message quotes from the environment reaches the terminal written out, never raw.
+TEST_F(CommandLine, AStartUpMessageShowsTheTerminalTypeWrittenOut) {
+  Options o = program_options();
+  o.term = "\x1b]0;pwned\x07\x1b[2J\xff";
+  Session* s = start(o);
+  ASSERT_TRUE(s);
+  EXPECT_TRUE(exited_with(s->wait_exit(), 1));
+  const std::string err = s->err_output();
+  EXPECT_NE(err.find("'\\x1b]0;pwned\\x07\\x1b[2J\\xff'"), std::string::npos) << err;
+  for (char raw : {'\x1b', '\x07', '\xff'}) EXPECT_EQ(err.find(raw), std::string::npos) << err;
+}
+
 TEST_F(CommandLine, HelpNamesEveryKeyOfTheLogEditorAndItsStatusLine) {
   Options o = program_options();
   o.args = {"--help"};

@@ -85,11 +85,11 @@ TEST_P(EditorStatusPty, StatusLineBellShiftF6AndShiftF4) {
   EXPECT_TRUE(status("QSO 4/400", "Dupe check on, 5 min", true));
   const long rung = bells();
   s_->send_each({kLeft, "R", "C", "5", "A"});
-  EXPECT_TRUE(status("QSO 4/400", "Dupe: RC5A on line 002 at 1201", true));
+  EXPECT_TRUE(status("QSO 4/400", "Dupe of line 002: cursor back on Time", true));
   EXPECT_TRUE(cursor_at(*s_, 30, 23));
   EXPECT_EQ(bells(), rung + 1) << "one bell byte on the dupe";
   s_->send_each({"3"});
-  EXPECT_TRUE(status("QSO 4/400", "Dupe check on, 5 min", true)) << "the note goes with the next key";
+  EXPECT_TRUE(status("QSO 4/400", "Dupe of line 002: cursor back on Time", true)) << "it stays on the line";
 
   // Saved: the note names the file; F10 takes the status line away with the editor.
   s_->send_each({kF2});

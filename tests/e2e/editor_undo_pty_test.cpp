@@ -66,6 +66,54 @@ TEST_P(EditorUndoPty, CtrlZUndoesAndCtrlYDeletes) {
   ASSERT_TRUE(s_->running());
 }
 
+// Undo belongs to one log: RK3A begun, a line added and deleted, RK3A dropped unsaved, RK3B begun (whose
+// first line is RK3A's): Ctrl+Z finds nothing to undo, and RK3B.log gets RK3B's one line only.
+class UndoAcrossLogs : public robust::ProgramInDir {
+ protected:
+  UndoAcrossLogs() : ProgramInDir("logbook-undo-logs") {}
+};
+
+TEST_F(UndoAcrossLogs, ANewLogStartsWithNothingToUndo) {
+  robust::LogFile entry;  // the members and the entry, no lines: the editor offers a new log
+  robust::write_file(dir_ + "/RK3A.log", entry.bytes());
+  Session* s = start_in_dir();
+  ASSERT_TRUE(s);
+  auto row4_has = [&](const std::string& text) {
+    return s->wait_until([&] { return s->screen().row_text(4).find(text) != std::string::npos; });
+  };
+  ASSERT_TRUE(s->wait_until([&] { return s->screen().row_text(3, 16, 24) == "Open - F3"; }));
+  s->send_each({kRight, kRight, kEnter, "R", "K", "3", "A", kEnter});
+  ASSERT_TRUE(text_at(*s, 29, 6, " Create a new file ? "));
+  s->send_each({"y"});
+  ASSERT_TRUE(s->wait_until([&] { return robust::editor_shown(*s); }));
+  s->send_each({kEnter});
+  ASSERT_TRUE(row4_has("QSO 2/400"));
+  s->send_each({kCtrlY});
+  ASSERT_TRUE(text_at(*s, 31, 13, " Delete line 002 ? "));
+  s->send_each({"y"});
+  ASSERT_TRUE(row4_has("Line 002 deleted"));
+
+  // F3 to the call sign, RK3B, RK3A dropped without a save; then Отчет (where the Right F3 left
+  // queued takes the bar), and RK3B begun.
+  s->send_each({kF3});
+  ASSERT_TRUE(s->wait_until([&] { return !robust::editor_shown(*s); }));
+  s->send_each({"R", "K", "3", "B", kEnter});
+  ASSERT_TRUE(text_at(*s, 25, 8, " Current log is not saved . Save ? "));
+  s->send_each({"n"});  // the Right that F3 left queued takes the bar on to Отчет
+  s->send_each({kEnter});
+  ASSERT_TRUE(text_at(*s, 29, 6, " Create a new file ? "));
+  s->send_each({"y"});
+  ASSERT_TRUE(s->wait_until([&] { return robust::editor_shown(*s); }));
+  ASSERT_TRUE(row4_has("QSO 1/400"));
+  s->send_each({kCtrlZ});
+  EXPECT_TRUE(row4_has("Nothing to undo"));
+  EXPECT_TRUE(row4_has("QSO 1/400"));
+  s->send_each({kF2});
+  ASSERT_TRUE(row4_has("Saved RK3B.log"));
+  const std::string file = robust::read_file(dir_ + "/RK3B.log");
+  EXPECT_EQ(file.size(), entry.bytes().size() + 29) << "RK3B.log holds other than its one line";
+}
+
 INSTANTIATE_TEST_SUITE_P(Terminals, EditorUndoPty, ::testing::Values("xterm-256color", "linux"),
                          [](const auto& info) {
                            std::string n = info.param;

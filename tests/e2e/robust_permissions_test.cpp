@@ -163,3 +163,62 @@ TEST_F(AsNobody, ASignalWhereTheDirectoryTakesNoFileKeepsTheLogInTheHomeDirector
 }
 
 }  // namespace
+
+namespace {
+
+// A home directory whose name would act on a terminal (a title, a clear screen, a byte no UTF-8 holds): the
+// closing message names the recovery file in it with those bytes written out, and sends none of them.
+TEST_F(AsNobody, TheClosingMessageShowsAHostileHomeDirectoryWrittenOut) {
+  log_.lines = robust::ordinary_lines(3);
+  log_file(kNobody, 0640);  // the directory stays root's: the recovery file goes to the home directory
+  const std::string root = robust::make_dir("logbook-home");
+  ASSERT_FALSE(root.empty());
+  ASSERT_EQ(::chmod(root.c_str(), 0755), 0);
+  const std::string home = root + "/\x1b]0;pwned\x07\x1b[2J\xff";
+  ASSERT_EQ(::mkdir(home.c_str(), 0700), 0);
+  ASSERT_EQ(::chown(home.c_str(), kNobody, kNobody), 0);
+  Session* s = start_as_nobody(home);
+  ASSERT_TRUE(s);
+  ASSERT_TRUE(robust::open_editor(*s));
+  s->send_each({kEnter, "5"});
+  ASSERT_TRUE(s->wait_until([&] { return s->screen().row_text(4).find("Unsaved") != std::string::npos; }));
+  s->signal(SIGHUP);
+  ASSERT_TRUE(s->wait_exit());
+  ASSERT_EQ(robust::files_in(home).size(), 1u) << s->err_output();
+  const std::string err = s->err_output();
+  EXPECT_NE(err.find(root + "/\\x1b]0;pwned\\x07\\x1b[2J\\xff/RK3A.log.recovered-"), std::string::npos)
+      << err;
+  for (char raw : {'\x1b', '\x07', '\xff'}) EXPECT_EQ(err.find(raw), std::string::npos) << err;
+  robust::remove_dir(root);
+}
+
+// A second session on the log goes on read-only; where the log's directory takes no new file, its copy
+// goes to the home directory, which the notice names, and the log file stays the first session's.
+TEST_F(AsNobody, AReadOnlySessionsCopyGoesHomeWhereTheDirectoryTakesNoFile) {
+  log_file(kNobody, 0640);  // the directory stays root's, mode 0755
+  const std::string home = robust::make_dir("logbook-home");
+  ASSERT_FALSE(home.empty());
+  ASSERT_EQ(::chown(home.c_str(), kNobody, kNobody), 0);
+  Session* a = start_as_nobody(home);
+  ASSERT_TRUE(a);
+  ASSERT_TRUE(robust::open_editor(*a));
+  Session* b = start_as_nobody(home);
+  ASSERT_TRUE(b);
+  ASSERT_TRUE(b->wait_until([&] { return b->screen().row_text(3, 16, 24) == "Open - F3"; }));
+  b->send_each({kRight, kRight, kEnter, "R", "K", "3", "A", kEnter});
+  ASSERT_TRUE(b->wait_until(
+      [&] { return b->screen().text().find(" RK3A.log открыт в другом сеансе.") != std::string::npos; }));
+  b->send_each({kEsc, kEnter, "5", kF2});
+  ASSERT_TRUE(b->wait_until(
+      [&] { return b->screen().text().find(" RK3A.log открыт только для чтения.") != std::string::npos; }));
+  b->send("y");
+  EXPECT_TRUE(text_at(*b, 26, 2, " Записано в ~/RK3A.log.recovered-"));
+  const std::vector<std::string> kept = robust::files_in(home);
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(robust::read_file(home + "/" + kept[0]).size(), log_.bytes().size() + 29);
+  EXPECT_EQ(robust::read_file(path()), log_.bytes());
+  EXPECT_EQ(robust::files_in(dir_), std::vector<std::string>{"RK3A.log"});
+  robust::remove_dir(home);
+}
+
+}  // namespace

@@ -88,12 +88,17 @@ class StatusLine : public edtest::EditorFixture {
     then({con::kTab, ch('Z'), ch('E'), ch('B'), ch('U')}, "QSO 32/400", "Dupe check on, 5 min", true);
     then({con::kLeft, ch('D'), ch('U'), ch('P'), ch('3')}, "QSO 32/400", "Dupe window 3 min", true);
     then({con::kLeft}, "QSO 32/400", on3, true);
-    then({ch('R'), ch('C'), ch('5'), ch('A')}, "QSO 32/400", "Dupe: RC5A on line 031 at 1231", true);
-    then({ch('3')}, "QSO 32/400", on3, true);  // the time corrected to 12:33
+    const char* dupe = "Dupe of line 031: cursor back on Time";
+    then({ch('R'), ch('C'), ch('5'), ch('A')}, "QSO 32/400", dupe, true);
+    then({ch('3')}, "QSO 32/400", dupe, true);  // the time corrected to 12:33: the note stays on the line
     then({con::kF2}, "QSO 32/400", "Saved UA1A.log", false);
-    then({con::kLeft}, "QSO 32/400", on3, false);
+    then({con::kLeft}, "QSO 32/400", dupe, false);
+    // Up leaves the line and the dupe's note with it; a block of Time on lines 30 to 32.
     then({con::kUp, con::kUp, con::kF4, con::kDown, con::kDown, con::kF4}, "QSO 32/400",
          "Block fixed: 3 lines x 1 column", false);
+    then({con::kDown}, "QSO 32/400", on3, false);  // back on line 32, without the dupe's note
+    then_long({con::kCtrlUp}, "Line 029 overwritten by the block (Ctrl+Z undoes)", true);
+    then({con::kCtrlZ}, "QSO 32/400", "Undone: block moved up", false);
     then({con::kF5}, "QSO 32/400", on3, false);
     then({con::kF1, con::kRight}, "QSO 32/400", on3, false);  // the help window and the key that closes it
     // Enter leaves line 32, whose Sent does not pass on line 31's exchange: the line check says so.
@@ -126,15 +131,21 @@ TEST_F(StatusLine, ShowsEachEventUntilTheNextKey) {
 
 TEST_F(StatusLine, ChangesNoCellOutsideItsRow) {
   make_script();
+  std::size_t help_at = 0;  // F1's place in the script
+  while (keys[help_at] != con::kF1) ++help_at;
   Run with = play(true, keys);
   Run without = play(false, keys);
   ASSERT_EQ(with.shots.size(), without.shots.size());
   for (std::size_t i = 0; i < with.shots.size(); ++i) {
     const con::Screen &a = with.shots[i], &b = without.shots[i];
+    // Outside row 4 only the further keys beside the help window, in the editor's background.
+    const bool help_up = i == help_at + 1;
     int differ = 0;
     for (int y = 1; y <= con::kRows; ++y)
       for (int x = 1; x <= con::kCols; ++x)
-        if (!(y == 4 && x >= 2 && x <= 79) && !(a.at(x, y) == b.at(x, y))) ++differ;
+        if (!(y == 4 && x >= 2 && x <= 79) && !(a.at(x, y) == b.at(x, y)) &&
+            !(help_up && b.at(x, y) == con::Cell{0xB0, 0x17}))
+          ++differ;
     EXPECT_EQ(differ, 0) << "cells differ before key " << i;
     EXPECT_EQ(a.cur_x, b.cur_x) << i;
     EXPECT_EQ(a.cur_y, b.cur_y) << i;

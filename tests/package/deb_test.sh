@@ -13,7 +13,7 @@ programs=("$@")
 make_scratch
 out=$scratch
 
-cpack --config "$build_dir/CPackConfig.cmake" -G DEB -B "$out" >"$out/cpack.out" 2>&1 ||
+cpack --config "$build_dir/CPackConfig.cmake" -G DEB -D CPACK_DEBIAN_PACKAGE_DEBUG=ON -B "$out" >"$out/cpack.out" 2>&1 ||
   { cat "$out/cpack.out" >&2; fail "cpack failed"; }
 arch=$(dpkg --print-architecture)
 deb="$out/logbook_${version}_${arch}.deb"
@@ -29,7 +29,8 @@ description=$(field Description)
 summary=$(head -n1 <<<"$description")
 [ -n "$summary" ] && [ ${#summary} -le 80 ] || fail "Description's summary: '$summary'"
 [ "$(grep -c '^ [^ .]' <<<"$description")" -ge 2 ] || fail "Description has no long description: $description"
-dpkg-deb --info "$deb" | grep -q '^ Depends: ' || fail "dpkg-deb --info shows no Depends"
+dpkg-deb --info "$deb" | grep -q '^ Depends: ' ||
+  { cat "$out/cpack.out" >&2; fail "dpkg-deb --info shows no Depends"; }
 
 # Depends names the package of every shared library that a program links.
 depends=$(field Depends | tr ',' '\n' | sed -E 's/^ *([^ (]+).*/\1/')
@@ -49,6 +50,11 @@ done
 # Exactly these files, owned by root, with Debian's modes.
 expected=(./usr/share/doc/logbook/README.md ./usr/share/doc/logbook/changelog.gz ./usr/share/doc/logbook/copyright)
 for p in "${programs[@]}"; do expected+=("./usr/bin/$p" "./usr/share/man/man1/$p.1.gz"); done
+for png in "$(dirname "$0")"/../../docs/*.png; do expected+=("./usr/share/doc/logbook/docs/${png##*/}"); done
+# logbook-report's Russian catalogue, its bash completion and the example config files.
+extras=(./usr/share/locale/ru/LC_MESSAGES/logbook-report.mo ./usr/share/bash-completion/completions/logbook-report
+  ./usr/share/doc/logbook/examples/team/logbook-report.ini ./usr/share/doc/logbook/examples/judges/logbook-report.ini)
+[[ " ${programs[*]} " == *" logbook-report "* ]] && expected+=("${extras[@]}")
 want=$(printf '%s\n' "${expected[@]}" | sort)
 contents=$(dpkg-deb --contents "$deb")
 got=$(awk '$1 !~ /^d/ { print $6 }' <<<"$contents" | sort)
@@ -82,6 +88,19 @@ changelog_version=$(dpkg-parsechangelog -l "$out/changelog" -S Version)
 head -n1 "$x/usr/share/doc/logbook/copyright" |
   grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
   fail "copyright is not in the machine-readable format"
+
+# Installed into a root of its own (its dpkg database beside), dpkg -L lists the completion and the examples.
+if [[ " ${programs[*]} " == *" logbook-report "* ]]; then
+  r="$out/root"
+  mkdir -p "$r/var/lib/dpkg/info" "$r/var/lib/dpkg/updates"
+  touch "$r/var/lib/dpkg/status"
+  dpkg --root="$r" --force-depends --force-not-root -i "$deb" >"$out/dpkg.out" 2>&1 ||
+    { cat "$out/dpkg.out" >&2; fail "dpkg --root -i failed"; }
+  listed=$(dpkg --root="$r" -L logbook)
+  for f in "${extras[@]:1}"; do
+    grep -qx "${f#.}" <<<"$listed" || fail "dpkg -L logbook does not list ${f#.}: $listed"
+  done
+fi
 
 lintian --fail-on error --display-level '>=warning' "$deb" >"$out/lintian.out" 2>&1 ||
   { cat "$out/lintian.out" >&2; fail "lintian finds errors"; }

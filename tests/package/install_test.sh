@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# `make install` with PREFIX and DESTDIR puts exactly the programs, their manual pages and the documents
-# under DESTDIR/PREFIX; the installed programs run (--version, --help), and the installed manual pages
+# `make install` with PREFIX and DESTDIR puts exactly the programs, their manual pages, logbook-report's
+# catalogue and bash completion, and the documents (the README's pictures, the examples) under DESTDIR/PREFIX; the installed programs run (--version, --help), and the installed manual pages
 # render without a warning on the terminal, ASCII and PostScript devices and through man -l.
 # usage: install_test.sh SOURCE_DIR BUILD_DIR VERSION PROGRAM...
 set -euo pipefail
@@ -18,10 +18,22 @@ make -C "$source_dir" --no-print-directory install BUILD="$build_dir" PREFIX="$p
 # Exactly these files, all of them under DESTDIR/PREFIX.
 expected=(share/doc/logbook/README.md share/doc/logbook/changelog.gz share/doc/logbook/copyright)
 for p in "${programs[@]}"; do expected+=("bin/$p" "share/man/man1/$p.1.gz"); done
+# The README's pictures beside it.
+for png in "$source_dir"/docs/*.png; do expected+=("share/doc/logbook/docs/${png##*/}"); done
+# logbook-report's Russian catalogue, its bash completion and the example config files.
+[[ " ${programs[*]} " == *" logbook-report "* ]] &&
+  expected+=(share/locale/ru/LC_MESSAGES/logbook-report.mo share/bash-completion/completions/logbook-report
+    share/doc/logbook/examples/team/logbook-report.ini share/doc/logbook/examples/judges/logbook-report.ini)
 want=$(printf "$root/dest$prefix/%s\n" "${expected[@]}" | sort)
 got=$(find "$root/dest" ! -type d | sort)
 [ "$want" = "$got" ] || fail "installed files differ (< expected, > installed):
 $(diff <(echo "$want") <(echo "$got") | grep '^[<>]')"
+
+# Every picture the installed README shows is installed beside it.
+doc="$root/dest$prefix/share/doc/logbook"
+for picture in $(grep -oE '\]\([^)]+\.(png|jpg|svg)\)' "$doc/README.md" | sed -E 's/^\]\((.*)\)$/\1/'); do
+  [ -f "$doc/$picture" ] || fail "the installed README shows $picture, which is not installed beside it"
+done
 
 for p in "${programs[@]}"; do
   bin="$root/dest$prefix/bin/$p"

@@ -93,7 +93,7 @@ TEST(CabrilloHeader, EveryTagTakesWhatCabrillo30ListsAndNothingElse) {
   }
   // Every band and mode the options take is in the lists.
   for (const report::Band& b : report::bands())
-    EXPECT_TRUE(report::cabrillo_value(CabrilloList::band, b.name)) << b.name;
+    EXPECT_EQ(report::cabrillo_value(CabrilloList::band, b.category), b.category) << b.name;
   for (const report::ModeNames& m : report::modes())
     EXPECT_TRUE(report::cabrillo_value(CabrilloList::mode, m.option)) << m.option;
 
@@ -292,7 +292,8 @@ TEST(ExportOptions, ReadTheirValuesAndRefuseBadOnes) {
   EXPECT_EQ(report::band_of_khz(144300)->name, "2m");
   EXPECT_EQ(report::band_of_khz(10120), nullptr);
   EXPECT_EQ(report::parse_khz("7012"), 7012);
-  for (const char* bad : {"7012.5", "7,012", "", "-7012", "70120000"})
+  EXPECT_EQ(report::parse_khz("241000000"), 241000000);  // the 1mm band, in kHz
+  for (const char* bad : {"7012.5", "7,012", "", "-7012", "1000000000"})
     EXPECT_FALSE(report::parse_khz(bad)) << bad;
   EXPECT_EQ(report::parse_date("2024-02-29"), year(2024) / 2 / 29);
   for (const char* bad : {"2023-02-29", "2024-13-01", "2024-1-15", "15.01.2024", "1929-12-31", "2024-01-15x"})

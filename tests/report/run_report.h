@@ -1,6 +1,7 @@
 // Runs the real logbook-report binary (or another program the tests drive, such as a browser) for
 // end-to-end tests: its arguments, working directory and environment as given (LOGBOOK_KEY unset unless
-// given), standard output and error read back whole, and its exit status.
+// given; the C locale, so English messages, unless LANG, LC_ALL or LANGUAGE is given), standard output and
+// error read back whole, and its exit status.
 #pragma once
 #include <fcntl.h>
 #include <poll.h>
@@ -36,6 +37,10 @@ inline Run run_program(const std::string& program, const std::vector<std::string
     if (chdir(options.cwd.c_str()) != 0) _exit(127);
     unsetenv("LOGBOOK_KEY");
     unsetenv("SOURCE_DATE_EPOCH");
+    unsetenv("LC_ALL");
+    unsetenv("LC_MESSAGES");
+    unsetenv("LANGUAGE");
+    setenv("LANG", "C", 1);
     for (const auto& [name, value] : options.env) setenv(name.c_str(), value.c_str(), 1);
     int in_fd = open(options.stdin_path.c_str(), O_RDONLY);
     if (in_fd < 0) _exit(127);

@@ -27,11 +27,18 @@ def fail(message):
     sys.exit(1)
 
 
+def english_env():
+    """The environment without LOGBOOK_KEY, in the C locale: the English messages and pages this test reads."""
+    env = {k: v for k, v in os.environ.items() if k not in ("LOGBOOK_KEY", "LC_ALL", "LC_MESSAGES", "LANGUAGE")}
+    env["LANG"] = "C"
+    return env
+
+
 def start_server(binary, data):
     server = subprocess.Popen(
         [binary, "serve", "--data", data, "--listen", "127.0.0.1:0", "--title", "Field Day 2026",
          "--deadline", "2099-06-01T12:00Z"],
-        stderr=subprocess.PIPE, text=True, env={k: v for k, v in os.environ.items() if k != "LOGBOOK_KEY"})
+        stderr=subprocess.PIPE, text=True, env=english_env())
     found = {}
     ready = threading.Event()
 
@@ -77,7 +84,7 @@ def main():
         with open(report, "rb") as f:
             sha = hashlib.sha256(f.read()).hexdigest()
         expected = subprocess.run([binary, "check", "RK3A.log"], cwd=work, capture_output=True, text=True,
-                                  env={k: v for k, v in os.environ.items() if k != "LOGBOOK_KEY"}).stdout
+                                  env=english_env()).stdout
         if ": error: " not in expected:
             fail("the fixture has no findings: " + expected)
         server, url = start_server(binary, os.path.join(work, "data"))

@@ -398,7 +398,7 @@ TEST_F(ServeTest, EveryAnswerHasThePolicyNoScriptAndNoServerPath) {
   // One line per request: time, address, method, path, status, bytes, duration.
   server.stop();
   std::regex line(
-      R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ 127\.0\.0\.1 (GET|POST) (/\S*) (\d{3}) (\d+) \d+\.\dms$)");
+      R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ 127\.0\.0\.1 (GET|POST) (/\S*) (\d{3}) (\d+) \d+\.\dms( #\d+ (\w+|-))?$)");
   int lines = 0;
   std::istringstream err(server.err());
   for (std::string l; std::getline(err, l);) {

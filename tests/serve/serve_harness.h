@@ -1,8 +1,11 @@
 // The log robot as the end-to-end tests drive it: the real logbook-report serve as a child process on a
 // free loopback port (it names the port it took on standard error), stopped by the test; report files built
-// in memory; and uploads through cpp-httplib's client.
+// in memory; uploads through cpp-httplib's client or, where the bytes and their timing matter, a raw socket.
 #pragma once
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -25,19 +28,25 @@ using namespace std::chrono_literals;
 
 class Server {
  public:
-  // Starts logbook-report serve --data DATA --listen 127.0.0.1:0 with the further arguments.
-  Server(const std::string& data, std::vector<std::string> args = {}) : data_(data) {
+  // Starts logbook-report serve --data DATA --listen 127.0.0.1:0 with the further arguments, through the
+  // program and arguments of wrapper when there are some (setpriv, to run it as another user).
+  Server(const std::string& data, std::vector<std::string> args = {}, std::vector<std::string> wrapper = {})
+      : data_(data) {
     ::signal(SIGPIPE, SIG_IGN);  // a server that refuses a body closes while the client still writes
-    start(args);
+    start(args, wrapper);
   }
   ~Server() { stop(SIGKILL); }
   Server(const Server&) = delete;
   Server& operator=(const Server&) = delete;
 
   int port() const { return port_; }
+  pid_t pid() const { return pid_; }
   bool running() const { return pid_ > 0 && port_ > 0; }
 
   // Sends sig and waits (at most 20 s) for the process; its exit status, -1 when a signal ended it.
+  // The exit status of a server that ended on its own (or was stopped); -1 while it runs.
+  int status() const { return pid_ > 0 ? -1 : status_; }
+
   int stop(int sig = SIGTERM) {
     if (pid_ > 0) {
       ::kill(pid_, sig);
@@ -78,18 +87,21 @@ class Server {
   }
 
  private:
-  void start(std::vector<std::string> args) {
+  void start(std::vector<std::string> args, std::vector<std::string> wrapper) {
     int pipe_fds[2];
     if (::pipe(pipe_fds) != 0) return;
     std::vector<std::string> argv_s = {LOGBOOK_REPORT_BINARY, "serve", "--data", data_, "--listen",
                                        "127.0.0.1:0"};
     argv_s.insert(argv_s.end(), args.begin(), args.end());
+    argv_s.insert(argv_s.begin(), wrapper.begin(), wrapper.end());
     pid_ = ::fork();
     if (pid_ == 0) {
       ::dup2(pipe_fds[1], 2);
       ::close(pipe_fds[0]);
       ::close(pipe_fds[1]);
       ::unsetenv("LOGBOOK_KEY");
+      for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"}) ::unsetenv(name);
+      ::setenv("LANG", "C", 1);  // the English pages and messages the tests read
       std::vector<char*> argv;
       for (std::string& a : argv_s) argv.push_back(a.data());
       argv.push_back(nullptr);
@@ -129,6 +141,53 @@ class Server {
   std::string err_;
   std::thread reader_;
 };
+
+// A TCP connection to 127.0.0.1:port from the loopback address from (127.0.0.2 is another client than
+// 127.0.0.1 to the server); -1 when it cannot be made.
+inline int connect_from(const char* from, int port) {
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in src{};
+  src.sin_family = AF_INET;
+  ::inet_pton(AF_INET, from, &src.sin_addr);
+  sockaddr_in dst{};
+  dst.sin_family = AF_INET;
+  dst.sin_port = htons(static_cast<uint16_t>(port));
+  dst.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&src), sizeof src) != 0 ||
+      ::connect(fd, reinterpret_cast<sockaddr*>(&dst), sizeof dst) != 0) {
+    if (fd >= 0) ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Everything the peer sends until it closes or timeout passes.
+inline std::string read_all(int fd, std::chrono::milliseconds timeout) {
+  std::string got;
+  auto end = std::chrono::steady_clock::now() + timeout;
+  char buf[16384];
+  for (;;) {
+    int left = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now())
+            .count());
+    pollfd p{fd, POLLIN, 0};
+    if (left <= 0 || ::poll(&p, 1, left) != 1) break;
+    ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+    if (n <= 0) break;
+    got.append(buf, static_cast<std::size_t>(n));
+  }
+  return got;
+}
+
+// An upload's request as a browser sends it: the file as the field report.
+inline std::string upload_request(const std::string& bytes, const std::string& name = "RK3A.log") {
+  std::string body = "--b0undary\r\nContent-Disposition: form-data; name=\"report\"; filename=\"" + name +
+                     "\"\r\nContent-Type: application/octet-stream\r\n\r\n" + bytes + "\r\n--b0undary--\r\n";
+  return "POST /upload HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: multipart/form-data; "
+         "boundary=b0undary\r\n"
+         "Content-Length: " +
+         std::to_string(body.size()) + "\r\n\r\n" + body;
+}
 
 // One row of the database as the tests read it.
 struct Row {

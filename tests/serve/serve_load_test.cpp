@@ -50,7 +50,11 @@ TEST(ServeLoad, TwoHundredUploadsFromTwentyClientsAreAllReceiptedAndStored) {
         int team = c * kEach + i;
         std::string bytes = team_report(team, 0);
         auto res = server.upload(bytes);
-        if (!res || res->status != 200) continue;
+        if (!res || res->status != 200) {
+          ADD_FAILURE() << "upload " << team << ": "
+                        << (res ? std::to_string(res->status) : httplib::to_string(res.error()));
+          continue;
+        }
         got[c].push_back({std::stoll(serve_test::between(res->body, "<td id=\"submission\">", "<")),
                           call_of(team), report::serve::sha256_hex(bytes), bytes});
       }

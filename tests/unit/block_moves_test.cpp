@@ -128,4 +128,40 @@ TEST_F(Block, OnlyAFixedBlockMovesAndTheNumberColumnNever) {
   EXPECT_EQ(g_log.unsaved, 1);
 }
 
+// The line a move would lose characters of, as the editor's note names it, checked against the move itself.
+TEST_F(Block, TheLineAMoveOverwritesIsTheOneWhoseOwnCharactersAreLost) {
+  struct Case {
+    int top, left, bottom, right;
+    bool up;
+    int lost;  // -1: nothing lost
+    const char* what;
+  } cases[] = {
+      {3, 2, 4, 3, true, 2, "lines 3-4 up: line 2's Call and Received"},
+      {1, 1, 2, 1, false, 3, "lines 1-2 down: line 3's Time"},
+      {0, 1, 1, 4, true, 0, "the top row on line 0 falls off"},
+      {4, 2, 5, 2, false, 5, "the bottom row on the last line falls off"},
+      {0, 2, 0, 2, true, -1, "a row of one line on line 0: nothing is copied"},
+      {2, 1, 1, 1, true, -1, "an empty block"},
+  };
+  for (const Case& c : cases) {
+    SetUp();  // the lines as made above, once more
+    fix(c.top, c.left, c.bottom, c.right);
+    EXPECT_EQ(overwritten_by_move(c.up), c.lost) << c.what;
+    std::vector<std::string> before;
+    for (int i = 0; i < 6; ++i) before.push_back(text(i));
+    c.up ? moveup() : movedown();
+    if (c.lost >= 0) {
+      EXPECT_NE(text(c.lost), before[c.lost]) << c.what;
+    }
+    TearDown();
+  }
+  // The same characters copied over lose nothing; a block not fixed never moves.
+  SetUp();
+  std::memcpy(g_log.lines[2]->s + txt[2], "3333", 4);
+  fix(3, 2, 3, 2);
+  EXPECT_EQ(overwritten_by_move(true), -1);
+  g_block.state = kMarking;
+  EXPECT_EQ(overwritten_by_move(false), -1);
+}
+
 }  // namespace

@@ -193,7 +193,7 @@ TEST(TerminalDriver, TooSmallShowsANoticeIgnoresKeysAndRedrawsAllWhenLargeEnough
   d->show();
   std::string notice = p.drain();
   EXPECT_NE(notice.find("too small: 60x20"), std::string::npos) << notice;
-  EXPECT_NE(notice.find("80x25"), std::string::npos);
+  EXPECT_NE(notice.find("Make the window at least 80x25, or press F10 to"), std::string::npos) << notice;
 
   p.resize(100, 30);
   raise(SIGWINCH);
@@ -258,6 +258,61 @@ TEST(TerminalDriver, EscDelayComesFromTheEnvironmentWhenItIsANumber) {
   ASSERT_TRUE(d);
   EXPECT_EQ(d->escdelay_ms(), 7);
   unsetenv("ESCDELAY");
+}
+
+// NO_COLOR set and not empty: the screen goes out as to a terminal without colours (bright as bold, a light
+// background as reverse video), whatever the terminal type offers.
+TEST(TerminalDriver, NoColorSetAndNotEmptyDrawsWithoutColours) {
+  struct Case {
+    const char* value;
+    bool mono;
+  } cases[] = {{nullptr, false}, {"", false}, {"1", true}, {"0", true}, {"yes please", true}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(con::no_color(c.value), c.mono) << (c.value ? c.value : "(unset)");
+    if (c.value)
+      setenv("NO_COLOR", c.value, 1);
+    else
+      unsetenv("NO_COLOR");
+    Pty p;
+    auto d = start_on(p);
+    ASSERT_TRUE(d);
+    con::textattr(0x3F);  // white on cyan
+    con::gotoxy(1, 1);
+    con::cputs("Menu");
+    d->show();
+    const std::string out = p.drain();
+    EXPECT_NE(out.find("Menu"), std::string::npos);
+    const bool colours = out.find("\x1b[46m") != std::string::npos || out.find(";46m") != std::string::npos ||
+                         out.find("\x1b[46;") != std::string::npos || out.find(";46;") != std::string::npos;
+    EXPECT_EQ(colours, !c.mono) << (c.value ? c.value : "(unset)");
+    if (c.mono) {
+      EXPECT_NE(out.find("\x1b[1;7mMenu"), std::string::npos)
+          << "bright as bold, the light background as reverse";
+    }
+  }
+  unsetenv("NO_COLOR");
+}
+
+// At the notice of a terminal too small F10 and Ctrl+C leave: the hook keeps what is unsaved, the terminal
+// is put back, exit status 0. Other keys do nothing there.
+TEST(TerminalDriverDeathTest, F10AndCtrlCAtTheTooSmallNoticeLeaveWithStatus0) {
+  for (const char* key : {"\x1b[21~", "\x03"}) {
+    EXPECT_EXIT(
+        {
+          Pty p(80, 24);
+          auto d = start_on(p);
+          con::set_hangup_hook(hook_says_so);
+          d->show();
+          p.type("q\x1b[1;2Pa\r");
+          p.drain();
+          if (d->key_waiting()) std::exit(9);
+          p.type(key);
+          d->read_key();
+          std::exit(8);  // not reached when the key leaves
+        },
+        ::testing::ExitedWithCode(0), "hangup hook ran")
+        << (key[0] == 3 ? "Ctrl+C" : "F10");
+  }
 }
 
 // Ends that run the hangup hook: the terminal went away, or a signal from outside told the program to end.

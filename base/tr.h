@@ -1,0 +1,30 @@
+// The language a message is written in. English stands in the code; a translation comes from the message
+// catalogue of logbook-report (po/), by the C library's gettext for the locale's language. A person's
+// message is built through a Tr: tr("text"), tr.plural("one", "many", n), so that the same code writes it
+// in the language a caller asks for.
+#pragma once
+#include <string>
+
+namespace base {
+
+class Tr {
+ public:
+  // The locale's language (LANG, LC_ALL, LC_MESSAGES, LANGUAGE) through gettext; English in the C locale
+  // and wherever the program did not choose a locale with setlocale (the full-screen program never does).
+  static const Tr& locale();
+  // The texts as written in the code, whatever the locale.
+  static const Tr& english();
+
+  [[gnu::format_arg(2)]] const char* operator()(const char* msgid) const;
+  // The form of one and many that fits n in this language (Russian has three: 1 строка, 2 строки, 5 строк).
+  [[gnu::format_arg(2)]] [[gnu::format_arg(3)]] const char* plural(const char* one, const char* many,
+                                                                   unsigned long n) const;
+  // The C library's words for an errno value in this language ("No such file or directory").
+  std::string system_error(int errnum) const;
+
+ private:
+  explicit Tr(bool translated) : translated_(translated) {}
+  bool translated_;
+};
+
+}  // namespace base

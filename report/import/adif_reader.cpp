@@ -1,0 +1,203 @@
+#include "report/import/adif_reader.h"
+
+#include <algorithm>
+#include <map>
+#include <string>
+
+#include "report/import/text_lines.h"
+
+namespace report::import {
+
+namespace {
+
+// One piece of the ADI text: a field with its value, the end of the header or of a record.
+struct Tag {
+  enum Kind { field, eoh, eor } kind = field;
+  std::string name;  // in capitals
+  std::string_view value;
+  std::size_t offset = 0;  // where its "<" stands
+};
+
+std::size_t line_at(std::string_view bytes, std::size_t offset, std::size_t& counted_to, std::size_t& line) {
+  line += static_cast<std::size_t>(std::count(bytes.begin() + static_cast<std::ptrdiff_t>(counted_to),
+                                              bytes.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
+  counted_to = offset;
+  return line;
+}
+
+class Scanner {
+ public:
+  explicit Scanner(std::string_view bytes) : bytes_(bytes) {}
+
+  // The next tag from pos on; false at the end of the input. A "<" that begins no tag of ADIF's form is
+  // an error (error() then says where and why), except in the header's free text while `in_text`.
+  bool next(Tag& tag, bool in_text) {
+    for (;;) {
+      if (scan(tag)) return true;
+      if (error_.empty() || !in_text) return false;
+      error_.clear();
+      pos_ = failed_at_ + 1;
+    }
+  }
+
+  const std::string& error() const { return error_; }
+  std::size_t line_of(std::size_t offset) { return line_at(bytes_, offset, counted_to_, line_); }
+
+ private:
+  bool scan(Tag& tag) {
+    std::size_t lt = bytes_.find('<', pos_);
+    if (lt == std::string_view::npos) return false;
+    std::size_t gt = bytes_.find('>', lt);
+    if (gt == std::string_view::npos) return fail(lt, "a \"<\" without its \">\"");
+    std::string_view inside = bytes_.substr(lt + 1, gt - lt - 1);
+    tag = Tag{};
+    tag.offset = lt;
+    std::size_t colon = inside.find(':');
+    tag.name = upper_ascii(inside.substr(0, colon));
+    if (colon == std::string_view::npos) {
+      if (tag.name == "EOH" || tag.name == "EOR") {
+        tag.kind = tag.name == "EOH" ? Tag::eoh : Tag::eor;
+        pos_ = gt + 1;
+        return true;
+      }
+      return fail(lt,
+                  "<" + std::string(inside) + "> is neither a field <NAME:LENGTH>value nor <EOH> or <EOR>");
+    }
+    std::string_view len = inside.substr(colon + 1);
+    len = len.substr(0, len.find(':'));  // a type indicator may follow
+    if (tag.name.empty() || len.empty() || len.size() > 7 ||
+        len.find_first_not_of("0123456789") != std::string_view::npos)
+      return fail(lt, "<" + std::string(inside) + "> has no name or no length in digits");
+    std::size_t n = std::stoul(std::string(len));
+    if (n > bytes_.size() - gt - 1)
+      return fail(lt,
+                  "field " + tag.name + "'s length " + std::to_string(n) + " runs past the end of the file");
+    tag.value = bytes_.substr(gt + 1, n);
+    pos_ = gt + 1 + n;
+    return true;
+  }
+
+  bool fail(std::size_t offset, std::string why) {
+    failed_at_ = offset;
+    error_ = "line " + std::to_string(line_of(offset)) + ": " + why;
+    return false;
+  }
+
+  std::string_view bytes_;
+  std::size_t pos_ = 0, failed_at_ = 0;
+  std::string error_;
+  std::size_t counted_to_ = 0, line_ = 1;
+};
+
+// A record's fields by name; the first of a name repeated counts.
+using Record = std::map<std::string, std::string_view>;
+
+std::string_view value_of(const Record& r, const char* name, const char* instead = nullptr) {
+  auto it = r.find(name);
+  if (it != r.end()) return trim(it->second);
+  if (instead != nullptr) return value_of(r, instead);
+  return {};
+}
+
+bool has(const Record& r, const char* name) {
+  return r.count(name) > 0;
+}
+
+void take_record(SourceLog& log, const Record& r, std::size_t line) {
+  SourceQso q;
+  q.line = line;
+  q.call = std::string(value_of(r, "CALL"));
+  std::string_view time = value_of(r, "TIME_ON");
+  // HHMMSS: the log counts minutes, so the seconds go.
+  q.time = std::string(time.size() == 6 ? time.substr(0, 4) : time);
+  q.sent = std::string(value_of(r, "STX_STRING", "STX"));
+  q.received = std::string(value_of(r, "SRX_STRING", "SRX"));
+  q.date = std::string(value_of(r, "QSO_DATE"));
+  if (time.empty()) q.refused = "no time: the record has no TIME_ON";
+  log.qsos.push_back(std::move(q));
+
+  const bool station = has(r, "STATION_CALLSIGN");
+  std::string_view call = value_of(r, station ? "STATION_CALLSIGN" : "OPERATOR");
+  const char* call_name = station ? "STATION_CALLSIGN" : "OPERATOR";
+  if (!call.empty()) {
+    if (!log.call.given()) {
+      log.call = {std::string(call), line};
+    } else if (!same_upper(call, upper_ascii(log.call.text))) {
+      log.refused.push_back({line, std::string(call_name) + " \"" + std::string(call) + "\" differs from \"" +
+                                       log.call.text + "\" on line " + std::to_string(log.call.line)});
+    }
+  }
+  if (std::string_view op = value_of(r, "OPERATOR"); station && !op.empty()) {
+    bool known = std::any_of(log.operators.begin(), log.operators.end(),
+                             [&](const SourceValue& v) { return same_upper(op, upper_ascii(v.text)); });
+    if (!known) log.operators.push_back({std::string(op), line});
+  }
+  if (std::string_view name = value_of(r, "MY_NAME"); !name.empty() && !log.name.given())
+    log.name = {std::string(name), line};
+}
+
+}  // namespace
+
+namespace {
+
+bool holds_eoh(std::string_view bytes) {
+  for (std::size_t i = bytes.find('<'); i != std::string_view::npos; i = bytes.find('<', i + 1))
+    if (same_upper(bytes.substr(i, 5), "<EOH>")) return true;
+  return false;
+}
+
+}  // namespace
+
+bool looks_like_adif(std::string_view bytes) {
+  std::size_t first = bytes.find_first_not_of(" \t\r\n");
+  return (first != std::string_view::npos && bytes[first] == '<') || holds_eoh(bytes);
+}
+
+SourceLog read_adif(std::string_view bytes) {
+  SourceLog log;
+  log.format = Format::adif;
+  Scanner scan(bytes);
+  // ADIF's rule is that a file not beginning with "<" begins with a header; writers that put a header of
+  // fields alone before <EOH> are many, so whatever stands before an <EOH> is taken as the header.
+  bool header = holds_eoh(bytes);
+  Record record;
+  std::size_t record_line = 0;
+  Tag tag;
+  bool any = false;
+  while (scan.next(tag, header)) {
+    any = true;
+    if (tag.kind == Tag::eoh) {
+      if (!header) {
+        log.error = "line " + std::to_string(scan.line_of(tag.offset)) + ": <EOH> where no header was begun";
+        return log;
+      }
+      header = false;
+      continue;
+    }
+    if (header) continue;  // the header's fields (ADIF_VER, PROGRAMID, ...) hold nothing the log keeps
+    if (tag.kind == Tag::eor) {
+      if (!record.empty()) take_record(log, record, record_line);
+      record.clear();
+      continue;
+    }
+    if (record.empty()) record_line = scan.line_of(tag.offset);
+    record.emplace(tag.name, tag.value);
+  }
+  if (!scan.error().empty()) {
+    log.error = scan.error();
+    return log;
+  }
+  if (!any) {
+    log.error = "no ADIF field (<NAME:LENGTH>value) in it";
+    return log;
+  }
+  if (!record.empty()) {
+    SourceQso q;
+    q.line = record_line;
+    q.refused = "the file ends inside this record: no <EOR> after it";
+    log.qsos.push_back(std::move(q));
+  }
+  return log;
+}
+
+}  // namespace report::import

@@ -1,0 +1,163 @@
+#include "report/import/cabrillo_reader.h"
+
+#include <string>
+
+#include "report/import/text_lines.h"
+
+namespace report::import {
+
+namespace {
+
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+
+// The input taken line by line: LF ends a line, a CR before it is dropped.
+class Lines {
+ public:
+  explicit Lines(std::string_view bytes) : rest_(bytes) {
+    if (rest_.substr(0, kBom.size()) == kBom) rest_.remove_prefix(kBom.size());
+  }
+  bool next(std::string_view& line) {
+    if (rest_.empty()) return false;
+    std::size_t end = rest_.find('\n');
+    line = rest_.substr(0, end);
+    rest_.remove_prefix(end == std::string_view::npos ? rest_.size() : end + 1);
+    ++number_;
+    return true;
+  }
+  std::size_t number() const { return number_; }
+
+ private:
+  std::string_view rest_;
+  std::size_t number_ = 0;
+};
+
+// A line "TAG: value": the tag in capitals and the value without its blanks; false for a line without a
+// colon or with a blank inside its tag.
+bool split_tag(std::string_view line, std::string& tag, std::string_view& value) {
+  std::size_t colon = line.find(':');
+  if (colon == std::string_view::npos) return false;
+  std::string_view t = trim(line.substr(0, colon));
+  if (t.empty() || t.find_first_of(" \t") != std::string_view::npos) return false;
+  tag = upper_ascii(t);
+  value = trim(line.substr(colon + 1));
+  return true;
+}
+
+bool four_digits(std::string_view s) {
+  if (s.size() != 4) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// A QSO: line's columns after the tag: freq mo date time call-sent exch-sent call-rcvd exch-rcvd [t].
+SourceQso qso_of(std::size_t line, std::string_view value) {
+  SourceQso q;
+  q.line = line;
+  std::vector<std::string_view> w = words(value);
+  if (w.size() >= 3) q.date = std::string(w[2]);
+  if (w.size() < 4 || !four_digits(w[3])) {
+    q.refused = w.size() < 4
+                    ? "no time (HHMM, UTC): the line ends before it"
+                    : "no time (HHMM, UTC) after the date: \"" + std::string(w[3]) + "\" stands there";
+    return q;
+  }
+  q.time = std::string(w[3]);
+  std::size_t after = w.size() - 4;
+  // A transmitter number (0 or 1) may close the line of a two-transmitter station.
+  if (after == 5 && w.back().size() == 1 && w.back()[0] >= '0' && w.back()[0] <= '9') after = 4;
+  if (after != 4) {
+    q.refused = "the exchange is not 6 digits each way: " + std::to_string(w.size() - 4) +
+                " columns after the time, where this contest's log has 4 (call and exchange sent, call and "
+                "exchange received)";
+    return q;
+  }
+  q.sent = std::string(w[5]);
+  q.call = std::string(w[6]);
+  q.received = std::string(w[7]);
+  return q;
+}
+
+// A single value of the header: kept the first time; again with the same value, nothing; with another, a
+// refused line.
+void keep(SourceLog& log, SourceValue& into, const std::string& tag, std::size_t line,
+          std::string_view value) {
+  if (!into.given()) {
+    into = {std::string(value), line};
+  } else if (into.text != value) {
+    log.refused.push_back({line, tag + " \"" + std::string(value) + "\" differs from \"" + into.text +
+                                     "\" on line " + std::to_string(into.line)});
+  }
+}
+
+}  // namespace
+
+bool looks_like_cabrillo(std::string_view bytes) {
+  Lines lines(bytes);
+  for (std::string_view line; lines.next(line);) {
+    line = trim(line);
+    if (line.empty()) continue;
+    std::string tag;
+    std::string_view value;
+    return split_tag(line, tag, value) && tag == "START-OF-LOG";
+  }
+  return false;
+}
+
+SourceLog read_cabrillo(std::string_view bytes) {
+  SourceLog log;
+  log.format = Format::cabrillo;
+  Lines lines(bytes);
+  bool started = false, ended = false;
+  for (std::string_view raw; lines.next(raw);) {
+    const std::size_t n = lines.number();
+    std::string_view line = trim(raw);
+    if (line.empty()) continue;
+    if (ended) {
+      log.ignored.push_back({n, "after END-OF-LOG:"});
+      continue;
+    }
+    std::string tag;
+    std::string_view value;
+    const bool tagged = split_tag(line, tag, value);
+    if (!started) {
+      if (!tagged || tag != "START-OF-LOG") {
+        log.error = "line " + std::to_string(n) + ": no START-OF-LOG: line before it, so no Cabrillo log";
+        return log;
+      }
+      started = true;
+      continue;
+    }
+    if (!tagged) {
+      log.ignored.push_back({n, "not a line \"TAG: value\""});
+    } else if (tag == "QSO") {
+      log.qsos.push_back(qso_of(n, value));
+    } else if (tag == "END-OF-LOG") {
+      ended = true;
+    } else if (tag == "CALLSIGN") {
+      keep(log, log.call, tag, n, value);
+    } else if (tag == "CLAIMED-SCORE") {
+      keep(log, log.claimed, tag, n, value);
+    } else if (tag == "NAME") {
+      keep(log, log.name, tag, n, value);
+    } else if (tag == "OPERATORS") {
+      // Several OPERATORS: lines may share the list; "@CALL" names the host station, no operator.
+      for (std::string_view w : words(value, true))
+        if (w.front() != '@') log.operators.push_back({std::string(w), n});
+    } else if (tag == "X-QSO") {
+      log.ignored.push_back({n, "X-QSO: line, a contact the log's sender marked as not to be counted"});
+    } else if (tag == "START-OF-LOG") {
+      log.error = "line " + std::to_string(n) + ": a second START-OF-LOG: line (two logs in one file?)";
+      return log;
+    }
+    // Every other tag of the header (CONTEST, CATEGORY-..., SOAPBOX, ...) holds nothing the log keeps.
+  }
+  if (!started)
+    log.error = "empty: no START-OF-LOG: line";
+  else if (!ended)
+    log.error = "no END-OF-LOG: line after line " + std::to_string(lines.number()) +
+                ": the file may have been cut short";
+  return log;
+}
+
+}  // namespace report::import

@@ -1,0 +1,249 @@
+#include "report/import/imported_report.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "base/ascii.h"
+#include "base/counted.h"
+#include "base/cp866.h"
+#include "logfile/line_fields.h"
+#include "report/import/text_lines.h"
+
+namespace report::import {
+
+namespace {
+
+using logfile::kLineLen;
+
+// The program's labels and first values of the entry strings (CP866).
+constexpr auto kCallLabel = con::cp866("Позывной      - ");
+constexpr auto kPointsLabel = con::cp866("Заявлено очков - ");
+constexpr auto kFirstPosition = con::cp866("Номер позиции   - 0 ");
+static_assert(std::string_view(kCallLabel).size() == logfile::kCallValue &&
+              std::string_view(kPointsLabel).size() == logfile::kRezultValue);
+
+// What the member form keeps of a value: the field's places filled with blanks behind it.
+constexpr std::size_t kNamePlaces = 53, kMemberCallPlaces = 9;
+
+constexpr std::size_t kCallPlaces = 4;  // the Call column, and the entry's call sign
+
+std::string quoted(std::string_view s) {
+  return "\"" + std::string(s) + "\"";
+}
+
+bool letters_and_digits(std::string_view s) {
+  for (char c : s)
+    if (!con::is_letter(static_cast<unsigned char>(c)) && !con::is_digit(static_cast<unsigned char>(c)))
+      return false;
+  return true;
+}
+
+// A call sign for a column of `places`: in capitals, letters and digits; "" and the reason in why when it
+// does not fit.
+std::string fit_call(std::string_view raw, std::size_t places, const std::string& what, std::string& why) {
+  std::string call = upper_ascii(trim(raw));
+  if (call.empty()) {
+    why = what + " is missing";
+  } else if (call.size() > places) {
+    why = what + " " + quoted(call) + " does not fit the log's " + std::to_string(places) + "-character " +
+          (places == kCallPlaces ? "Call field" : "field");
+  } else if (!letters_and_digits(call)) {
+    why = what + " " + quoted(call) + " holds characters other than letters and digits";
+  } else {
+    return call;
+  }
+  return {};
+}
+
+bool six_digits(std::string_view s) {
+  return s.size() == 6 && logfile::all_digits(s);
+}
+
+void append_reason(std::string& all, const std::string& one) {
+  all += (all.empty() ? "" : "; ") + one;
+}
+
+// The line of contact number nn (from 1) for q, or the reasons it does not fit.
+std::string fit_line(const SourceQso& q, std::size_t nn, logfile::Line& line) {
+  std::memset(line.text.data(), ' ', kLineLen);
+  line.stored_length = kLineLen;
+  line.stored_plain = false;
+  auto put = [&](std::size_t field, std::string_view text) {
+    std::memcpy(line.text.data() + logfile::kFieldStart[field], text.data(), text.size());
+  };
+  char number[4];
+  number[0] = static_cast<char>('0' + nn / 100 % 10);
+  number[1] = static_cast<char>('0' + nn / 10 % 10);
+  number[2] = static_cast<char>('0' + nn % 10);
+  put(0, std::string_view(number, 3));
+  if (!q.refused.empty()) return q.refused;
+  std::string why;
+  if (q.time.size() != 4 || !logfile::minutes_of_day(q.time))
+    append_reason(why, "time " + quoted(q.time) + " is not a valid HHMM (UTC)");
+  else
+    put(1, q.time);
+  std::string call_why;
+  std::string call = fit_call(q.call, kCallPlaces, "Call", call_why);
+  if (!call_why.empty()) append_reason(why, call_why);
+  put(2, call);
+  if (six_digits(q.received))
+    put(3, q.received);
+  else
+    append_reason(why, "received exchange " + quoted(q.received) + " is not 6 digits");
+  if (six_digits(q.sent))
+    put(4, q.sent);
+  else
+    append_reason(why, "sent exchange " + quoted(q.sent) + " is not 6 digits");
+  if (!why.empty()) put(2, "    ");  // a placeholder line has a blank Call: an invalid line
+  return why;
+}
+
+// A text for a member record: UTF-8 (ASCII the usual case) into CP866, printable, within `places`.
+std::string fit_text(std::string_view utf8, std::size_t places, const std::string& what, std::string& why) {
+  std::string cp866;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const char32_t u = con::next_utf8(utf8, i);
+    const int b = u < 0x20 || u == 0x7F ? -1 : con::unicode_to_cp866(u);
+    if (b < 0x20) {
+      why = what + " holds a character the log cannot hold";
+      return {};
+    }
+    cp866 += static_cast<char>(b);
+  }
+  if (cp866.size() > places) {
+    why = what + " " + quoted(utf8) + " does not fit the member form's " + std::to_string(places) +
+          "-character field";
+    return {};
+  }
+  return cp866;
+}
+
+// value into a record field as the member form leaves it: blanks up to `places`, then a NUL.
+template <std::size_t N>
+void put_member(char (&field)[N], const std::string& value, std::size_t places) {
+  static_assert(N > kMemberCallPlaces);
+  std::memset(field, 0, N);
+  std::memset(field, ' ', places);
+  std::memcpy(field, value.data(), value.size());
+}
+
+void fit_entry(const SourceLog& log, Imported& out) {
+  logfile::Report& r = out.report;
+  auto refuse = [&](std::size_t line, const std::string& why) { out.refused.push_back({line, why}); };
+  std::string why;
+  std::string call;
+  if (log.call.given()) {
+    call = fit_call(log.call.text, kCallPlaces, log.format == Format::cabrillo ? "CALLSIGN" : "the call sign",
+                    why);
+    if (!why.empty()) refuse(log.call.line, why + " (the entry's call sign)");
+  }
+  r.call = entry_call(call);
+  std::string points;
+  if (log.claimed.given()) {
+    std::string_view p = trim(log.claimed.text);
+    if (p.size() <= 3 && logfile::all_digits(p))
+      points = std::string(p);
+    else
+      refuse(log.claimed.line,
+             "CLAIMED-SCORE " + quoted(p) + " does not fit the entry's claimed points, 3 digits");
+  }
+  r.rezult = entry_points(points);
+  r.position = entry_position();
+  if (log.name.given()) {
+    why.clear();
+    std::string name = fit_text(trim(log.name.text), kNamePlaces, "NAME", why);
+    if (why.empty())
+      put_member(r.members[0].full_name, name, kNamePlaces);
+    else
+      refuse(log.name.line, why);
+  }
+  if (log.operators.size() > r.members.size()) {
+    refuse(log.operators[r.members.size()].line,
+           "the operators are " + std::to_string(log.operators.size()) + " call signs; a team has " +
+               std::to_string(r.members.size()) + " members, so none is taken");
+    return;
+  }
+  for (std::size_t m = 0; m < log.operators.size(); ++m) {
+    why.clear();
+    std::string op = upper_ascii(trim(log.operators[m].text));
+    if (op.size() > kMemberCallPlaces)
+      why = "operator " + quoted(op) + " does not fit the member form's " +
+            std::to_string(kMemberCallPlaces) + "-character call sign";
+    for (char c : op)
+      if (!(con::is_letter(static_cast<unsigned char>(c)) || con::is_digit(static_cast<unsigned char>(c)) ||
+            c == '/'))
+        why = "operator " + quoted(op) + " holds characters other than letters, digits and \"/\"";
+    if (why.empty())
+      put_member(r.members[m].callsign, op, kMemberCallPlaces);
+    else
+      refuse(log.operators[m].line, why);
+  }
+}
+
+}  // namespace
+
+const char* format_title(Format format) {
+  return format == Format::cabrillo ? "Cabrillo" : "ADIF";
+}
+
+std::string entry_call(std::string_view call) {
+  std::string v = call.empty() ? std::string("NONE") : std::string(call);
+  v.resize(kCallPlaces, ' ');
+  return std::string(kCallLabel.c_str()) + v + " ";
+}
+
+std::string entry_points(std::string_view points) {
+  if (points.empty()) return std::string(kPointsLabel.c_str()) + " 0 ";
+  std::string v(points);
+  v.resize(3, ' ');
+  return std::string(kPointsLabel.c_str()) + v;
+}
+
+std::string entry_position() {
+  return kFirstPosition.c_str();
+}
+
+Imported fit_report(const SourceLog& log, Refused refused) {
+  Imported out;
+  out.format = log.format;
+  out.ignored = log.ignored;
+  out.contacts = log.qsos.size();
+  if (!log.error.empty()) {
+    out.error = log.error;
+    return out;
+  }
+  out.refused = log.refused;
+  fit_entry(log, out);
+  std::vector<LineNote> refused_qsos;
+  std::size_t keep = refused == Refused::skip ? 0 : log.qsos.size();
+  out.report.lines.reserve(std::min(log.qsos.size(), logfile::kMaxLines));
+  for (const SourceQso& q : log.qsos) {
+    if (!q.date.empty() && std::find(out.dates.begin(), out.dates.end(), q.date) == out.dates.end())
+      out.dates.push_back(q.date);
+    logfile::Line line;
+    std::string why = fit_line(q, out.report.lines.size() + 1, line);
+    if (!why.empty()) refused_qsos.push_back({q.line, why});
+    if (refused == Refused::skip) keep += why.empty() ? 1 : 0;
+    if (why.empty() || refused == Refused::placeholder) {
+      if (out.report.lines.size() == logfile::kMaxLines) continue;  // counted below, never written
+      out.report.lines.push_back(line);
+      if (refused == Refused::placeholder) out.line_reasons.push_back(why);
+    }
+  }
+  if (keep > logfile::kMaxLines) {
+    out.error = base::counted(keep, "contact", "contacts") + ", more than the " +
+                std::to_string(logfile::kMaxLines) + " a log holds";
+    out.too_many = true;
+    out.report.lines.clear();
+    out.line_reasons.clear();
+    return out;
+  }
+  // Entry lines and contacts together, by input line.
+  out.refused.insert(out.refused.end(), refused_qsos.begin(), refused_qsos.end());
+  std::stable_sort(out.refused.begin(), out.refused.end(),
+                   [](const LineNote& a, const LineNote& b) { return a.line < b.line; });
+  return out;
+}
+
+}  // namespace report::import

@@ -1,0 +1,56 @@
+// logbook-report's messages in the locale's language: the catalogue the build made, found from the
+// program's place as report/locale_setup.cpp finds it, and the Russian plural forms of a count.
+#include "base/messages.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "base/counted.h"
+#include "report/locale_setup.h"
+
+namespace {
+
+void use_locale(const char* lang) {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"}) unsetenv(name);
+  setenv("LANG", lang, 1);
+  report::use_the_locale();
+}
+
+bool russian_locale_exists() {
+  return newlocale(LC_ALL_MASK, "ru_RU.UTF-8", nullptr) != nullptr;
+}
+
+TEST(Messages, TheBuildTreeHoldsItsOwnCatalogue) {
+  EXPECT_TRUE(std::filesystem::exists(report::locale_dir() + "/ru/LC_MESSAGES/logbook-report.mo"))
+      << report::locale_dir();
+}
+
+TEST(Messages, RussianCountsTakeTheirThreeForms) {
+  ASSERT_TRUE(russian_locale_exists()) << "no ru_RU.UTF-8 locale: scripts/install-deps.sh --test makes it";
+  use_locale("ru_RU.UTF-8");
+  struct Case {
+    std::size_t n;
+    const char* text;
+  };
+  for (const Case& c : {Case{0, "0 строк"}, Case{1, "1 строка"}, Case{2, "2 строки"}, Case{5, "5 строк"},
+                        Case{11, "11 строк"}, Case{12, "12 строк"}, Case{21, "21 строка"},
+                        Case{22, "22 строки"}, Case{111, "111 строк"}, Case{101, "101 строка"}})
+    EXPECT_EQ(base::counted(c.n, "line", "lines"), c.text) << c.n;
+  // Whatever the locale, the English of the code when asked for it (the full-screen program's words).
+  EXPECT_EQ(base::counted(21, "line", "lines", base::Tr::english()), "21 lines");
+  // Numbers stay as the C locale writes them, so that no file changes with the locale.
+  EXPECT_STREQ(std::localeconv()->decimal_point, ".");
+}
+
+TEST(Messages, TheCLocaleKeepsTheEnglishOfTheCode) {
+  use_locale("C");
+  EXPECT_EQ(base::counted(1, "line", "lines"), "1 line");
+  EXPECT_EQ(base::counted(21, "line", "lines"), "21 lines");
+  EXPECT_STREQ(_("error"), "error");
+}
+
+}  // namespace

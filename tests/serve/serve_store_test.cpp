@@ -1,0 +1,138 @@
+// What the log robot's data directory promises through the real binary: a receipt only for a row that
+// current/ follows, a database deleted or replaced under it noticed before it gives a receipt it cannot
+// keep, a directory it cannot write refused at the start, and a data directory that is a symbolic link.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "tests/serve/serve_harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using report_test::read_file;
+using report_test::TempDir;
+using serve_test::clean_report;
+using serve_test::report_of;
+using serve_test::rows;
+using serve_test::Server;
+
+class ServeStore : public ::testing::Test {
+ protected:
+  std::string data() const { return (dir.path() / "data").string(); }
+  TempDir dir;
+};
+
+TEST_F(ServeStore, WhenCurrentCannotBeReplacedTheRowIsRolledBackAndThereIsNoReceipt) {
+  Server server(data());
+  ASSERT_TRUE(server.running()) << server.err();
+  std::string first = clean_report("RK3A");
+  ASSERT_EQ(server.upload(first)->status, 200);
+  // A directory where current/RK3A.log was: no file can be renamed over it.
+  fs::remove(data() + "/current/RK3A.log");
+  fs::create_directories(data() + "/current/RK3A.log/in-the-way");
+  auto res = server.upload(report_of("RK3A", {"001 1200 RK3B 000001 000001"}));
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 500);
+  EXPECT_EQ(res->body.find("id=\"submission\""), std::string::npos) << "no receipt";
+  std::vector<serve_test::Row> r = rows(data());
+  ASSERT_EQ(r.size(), 1u) << "the row of the upload current/ could not take is not kept";
+  EXPECT_EQ(r[0].sha256, report::serve::sha256_hex(first));
+  server.stop();  // its standard error read to the end
+  EXPECT_NE(server.err().find("current/RK3A.log"), std::string::npos) << server.err();
+}
+
+TEST_F(ServeStore, ADatabaseOrLogDeletedOrReplacedStopsTheUploadsAndTheReceiptedRowsSurviveAKill) {
+  struct Case {
+    const char* what;
+    const char* file;
+    bool replace;
+  } cases[] = {
+      {"the log deleted", "submissions.sqlite-wal", false},
+      {"the log replaced", "submissions.sqlite-wal", true},
+      {"the database replaced", "submissions.sqlite", true},
+  };
+  for (const Case& c : cases) {
+    TempDir here;
+    std::string d = (here.path() / "data").string();
+    Server server(d, {"--uploads-per-minute", "0"});
+    ASSERT_TRUE(server.running()) << server.err();
+    for (const char* call : {"RK3A", "RK3B", "RK3C"})
+      ASSERT_EQ(server.upload(clean_report(call))->status, 200);
+    std::string path = d + "/" + c.file;
+    if (c.replace) {
+      fs::copy_file(path, path + ".copy");
+      fs::rename(path + ".copy", path);
+    } else {
+      fs::remove(path);
+    }
+    for (int i = 0; i < 2; ++i) {
+      auto res = server.upload(clean_report("RK3D"));
+      ASSERT_TRUE(res) << c.what;
+      EXPECT_EQ(res->status, 503) << c.what;
+      EXPECT_EQ(res->body.find("id=\"submission\""), std::string::npos) << c.what;
+    }
+    EXPECT_EQ(server.client().Get("/")->status, 200) << "the pages go on";
+    server.stop(SIGKILL);
+    EXPECT_NE(server.err().find(std::string(c.file) + " was " + (c.replace ? "replaced" : "deleted")),
+              std::string::npos)
+        << c.what << ": " << server.err();
+    std::vector<serve_test::Row> r = rows(d);
+    if (std::string(c.file) != "submissions.sqlite") {
+      EXPECT_EQ(r.size(), 3u) << c.what << ": the receipted rows are in the database file";
+    }
+    for (const serve_test::Row& row : r) EXPECT_NE(row.team, "RK3D") << c.what;
+  }
+}
+
+TEST_F(ServeStore, ADataDirectoryItCannotWriteIsRefusedAtTheStart) {
+  // Root writes anywhere: the robot runs as nobody, through setpriv, on a directory nobody owns.
+  std::vector<std::string> as_nobody;
+  if (::geteuid() == 0) {
+    if (::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no setpriv to run the robot as nobody";
+    as_nobody = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+  }
+  struct Case {
+    const char* shut;  // made read-only
+    const char* named;
+  } cases[] = {
+      {"submissions.sqlite", "submissions.sqlite: cannot be written"},
+      {"files", "files: cannot be written"},
+      {"current", "current: cannot be written"},
+  };
+  for (const Case& c : cases) {
+    TempDir here;
+    ::chmod(here.path().c_str(), 0755);
+    std::string d = (here.path() / "data").string();
+    {
+      Server made(d);  // makes the directory, the database and its schema
+      ASSERT_TRUE(made.running()) << made.err();
+    }
+    if (::geteuid() == 0) {
+      ASSERT_EQ(::chown(d.c_str(), 65534, 65534), 0);
+      for (const auto& e : fs::recursive_directory_iterator(d))
+        ASSERT_EQ(::lchown(e.path().c_str(), 65534, 65534), 0);
+    }
+    std::string shut = d + "/" + c.shut;
+    ASSERT_EQ(::chmod(shut.c_str(), fs::is_directory(shut) ? 0555 : 0444), 0);
+    Server server(d, {}, as_nobody);
+    EXPECT_FALSE(server.running()) << c.shut << ": " << server.err();
+    EXPECT_EQ(server.stop(), 2) << c.shut;
+    EXPECT_NE(server.err().find(c.named), std::string::npos) << server.err();
+    EXPECT_EQ(server.err().find("listening"), std::string::npos);
+  }
+}
+
+TEST_F(ServeStore, TheDataDirectoryMayBeASymbolicLinkToADirectory) {
+  fs::create_directories(dir.path() / "real");
+  fs::create_directory_symlink(dir.path() / "real", dir.path() / "link");
+  Server server((dir.path() / "link").string());
+  ASSERT_TRUE(server.running()) << server.err();
+  std::string bytes = clean_report("RK3A");
+  EXPECT_EQ(server.upload(bytes)->status, 200);
+  EXPECT_EQ(read_file(dir.path() / "real/current/RK3A.log"), bytes);
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "link"));
+}
+
+}  // namespace
