@@ -158,8 +158,9 @@ FileBytes read_bytes(const std::string& path) {
     return out;
   }
   out.missing = b.error == ENOENT;
-  out.reason = b.too_large     ? "larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB"
-               : b.not_regular ? "not a regular file"
+  out.reason = b.too_large
+                   ? base::format(_("larger than %zu MiB"), static_cast<std::size_t>(kMaxFileBytes >> 20))
+               : b.not_regular ? _("not a regular file")
                                : std::strerror(b.error);
   return out;
 }

@@ -51,15 +51,15 @@ std::string not_a_report(const std::string& path) {
   if (::stat(path.c_str(), &st) != 0) {
     struct stat link {};
     if (errno == ENOENT && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
-      return "a symbolic link to nothing";
+      return _("a symbolic link to nothing");
     return std::strerror(errno);
   }
   if (S_ISREG(st.st_mode)) return "";
-  if (S_ISDIR(st.st_mode)) return "a directory";
-  if (S_ISFIFO(st.st_mode)) return "a FIFO";
-  if (S_ISSOCK(st.st_mode)) return "a socket";
-  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
-  return "not a regular file";
+  if (S_ISDIR(st.st_mode)) return _("a directory");
+  if (S_ISFIFO(st.st_mode)) return _("a FIFO");
+  if (S_ISSOCK(st.st_mode)) return _("a socket");
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return _("a device");
+  return _("not a regular file");
 }
 
 }  // namespace
@@ -89,7 +89,7 @@ ReportPaths report_paths(const std::vector<std::string>& args) {
       } else {
         out.skipped.push_back(it->path().string());
         out.problems.push_back("logbook-report: " + base::shown_name(it->path().string()) + ": " + why +
-                               "; skipped");
+                               _("; skipped"));
       }
     }
     if (ec) {
