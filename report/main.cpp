@@ -12,6 +12,8 @@
 #include <optional>
 #include <vector>
 
+#include "base/messages.h"
+#include "base/text_format.h"
 #include "report/cmd_check.h"
 #include "report/cmd_export.h"
 #include "report/cmd_help.h"
@@ -58,11 +60,13 @@ int main(int argc, char** argv) {
     if (!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout)) {
       const char* why = std::strerror(errno ? errno : EIO);
       if (summary) {
-        std::cerr << "logbook-report: warning: standard output: " << why
-                  << "; the summary is lost, the work is done\n";
+        std::cerr << "logbook-report: "
+                  << base::format(_("warning: standard output: %s; the summary is lost, the work is done"),
+                                  why)
+                  << "\n";
         return status;
       }
-      std::cerr << "logbook-report: standard output: " << why << '\n';
+      std::cerr << "logbook-report: " << _("standard output") << ": " << why << '\n';
       return kExitTrouble;
     }
     return status;

@@ -29,11 +29,11 @@ ReportPaths report_paths(const std::vector<std::string>& args);
 // characters of its file name. A readable report whose entry holds no call sign is judged under its file
 // name when that is a call sign (three or four letters and digits, both among them), with a note in *note;
 // otherwise it is not checked.
-Team team_of(const ReportFile& file, std::string* note = nullptr);
+Team team_of(const ReportFile& file, base::Phrase* note = nullptr);
 
 struct ReadTeams {
   std::vector<Team> teams;
-  std::vector<std::string> notes;  // parallel to teams: "" or the note team_of gave
+  std::vector<base::Phrase> notes;  // parallel to teams: empty or the note team_of gave
 };
 
 // Reads every file, each with its own key in `keys` (by file name without the directory), else with `key`;

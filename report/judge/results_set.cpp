@@ -15,7 +15,9 @@
 #include <system_error>
 
 #include "base/file_write.h"
+#include "base/messages.h"
 #include "base/shown_name.h"
+#include "base/text_format.h"
 #include "report/judge/reverse_log.h"
 #include "report/output_file.h"
 
@@ -232,7 +234,7 @@ std::string ResultsSet::begin(const std::string& out, ResultsSet& set, SwapOptio
   while (target.size() > 1 && target.back() == '/') target.pop_back();
   set.target_ = target;
   const std::string shown = base::shown_name(target);
-  if (target.empty()) return "the results directory is an empty name";
+  if (target.empty()) return _("the results directory is an empty name");
 
   struct stat st {};
   std::string canonical;
@@ -257,16 +259,16 @@ std::string ResultsSet::begin(const std::string& out, ResultsSet& set, SwapOptio
   if (!set.linked_set_.empty()) {
     // canonical is the link's own path
   } else if (::stat(target.c_str(), &st) == 0) {
-    if (!S_ISDIR(st.st_mode)) return shown + ": not a directory";
+    if (!S_ISDIR(st.st_mode)) return shown + ": " + _("not a directory");
     canonical = resolved(target);
     if (canonical.empty()) return set.failed(target, errno);
-    if (canonical == "/") return shown + ": the root directory cannot be a results directory";
+    if (canonical == "/") return shown + ": " + _("the root directory cannot be a results directory");
     set.had_old_ = true;
   } else if (errno == ENOENT) {
-    if (::lstat(target.c_str(), &st) == 0) return shown + ": a symbolic link to nothing";
+    if (::lstat(target.c_str(), &st) == 0) return shown + ": " + _("a symbolic link to nothing");
     fs::path p(target);
     std::string leaf = p.filename().string();
-    if (leaf == "." || leaf == "..") return shown + ": not a directory";
+    if (leaf == "." || leaf == "..") return shown + ": " + _("not a directory");
     std::string parent = p.has_parent_path() ? p.parent_path().string() : ".";
     std::error_code ec;
     fs::create_directories(parent, ec);
@@ -352,16 +354,19 @@ std::string ResultsSet::begin(const std::string& out, ResultsSet& set, SwapOptio
       set.keep_.file_mode = txt.st_mode & 07777;
     std::string foreign = first_foreign(fd);
     if (!foreign.empty())
-      return shown + ": holds " + base::shown_name(foreign) +
-             ", which the judge did not write; the results directory is replaced whole, so give one of its "
-             "own (a new name, or the results of an earlier run)";
+      return shown + ": " +
+             base::format(
+                 _("holds %s, which the judge did not write; the results directory is replaced whole, "
+                   "so give one of its own (a new name, or the results of an earlier run)"),
+                 base::shown_name(foreign).c_str());
   }
 
   const std::string in_use = set.linked_set_.empty() ? canonical : set.parent_ + "/" + set.linked_set_;
   if (std::string cwd = resolved("."); cwd == in_use || starts_with(cwd, in_use + "/"))
-    return shown +
-           ": the current directory is in it; the results directory is replaced whole, so give one that "
-           "holds no directory in use";
+    return shown + ": " +
+           _("the current directory is in it; the results directory is replaced whole, so give one that "
+             "holds no "
+             "directory in use");
   set.staging_ = new_directory(set.parent_fd_, staging_prefix);
   if (set.staging_.empty()) return set.failed(set.parent_, errno);
   set.staging_fd_ =
