@@ -23,9 +23,11 @@ std::string name_text(const std::string& s) {
 
 constexpr const char* kStyle =
     "body{font-family:sans-serif;max-width:60em;margin:2em auto;padding:0 1em;color:#111;background:#fff}"
-    "h1{font-size:1.6em}table{border-collapse:collapse;margin:1em 0}"
+    "h1{font-size:1.6em}table{border-collapse:collapse;margin:1em 0;display:block;overflow-x:auto;"
+    "max-width:100%}code{overflow-wrap:anywhere;word-break:break-all}td{overflow-wrap:anywhere}"
     "th,td{border:1px solid #999;padding:.25em .6em;text-align:left;vertical-align:top}"
-    "th{background:#eee}pre{background:#f4f4f4;border:1px solid #ccc;padding:.6em;white-space:pre-wrap}"
+    "th{background:#eee}pre{background:#f4f4f4;border:1px solid #ccc;padding:.6em;white-space:pre-wrap;"
+    "overflow-wrap:anywhere}"
     ".error{color:#a00}.warning{color:#850}.ok{color:#060}.note{color:#444}"
     "form{margin:1em 0}button{font-size:1em;padding:.3em 1em}form.pin{display:inline;margin:0}"
     "form.pin button{font-size:.85em;padding:.1em .5em}";
@@ -88,8 +90,32 @@ std::string team_page(const Contest& contest) {
         "<p><label for=\"report\">Report file:</label> <input type=\"file\" id=\"report\" name=\"report\" "
         "required></p>\n<p><button type=\"submit\" id=\"send\">Send the report</button></p>\n</form>\n";
   }
-  body += "<p><a href=\"/results/\">Results</a> (once the judges publish them)</p>\n";
+  body += "<p><a href=\"/received\">Logs received</a> so far</p>\n";
+  body += contest.published ? "<p><a href=\"/results/\" id=\"results\">The results</a> are published.</p>\n"
+                            : "<p>The results will be here once the judges publish them.</p>\n";
   return document(contest, "", body);
+}
+
+std::string received_page(const Contest& contest, const std::vector<Submission>& counting) {
+  std::string body =
+      deadline_line(contest) + "<h2>Logs received (" + std::to_string(counting.size()) + ")</h2>\n";
+  if (counting.empty()) {
+    body += "<p>No log has been received yet.</p>\n";
+  } else {
+    body +=
+        "<table id=\"received\">\n<tr><th>Team</th><th>Latest submission (UTC)</th>"
+        "<th>Check</th></tr>\n";
+    for (const Submission& s : counting)
+      body += "<tr><td>" + esc(s.team) + "</td><td>" + esc(s.received) + "</td><td>" +
+              (s.errors == 0 ? std::string("no errors")
+                             : "<span class=\"error\">" +
+                                   base::counted(static_cast<std::size_t>(s.errors), "error", "errors",
+                                                 base::Tr::english()) +
+                                   "</span>") +
+              "</td></tr>\n";
+    body += "</table>\n";
+  }
+  return document(contest, "Logs received", body + back_link());
 }
 
 std::string receipt_page(const Contest& contest, const Submission& s) {
@@ -126,13 +152,14 @@ std::string message_page(const Contest& contest, const std::string& heading, con
 
 std::string judges_page(const Contest& contest, const std::vector<Submission>& all,
                         const std::map<std::string, std::int64_t>& pins, const std::string& token,
-                        bool results, const std::vector<std::string>& ubn_files) {
+                        bool results, const std::vector<std::string>& ubn_files, const JudgesView& view) {
   std::map<std::string, std::vector<const Submission*>> teams;  // each team's accepted files, oldest first
   std::vector<const Submission*> refused;
+  bool whole = !view.team.empty() || view.all_refused;
   for (const Submission& s : all) {
-    if (s.accepted())
+    if (s.accepted() && !view.all_refused && (view.team.empty() || view.team == s.team))
       teams[s.team].push_back(&s);
-    else
+    else if (!s.accepted() && view.team.empty())
       refused.push_back(&s);
   }
   auto pin_form = [&](const std::string& team, std::int64_t id, const char* label) {
@@ -161,8 +188,14 @@ std::string judges_page(const Contest& contest, const std::vector<Submission>& a
       if (pin != pins.end() && list[i]->id == pin->second) counts_at = i;
     const Submission& last = *list[counts_at];
     std::string others;
+    std::size_t shown = 0;
     for (std::size_t i = list.size(); i-- > 0;) {
       if (i == counts_at) continue;
+      if (!whole && shown++ == kShownOthers) {
+        others += "<a href=\"/judge/?team=" + esc(team) + "\">All " + std::to_string(list.size()) +
+                  " submissions of " + esc(team) + "</a>";
+        break;
+      }
       others += download(*list[i]) + " " + esc(list[i]->received) + " (" + counts(*list[i]) + ")" +
                 from(list, i) + " " + pin_form(team, list[i]->id, "Count this one") + "<br>";
     }
@@ -178,11 +211,18 @@ std::string judges_page(const Contest& contest, const std::vector<Submission>& a
     body += "<h2>Refused files (" + std::to_string(refused.size()) +
             ")</h2>\n<table id=\"refused\">\n<tr><th>File</th><th>Received (UTC)</th><th>Name given</th>"
             "<th>Reason</th></tr>\n";
-    for (const Submission* s : refused)
+    std::size_t from = whole || refused.size() <= kShownRefused ? 0 : refused.size() - kShownRefused;
+    for (std::size_t i = refused.size(); i-- > from;) {
+      const Submission* s = refused[i];
       body += "<tr><td>" + download(*s) + "</td><td>" + esc(s->received) + "</td><td>" +
               name_text(s->file_name) + "</td><td>" + esc(s->status) + "</td></tr>\n";
+    }
     body += "</table>\n";
+    if (from > 0)
+      body += "<p><a href=\"/judge/?refused=all\">All " + std::to_string(refused.size()) +
+              " refused files</a></p>\n";
   }
+  if (whole) body += "<p><a href=\"/judge/\">Back to all teams</a></p>\n";
   body +=
       "<h2>Results</h2>\n<form method=\"post\" action=\"/judge/run\">\n<input type=\"hidden\" name=\"token\" "
       "value=\"" +

@@ -12,13 +12,17 @@
 namespace report::serve {
 
 struct Contest {
-  std::string title;     // --title
-  std::string deadline;  // "2026-12-25 18:00 UTC"; empty when there is none
-  bool closed = false;   // the deadline has passed
+  std::string title;       // --title
+  std::string deadline;    // "2026-12-25 18:00 UTC"; empty when there is none
+  bool closed = false;     // the deadline has passed
+  bool published = false;  // the judges have published results
 };
 
 // GET /: the title, the deadline and the upload form (or the note that uploads are closed).
 std::string team_page(const Contest& contest);
+// GET /received: every team with a report, the time of the submission that counts and whether check
+// found errors in it; no file and no findings.
+std::string received_page(const Contest& contest, const std::vector<Submission>& counting);
 // The answer to an upload that was stored: the receipt, the note that the latest counts, the findings.
 std::string receipt_page(const Contest& contest, const Submission& s);
 // The answer to an upload that was refused: the reason (the file is kept for the judges all the same).
@@ -29,9 +33,18 @@ std::string message_page(const Contest& contest, const std::string& heading, con
 // the "Judge now" form with its token and the links to the results.
 // Each resubmission from another address than the team's previous accepted one is flagged; a pinned
 // submission is marked, and each accepted one has a button that makes it the one that counts.
+// A team shows the submission that counts and the kShownOthers latest others, with a link to the page
+// of all of them (/judge/?team=CALL); the refused files the kShownRefused latest, with a link to all
+// (/judge/?refused=all). With view.team or view.all_refused set: that page, with everything.
+inline constexpr std::size_t kShownOthers = 5;
+inline constexpr std::size_t kShownRefused = 20;
+struct JudgesView {
+  std::string team;  // one team's page
+  bool all_refused = false;
+};
 std::string judges_page(const Contest& contest, const std::vector<Submission>& all,
                         const std::map<std::string, std::int64_t>& pins, const std::string& token,
-                        bool results, const std::vector<std::string>& ubn_files);
+                        bool results, const std::vector<std::string>& ubn_files, const JudgesView& view = {});
 // The answer to "Judge now".
 std::string judged_page(const Contest& contest, const JudgeOutcome& outcome);
 
