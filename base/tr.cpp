@@ -1,6 +1,9 @@
 #include "base/tr.h"
 
 #include <libintl.h>
+#include <locale.h>
+
+#include <cstring>
 
 namespace base {
 
@@ -21,6 +24,12 @@ const char* Tr::operator()(const char* msgid) const {
 const char* Tr::plural(const char* one, const char* many, unsigned long n) const {
   if (translated_) return ::ngettext(one, many, n);
   return n == 1 ? one : many;
+}
+
+std::string Tr::system_error(int errnum) const {
+  if (translated_) return std::strerror(errnum);
+  static const locale_t c_locale = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  return c_locale ? ::strerror_l(errnum, c_locale) : std::strerror(errnum);
 }
 
 }  // namespace base

@@ -3,6 +3,7 @@
 // message is built through a Tr: tr("text"), tr.plural("one", "many", n), so that the same code writes it
 // in the language a caller asks for.
 #pragma once
+#include <string>
 
 namespace base {
 
@@ -18,6 +19,8 @@ class Tr {
   // The form of one and many that fits n in this language (Russian has three: 1 строка, 2 строки, 5 строк).
   [[gnu::format_arg(2)]] [[gnu::format_arg(3)]] const char* plural(const char* one, const char* many,
                                                                    unsigned long n) const;
+  // The C library's words for an errno value in this language ("No such file or directory").
+  std::string system_error(int errnum) const;
 
  private:
   explicit Tr(bool translated) : translated_(translated) {}

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "base/ascii.h"
+#include "base/messages.h"
+#include "base/text_format.h"
 #include "logfile/text_mode.h"
 
 namespace logfile {
@@ -10,8 +12,9 @@ namespace logfile {
 namespace {
 
 std::string refusal(const char* program, const char* source, const std::string& why) {
-  return std::string(program) + ": the scramble key " + source + " cannot be used: " + why +
-         ". Give at most 31 characters, the first eight of them printable letters.";
+  return base::format(_("%s: the scramble key %s cannot be used: %s. Give at most 31 characters, the first "
+                        "eight of them printable letters."),
+                      program, source, why.c_str());
 }
 
 }  // namespace
@@ -50,13 +53,13 @@ KeyChoice choose_key(const char* setting, const char* arg, const char* program, 
   // An argument that covers every scrambled column leaves nothing of the setting in force: it is neither
   // taken nor checked.
   if (arg != nullptr && std::strlen(arg) >= kScrambled) setting = nullptr;
-  const std::string setting_source = std::string("from ") + kKeyVariable;
+  const std::string setting_source = base::format(_("from %s"), kKeyVariable);
   const char* sources[2] = {setting, arg};
   const char* names[2] = {setting_source.c_str(), arg_source};
   for (int s = 0; s < 2; ++s) {
     if (sources[s] == nullptr) continue;
     std::size_t len = std::strlen(sources[s]);
-    if (len > kKeyMax) return refuse(names[s], "it is longer than 31 characters");
+    if (len > kKeyMax) return refuse(names[s], _("it is longer than 31 characters"));
     // The value with its NUL over the start of the buffer; the bytes behind keep their values.
     std::memcpy(out.buffer, sources[s], len + 1);
   }
@@ -66,9 +69,9 @@ KeyChoice choose_key(const char* setting, const char* arg, const char* program, 
   // Blame the value that supplied the faulty column: the argument covers its length and its NUL.
   const char* name =
       (arg != nullptr && static_cast<std::size_t>(col) <= std::strlen(arg)) ? names[1] : names[0];
-  return refuse(name, "in column " + std::to_string(col + 1) +
-                          " of a log line it would turn the number or the time into a line break, an "
-                          "end-of-file mark or digits that read back unscrambled");
+  return refuse(name, base::format(_("in column %d of a log line it would turn the number or the time into a "
+                                     "line break, an end-of-file mark or digits that read back unscrambled"),
+                                   col + 1));
 }
 
 }  // namespace logfile

@@ -6,6 +6,7 @@
 
 #include "base/ascii.h"
 #include "base/cp866.h"
+#include "base/text_format.h"
 #include "logfile/byte_words.h"
 #include "logfile/line_fields.h"
 #include "logfile/relay_chain.h"
@@ -19,6 +20,10 @@ constexpr const char* kFieldName[] = {"NN", "Time", "Call", "Received", "Sent"};
 
 std::string quoted(std::string_view cp866) {
   return "\"" + con::cp866_to_utf8(cp866) + "\"";
+}
+
+std::string utf8(std::string_view cp866) {
+  return con::cp866_to_utf8(cp866);
 }
 
 std::string three_digits(int v) {
@@ -93,8 +98,8 @@ int three_digits_at(const char* p) {
 // in one stretch of code.
 class Checker {
  public:
-  Checker(std::size_t index, const Line& line, std::vector<LineFinding>& out)
-      : i_(index), line_(line), out_(out) {}
+  Checker(std::size_t index, const Line& line, std::vector<LineFinding>& out, const base::Tr& tr)
+      : tr(tr), i_(index), line_(line), out_(out) {}
 
   void run(const LineFacts& f, const LineFacts* prev) {
     check_number(f, prev);
@@ -140,7 +145,8 @@ class Checker {
     static_assert(kFieldWidth[kCall] == 4);
     if (plain(call[0]) & plain(call[1]) & plain(call[2]) & plain(call[3])) return;
     call = trim_right(call);
-    if (call.empty()) return add(LineFault::call_blank, Severity::error, "Call is blank", "Call is blank");
+    if (call.empty())
+      return add(LineFault::call_blank, Severity::error, tr("Call is blank"), "Call is blank");
     if (!std::all_of(call.begin(), call.end(), plain)) not_plain_call(call);
   }
 
@@ -153,73 +159,88 @@ class Checker {
     if (*f.sent_head != passed || *f.sent_serial != serial) broken_chain(f, prev, passed, serial);
   }
 
-  // The findings' messages.
+  // The findings' messages: the full one in tr's language, the note in English.
 
   [[gnu::cold]] void not_digits(int f, LineFault fault, const char* how_many) {
+    const std::string value = utf8(field_text(line_, f));
+    const char* message = f == kNN         ? tr("NN \"%s\" is not three digits")
+                          : f == kTime     ? tr("Time \"%s\" is not four digits")
+                          : f == kReceived ? tr("Received \"%s\" is not six digits")
+                                           : tr("Sent \"%s\" is not six digits");
     std::string what = std::string(kFieldName[f]) + " " + quoted(field_text(line_, f)) + " is not ";
-    add(fault, Severity::error, what + how_many + " digits",
+    add(fault, Severity::error, base::format(message, value.c_str()),
         what + (f == kTime ? "HHMM" : how_many + std::string(" digits")));
   }
 
   [[gnu::cold]] void wrong_number(int expected, bool first) {
-    std::string what = "NN " + std::string(field_text(line_, kNN)) + " should be " + three_digits(expected);
+    const std::string nn(field_text(line_, kNN)), should = three_digits(expected);
     add(LineFault::nn_out_of_order, Severity::error,
-        what + (first ? " (the first line)" : " (one more than the line before)"), what);
+        base::format(first ? tr("NN %s should be %s (the first line)")
+                           : tr("NN %s should be %s (one more than the line before)"),
+                     nn.c_str(), should.c_str()),
+        "NN " + nn + " should be " + should);
   }
 
   [[gnu::cold]] void invalid_time() {
-    std::string time = "Time " + std::string(field_text(line_, kTime));
-    add(LineFault::time_invalid, Severity::error, time + " is not a valid time (HHMM, 0000 to 2359)",
-        time + " is not HHMM");
+    const std::string time(field_text(line_, kTime));
+    add(LineFault::time_invalid, Severity::error,
+        base::format(tr("Time %s is not a valid time (HHMM, 0000 to 2359)"), time.c_str()),
+        "Time " + time + " is not HHMM");
   }
 
   [[gnu::cold]] void earlier_time(int time_before) {
+    const std::string time(field_text(line_, kTime)), before = four_digits(time_before);
     add(LineFault::time_earlier, Severity::warning,
-        "Time " + std::string(field_text(line_, kTime)) + " is earlier than " + four_digits(time_before) +
-            " on the line before",
+        base::format(tr("Time %s is earlier than %s on the line before"), time.c_str(), before.c_str()),
         "time earlier than line " + line_number(i_));
   }
 
   [[gnu::cold]] void not_plain_call(std::string_view call) {
     add(LineFault::call_not_plain, Severity::error,
-        "Call " + quoted(call) + " holds characters other than letters and digits",
+        base::format(tr("Call \"%s\" holds characters other than letters and digits"), utf8(call).c_str()),
         "Call " + quoted(call) + " is not letters and digits");
   }
 
   [[gnu::cold]] void broken_chain(const LineFacts& f, const LineFacts& prev, int passed, int serial) {
     const std::string should = three_digits(passed) + three_digits(serial);
+    const std::string sent = three_digits(*f.sent_head) + three_digits(*f.sent_serial);
     add(LineFault::relay_broken, Severity::error,
-        "relay chain broken: Sent " + three_digits(*f.sent_head) + three_digits(*f.sent_serial) +
-            " should be " + should + " (" + three_digits(passed) + " received on line " + std::to_string(i_) +
-            ", serial " + three_digits(*prev.sent_serial) + " + 1)",
+        base::format(tr("relay chain broken: Sent %s should be %s (%s received on line %zu, serial %s + 1)"),
+                     sent.c_str(), should.c_str(), three_digits(passed).c_str(), i_,
+                     three_digits(*prev.sent_serial).c_str()),
         "Sent should be " + should);
   }
 
   [[gnu::cold]] void not_a_contact() {
     if (is_empty_line(line_)) {
       add(LineFault::empty_line, Severity::warning,
-          "not a contact: the empty line that Enter leaves after the last contact",
+          tr("not a contact: the empty line that Enter leaves after the last contact"),
           "not a contact: the empty line");
     } else {
-      std::string what = "not a contact: the keyword " + std::string(field_text(line_, kCall));
-      add(LineFault::keyword_line, Severity::warning, what, what);
+      const std::string keyword(field_text(line_, kCall));
+      add(LineFault::keyword_line, Severity::warning,
+          base::format(tr("not a contact: the keyword %s"), utf8(keyword).c_str()),
+          "not a contact: the keyword " + keyword);
     }
   }
 
   [[gnu::cold]] void wrong_length() {
     const std::size_t n = line_.stored_length;
     if (n > kLineLen) {
-      std::string what = "the line holds " + std::to_string(n) + " characters";
-      add(LineFault::too_long, Severity::warning, what + "; logbook keeps only the first 27", what);
+      add(LineFault::too_long, Severity::warning,
+          base::format(tr("the line holds %zu characters; logbook keeps only the first 27"), n),
+          "the line holds " + std::to_string(n) + " characters");
       return;
     }
     std::string cut;
     for (int f = kNN; f <= kSent; ++f)
       if (is_cut(line_, f)) cut += std::string(cut.empty() ? "" : ", ") + kFieldName[f];
-    std::string what = "the line holds only " + std::to_string(n) + " of 27 characters";
-    add(LineFault::cut_short, Severity::warning, what + " (" + cut + " cut short)", what);
+    add(LineFault::cut_short, Severity::warning,
+        base::format(tr("the line holds only %zu of 27 characters (%s cut short)"), n, cut.c_str()),
+        "the line holds only " + std::to_string(n) + " of 27 characters");
   }
 
+  const base::Tr& tr;
   std::size_t i_;
   const Line& line_;
   std::vector<LineFinding>& out_;
@@ -255,20 +276,21 @@ LineFacts line_facts(const Line& line) {
 
 const LineFacts& LineCheck::next(std::size_t index, const Line& line, std::vector<LineFinding>& out) {
   const LineFacts f = line_facts(line);
-  Checker(index, line, out).run(f, has_prev_ ? &prev_ : nullptr);
+  Checker(index, line, out, *tr_).run(f, has_prev_ ? &prev_ : nullptr);
   prev_ = f;
   has_prev_ = true;
   return prev_;
 }
 
-std::vector<LineFinding> check_line(std::size_t index, const Line& line, const Line* before) {
+std::vector<LineFinding> check_line(std::size_t index, const Line& line, const Line* before,
+                                    const base::Tr& tr) {
   std::vector<LineFinding> out;
   const LineFacts f = line_facts(line);
   if (before != nullptr) {
     const LineFacts prev = line_facts(*before);
-    Checker(index, line, out).run(f, &prev);
+    Checker(index, line, out, tr).run(f, &prev);
   } else {
-    Checker(index, line, out).run(f, nullptr);
+    Checker(index, line, out, tr).run(f, nullptr);
   }
   return out;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/tr.h"
 #include "logfile/report.h"
 
 namespace logfile {
@@ -35,8 +36,8 @@ enum class LineFault {
 struct LineFinding {
   LineFault fault = LineFault::nn_not_digits;
   Severity severity = Severity::error;
-  std::string message;  // the full wording, as check prints it (UTF-8)
-  std::string note;     // a short wording for a status line, at most 60 characters (UTF-8)
+  std::string message;  // the full wording, as check prints it (UTF-8), in the checker's language
+  std::string note;     // a short wording for a status line, at most 60 characters (UTF-8), in English
 };
 
 // What the check reads from a line, once: each digit column that the line holds whole and all in digits, as
@@ -55,17 +56,22 @@ LineFacts line_facts(const Line& line);
 // usual line, which has no finding: each test is small, the messages are made apart.
 class LineCheck {
  public:
+  // The messages in tr's language.
+  explicit LineCheck(const base::Tr& tr = base::Tr::locale()) : tr_(&tr) {}
+
   // Line `index` (from 0) of the log, after the lines before it: its findings, in the order of its columns,
   // appended to out. Returns the line's facts, for a caller that reads more of it (the time for a dupe rule).
   const LineFacts& next(std::size_t index, const Line& line, std::vector<LineFinding>& out);
 
  private:
+  const base::Tr* tr_;
   LineFacts prev_;
   bool has_prev_ = false;
 };
 
 // The findings of one line alone, with the line before it (nullptr for the first line of the log): for the
 // editor, which checks the line the cursor leaves.
-std::vector<LineFinding> check_line(std::size_t index, const Line& line, const Line* before);
+std::vector<LineFinding> check_line(std::size_t index, const Line& line, const Line* before,
+                                    const base::Tr& tr = base::Tr::locale());
 
 }  // namespace logfile

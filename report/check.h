@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/tr.h"
 #include "logfile/codec.h"
 #include "logfile/dupe_window.h"
 #include "logfile/line_check.h"
@@ -25,7 +26,8 @@ struct Finding {
 };
 
 struct CheckOptions {
-  int dupe_window = kDefaultDupeWindow;  // minutes
+  int dupe_window = kDefaultDupeWindow;      // minutes
+  const base::Tr* tr = &base::Tr::locale();  // the language of the messages
 };
 
 // Every finding, ordered by line: the file's own first, then each line's in the order of its columns.

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "base/counted.h"
+#include "base/messages.h"
 #include "base/shown_name.h"
 #include "report/exit_status.h"
 #include "report/key_option.h"
@@ -37,18 +38,20 @@ int run_check(const CheckCommandOptions& o, std::ostream& out, std::ostream& err
 }  // namespace
 
 std::string format_findings(const std::string& path, const std::vector<Finding>& findings, std::size_t lines,
-                            std::size_t contacts) {
+                            std::size_t contacts, const base::Tr& tr) {
   const std::string name = base::shown_name(path);
   std::string out;
   std::size_t errors = 0;
   for (const Finding& f : findings) {
     bool error = f.severity == Severity::error;
     errors += error ? 1 : 0;
-    out += name + ":" + std::to_string(f.line) + (error ? ": error: " : ": warning: ") + f.message + "\n";
+    out += name + ":" + std::to_string(f.line) + (error ? tr(": error: ") : tr(": warning: ")) + f.message +
+           "\n";
   }
-  out += name + ": " + base::counted(errors, "error", "errors") + ", " +
-         base::counted(findings.size() - errors, "warning", "warnings") + "; " +
-         base::counted(lines, "line", "lines") + ", " + base::counted(contacts, "contact", "contacts") + "\n";
+  out += name + ": " + base::counted(errors, "error", "errors", tr) + ", " +
+         base::counted(findings.size() - errors, "warning", "warnings", tr) + "; " +
+         base::counted(lines, "line", "lines", tr) + ", " +
+         base::counted(contacts, "contact", "contacts", tr) + "\n";
   return out;
 }
 

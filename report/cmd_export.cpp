@@ -10,7 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/messages.h"
 #include "base/shown_name.h"
+#include "base/text_format.h"
 #include "report/config_file.h"
 #include "report/exit_status.h"
 #include "report/export/cabrillo_header.h"
@@ -97,10 +99,11 @@ struct Need {
 };
 
 constexpr Need kNeeds[] = {
-    {FormatOption::date, "--date YYYY-MM-DD", "date = YYYY-MM-DD", "the log holds no date, band or mode"},
-    {FormatOption::mode, "--mode CW|SSB|FM|RTTY", "mode = MODE", "the log holds no date, band or mode"},
-    {FormatOption::band, "--band BAND or --freq KHZ", "band = BAND", "the log holds no date, band or mode"},
-    {FormatOption::contest, "--contest NAME", "contest = NAME", "its CONTEST: line"},
+    {FormatOption::date, "--date YYYY-MM-DD", "date = YYYY-MM-DD", N_("the log holds no date, band or mode")},
+    {FormatOption::mode, "--mode CW|SSB|FM|RTTY", "mode = MODE", N_("the log holds no date, band or mode")},
+    {FormatOption::band, N_("--band BAND or --freq KHZ"), "band = BAND",
+     N_("the log holds no date, band or mode")},
+    {FormatOption::contest, "--contest NAME", "contest = NAME", N_("its CONTEST: line")},
 };
 
 bool given_kind(const ExportCommandOptions& o, FormatOption kind) {
@@ -114,7 +117,7 @@ std::string takers(FormatOption kind) {
   std::vector<const Format*> list;
   for (const Format* f : export_formats())
     if (has(f->takes, kind)) list.push_back(f);
-  return format_names(list);
+  return format_names(list, base::Tr::locale());
 }
 
 // The options the format does not take, given on the command line, and a required value missing: a
@@ -123,26 +126,29 @@ void check_combination(const ExportCommandOptions& o, const CLI::App& app) {
   const Format& format = *find_format(o.format);
   for (const Gate& g : gates(o))
     if (!has(format.takes, g.kind) && typed(app, g.option))
-      throw CLI::ValidationError(g.name, "only for --format " + takers(g.kind));
+      throw CLI::ValidationError(g.name, base::format(_("only for --format %s"), takers(g.kind).c_str()));
   std::vector<const Need*> missing;
   for (const Need& n : kNeeds)
     if (has(format.needs, n.kind) && !given_kind(o, n.kind)) missing.push_back(&n);
   if (missing.empty()) return;
-  const std::string section = " in the [export] section of " + config_file_name(app);
+  const std::string file = config_file_name(app);
   if (missing.size() == 1)
-    throw CLI::ValidationError(missing[0]->option, "required for --format " + std::string(format.name) +
-                                                       " (" + missing[0]->why + "); or " + missing[0]->key +
-                                                       section);
+    throw CLI::ValidationError(
+        _(missing[0]->option),
+        base::format(_("required for --format %s (%s); or %s in the [export] section of %s"),
+                     std::string(format.name).c_str(), _(missing[0]->why), missing[0]->key, file.c_str()));
   // All of them in one message, so that one run tells what the format needs.
   std::string options, keys, whys;
   for (const Need* n : missing) {
-    options += (options.empty() ? "" : ", ") + std::string(n->option);
+    options += (options.empty() ? "" : ", ") + std::string(_(n->option));
     keys += (keys.empty() ? "" : ", ") + std::string(n->key);
-    if (whys.find(n->why) == std::string::npos) whys += (whys.empty() ? "" : "; ") + std::string(n->why);
+    if (whys.find(_(n->why)) == std::string::npos)
+      whys += (whys.empty() ? "" : "; ") + std::string(_(n->why));
   }
-  throw CLI::ValidationError("--format " + std::string(format.name) + " needs " +
-                             std::to_string(missing.size()) + " values (" + whys + "): " + options +
-                             "; give them on the command line, or as " + keys + section);
+  throw CLI::ValidationError(base::format(_("--format %s needs %zu values (%s): %s; give them on the command "
+                                            "line, or as %s in the [export] section of %s"),
+                                          std::string(format.name).c_str(), missing.size(), whys.c_str(),
+                                          options.c_str(), keys.c_str(), file.c_str()));
 }
 
 // A Cabrillo option's value as the log writes it, read once more after CLI11 checked it.
@@ -197,22 +203,25 @@ int run_export(const ExportCommandOptions& o, std::ostream& out, std::ostream& e
   const bool to_file = given(o.output_option) && o.output != "-";
   OutputName output = output_name(o.output, format);
   if (to_file && !output.error.empty()) {
-    err << "logbook-report: --output " << o.output << ": " << output.error << "; nothing written\n";
+    err << "logbook-report: --output " << o.output << ": " << output.error << _("; nothing written") << "\n";
     return kExitTrouble;
   }
   // One config file serves every format through {ext}; a fixed name must not take another format's
   // output, as RK3A.cbr would take ADIF.
   if (const Format* named = to_file ? format_of_file_name(output.path) : nullptr;
       named != nullptr && named != &format) {
-    err << "logbook-report: " << base::shown_name(output.path) << ": the name of a " << named->name
-        << " file, and --format " << format.name << " was asked for; nothing written (name it for "
-        << format.name << ", such as ." << format.extensions.front()
-        << ", or give -o or output = NAME.{ext} for every format)\n";
+    err << "logbook-report: " << base::shown_name(output.path) << ": "
+        << base::format(
+               _("the name of a %s file, and --format %s was asked for; nothing written (name it for "
+                 "%s, such as .%s, or give -o or output = NAME.{ext} for every format)"),
+               std::string(named->name).c_str(), std::string(format.name).c_str(),
+               std::string(format.name).c_str(), std::string(format.extensions.front()).c_str())
+        << "\n";
     return kExitTrouble;
   }
   if (to_file && same_file(output.path, o.file)) {
     err << "logbook-report: " << base::shown_name(output.path)
-        << ": is the report file itself; nothing written\n";
+        << _(": is the report file itself; nothing written") << "\n";
     return kExitTrouble;
   }
   ReportFile file = read_report(o.file, *key);
@@ -222,25 +231,29 @@ int run_export(const ExportCommandOptions& o, std::ostream& out, std::ostream& e
   }
   const logfile::Report& report = file.decoded.report;
   if (file.decoded.fault == logfile::Fault::too_many_lines)
-    err << "logbook-report: " << base::shown_name(o.file) << ": " << report.lines.size()
-        << " log lines, more than the " << logfile::kMaxLines << " logbook loads\n";
+    err << "logbook-report: " << base::shown_name(o.file) << ": "
+        << base::format(_("%zu log lines, more than the %zu logbook loads"), report.lines.size(),
+                        static_cast<std::size_t>(logfile::kMaxLines))
+        << "\n";
   LeftOut left_out = count_left_out(report);
   Written written = format.write(file, settings_of(o));
   if (!written.error.empty()) {
     err << "logbook-report: " << base::shown_name(o.file) << ": " << written.error
-        << "; nothing written (see logbook-report check)\n";
+        << _("; nothing written (see logbook-report check)") << "\n";
     return kExitTrouble;
   }
   const std::string& text = written.text;
   if (to_file) {
     std::string error = write_file_replacing(output.path, text);
     if (!error.empty()) {
-      err << "logbook-report: " << base::shown_name(output.path) << ": " << error << "; nothing written\n";
+      err << "logbook-report: " << base::shown_name(output.path) << ": " << error << _("; nothing written")
+          << "\n";
       return kExitTrouble;
     }
     // Temporaries of exports killed half-way, once older than a minute (a younger one may be running).
     const std::string dir = std::filesystem::path(output.path).parent_path().string();
-    remove_stale_temporaries(dir.empty() ? "." : dir, std::time(nullptr) - 60);
+    if (!descriptor_named(output.path))
+      remove_stale_temporaries(dir.empty() ? "." : dir, std::time(nullptr) - 60);
   } else {
     out << text;
   }
@@ -258,9 +271,9 @@ void add_cabrillo_options(CLI::App& app, ExportCommandOptions& o) {
         app.add_option(name, value,
                        wrap_help(std::string(what) + " for " + std::string(cabrillo_tag(list)) + ": " +
                                  values + " (cabrillo)"))
-            ->check(
-                reads([list](const std::string& v) { return cabrillo_value(list, v); },
-                      "not one of Cabrillo 3.0's " + std::string(cabrillo_tag(list)) + " values " + values))
+            ->check(reads([list](const std::string& v) { return cabrillo_value(list, v); },
+                          base::format(_("not one of Cabrillo 3.0's %s values %s"),
+                                       std::string(cabrillo_tag(list)).c_str(), values.c_str())))
             ->type_name("VALUE");
     o.cabrillo_options.push_back({option, name});
   };
@@ -269,7 +282,7 @@ void add_cabrillo_options(CLI::App& app, ExportCommandOptions& o) {
   listed("--transmitter", o.transmitter, CabrilloList::transmitter, "The transmitters used");
   auto text = [&](const char* name, std::string& value, const char* help) {
     CLI::Option* option = app.add_option(name, value, wrap_help(help))
-                              ->check(reads(cabrillo_text, "not a text of printable ASCII and Cyrillic"))
+                              ->check(reads(cabrillo_text, _("not a text of printable ASCII and Cyrillic")))
                               ->type_name("TEXT");
     o.cabrillo_options.push_back({option, name});
   };
@@ -279,19 +292,19 @@ void add_cabrillo_options(CLI::App& app, ExportCommandOptions& o) {
   o.cabrillo_options.push_back(
       {app.add_option("--grid-locator", o.grid_locator,
                       wrap_help("The Maidenhead locator for GRID-LOCATOR: KO85 or KO85ts (cabrillo)"))
-           ->check(reads(cabrillo_grid_locator, "not a Maidenhead locator such as KO85 or KO85ts"))
+           ->check(reads(cabrillo_grid_locator, _("not a Maidenhead locator such as KO85 or KO85ts")))
            ->type_name("LOCATOR"),
        "--grid-locator"});
   o.cabrillo_options.push_back(
       {app.add_option("--email", o.email, wrap_help("The address for EMAIL (cabrillo)"))
-           ->check(reads(cabrillo_email, "not an e-mail address local@domain"))
+           ->check(reads(cabrillo_email, _("not an e-mail address local@domain")))
            ->type_name("ADDRESS"),
        "--email"});
   o.cabrillo_options.push_back(
       {app.add_option(
               "--soapbox", o.soapbox,
               wrap_help("A line for SOAPBOX, the team's comment; repeat it for more lines (cabrillo)"))
-           ->check(reads(cabrillo_text, "not a text of printable ASCII and Cyrillic"))
+           ->check(reads(cabrillo_text, _("not a text of printable ASCII and Cyrillic")))
            ->type_name("TEXT")
            ->allow_extra_args(false),
        "--soapbox"});
@@ -361,39 +374,40 @@ Command add_export(CLI::App& parent) {
                              "right (csv)"));
   o->date_option =
       app.add_option("--date", o->date, wrap_help("The contest's date, YYYY-MM-DD (cabrillo, adif)"))
-          ->check(reads(parse_date, "not a date YYYY-MM-DD from 1930 on"))
+          ->check(reads(parse_date, _("not a date YYYY-MM-DD from 1930 on")))
           ->type_name("YYYY-MM-DD");
   o->mode_option =
       app.add_option("--mode", o->mode,
                      wrap_help("CW, SSB, FM or RTTY; Cabrillo writes CW, PH, FM, RY (cabrillo, adif)"))
-          ->check(reads(parse_mode, "not one of CW, SSB, FM, RTTY"))
+          ->check(reads(parse_mode, _("not one of CW, SSB, FM, RTTY")))
           ->type_name("MODE");
   o->band_option =
       app.add_option("--band", o->band,
                      wrap_help("The band: " + band_names() +
                                "; Cabrillo's frequency column then holds the band (7000 for 40m, 144 "
                                "for 2m)"))
-          ->check(reads(parse_band, "not one of " + band_names()))
+          ->check(reads(parse_band, base::format(_("not one of %s"), band_names().c_str())))
           ->type_name("BAND");
   o->freq_option =
       app.add_option(
              "--freq", o->freq,
              wrap_help("The frequency in whole kHz (7012), inside one of the bands; ADIF gets it in MHz"))
           ->check(reads([](const std::string& s) { return parse_khz(s) && band_of_khz(*parse_khz(s)); },
-                        "not a frequency in whole kHz inside one of the bands " + band_names()))
+                        base::format(_("not a frequency in whole kHz inside one of the bands %s"),
+                                     band_names().c_str())))
           ->type_name("KHZ")
           ->excludes(o->band_option);
   o->offset_option =
       app.add_option("--utc-offset", o->utc_offset,
                      wrap_help("The zone the log's times were kept in, +HH:MM or -HH:MM east of UTC "
                                "(default +00:00: the times are UTC)"))
-          ->check(reads(parse_utc_offset, "not an offset +HH:MM or -HH:MM (-12:00 to +14:00)"))
+          ->check(reads(parse_utc_offset, _("not an offset +HH:MM or -HH:MM (-12:00 to +14:00)")))
           ->type_name("+HH:MM");
   o->contest_option =
       app.add_option("--contest", o->contest,
                      wrap_help("The contest's name for CONTEST (required for cabrillo) and CONTEST_ID: "
                                "letters, digits and hyphens, at most 32, written in capitals"))
-          ->check(reads(cabrillo_contest, "not a contest name of letters, digits and hyphens (1 to 32)"))
+          ->check(reads(cabrillo_contest, _("not a contest name of letters, digits and hyphens (1 to 32)")))
           ->type_name("NAME");
   add_cabrillo_options(app, *o);
   app.add_option("FILE", o->file, wrap_help("The report file (TEAM.log) to export; - for standard input"))

@@ -5,6 +5,8 @@
 #include <ostream>
 #include <string>
 
+#include "base/messages.h"
+#include "base/text_format.h"
 #include "report/command_line.h"
 #include "report/completion.h"
 #include "report/exit_status.h"
@@ -38,8 +40,9 @@ Command add_help(CLI::App& parent) {
             }
             const CLI::App* sub = find_command(*program, *command);
             if (sub == nullptr) {
-              err << program->get_name() << ": " << unknown_command(*program, *command) << "\nRun '"
-                  << program->get_name() << " --help' for the commands.\n";
+              err << program->get_name() << ": " << unknown_command(*program, *command) << "\n"
+                  << base::format(_("Run '%s --help' for the commands."), program->get_name().c_str())
+                  << "\n";
               return kExitTrouble;
             }
             out << sub->help(program->get_name());

@@ -7,7 +7,9 @@
 
 #include "base/counted.h"
 #include "base/file_write.h"
+#include "base/messages.h"
 #include "base/shown_name.h"
+#include "base/text_format.h"
 #include "logfile/codec.h"
 #include "logfile/log_name.h"
 #include "report/exit_status.h"
@@ -33,7 +35,7 @@ struct ImportCommandOptions {
 };
 
 std::string shown(const std::string& path) {
-  return path == kStandardInput ? std::string("standard input") : base::shown_name(path);
+  return path == kStandardInput ? std::string(_("standard input")) : base::shown_name(path);
 }
 
 void list(std::ostream& err, const std::string& name, const std::vector<import::LineNote>& notes,
@@ -56,20 +58,29 @@ int run_import(const ImportCommandOptions& o, std::ostream& out, std::ostream& e
                                   ? find_format(o.format)->read(input.bytes, refused)
                                   : import::import_log(input.bytes, std::nullopt, refused);
   if (!imported.error.empty()) {
-    err << "logbook-report: " << name << ": " << imported.error << "; nothing written\n";
+    err << "logbook-report: " << name << ": " << imported.error << _("; nothing written") << "\n";
     return imported.too_many ? kExitFindings : kExitTrouble;
   }
-  list(err, name, imported.ignored, "ignored");
-  list(err, name, imported.refused, o.skip_bad ? "skipped" : "refused");
+  list(err, name, imported.ignored, _("ignored"));
+  list(err, name, imported.refused, o.skip_bad ? _("skipped") : _("refused"));
   if (!imported.refused.empty() && !o.skip_bad) {
-    err << "logbook-report: " << name << ": " << base::counted(imported.refused.size(), "line", "lines")
-        << " that a report cannot hold as written; nothing written (--skip-bad writes the rest)\n";
+    const std::size_t n = imported.refused.size();
+    err << "logbook-report: " << name << ": "
+        << base::format(
+               base::Tr::locale().plural("%zu line that a report cannot hold as written; nothing written "
+                                         "(--skip-bad writes the rest)",
+                                         "%zu lines that a report cannot hold as written; nothing written "
+                                         "(--skip-bad writes the rest)",
+                                         n),
+               n)
+        << "\n";
     return kExitFindings;
   }
   logfile::Encoded encoded = logfile::encode(imported.report, *key);
   if (encoded.bad_line >= 0) {
-    err << "logbook-report: " << name << ": contact " << encoded.bad_line + 1
-        << " cannot be stored with this key; nothing written\n";
+    err << "logbook-report: " << name << ": "
+        << base::format(_("contact %d cannot be stored with this key; nothing written"), encoded.bad_line + 1)
+        << "\n";
     return kExitTrouble;
   }
   const std::string target =
@@ -78,7 +89,8 @@ int run_import(const ImportCommandOptions& o, std::ostream& out, std::ostream& e
     out << encoded.bytes;
   } else {
     if (o.file != kStandardInput && same_file(target, o.file)) {
-      err << "logbook-report: " << base::shown_name(target) << ": is the file imported; nothing written\n";
+      err << "logbook-report: " << base::shown_name(target) << _(": is the file imported; nothing written")
+          << "\n";
       return kExitTrouble;
     }
     std::string error;
@@ -86,24 +98,29 @@ int run_import(const ImportCommandOptions& o, std::ostream& out, std::ostream& e
       error = write_file_replacing(target, encoded.bytes);
     } else if (base::WriteResult w = base::write_new_file(target, encoded.bytes, base::usual_mode());
                !w.ok()) {
-      error = w.error == EEXIST ? "exists already (--force replaces it)" : w.reason();
+      error = w.error == EEXIST ? _("exists already (--force replaces it)") : w.reason();
     }
     if (!error.empty()) {
-      err << "logbook-report: " << base::shown_name(target) << ": " << error << "; nothing written\n";
+      err << "logbook-report: " << base::shown_name(target) << ": " << error << _("; nothing written")
+          << "\n";
       return kExitTrouble;
     }
   }
   std::string days;
   if (imported.dates.size() > 1)
-    days = " on " + base::counted(imported.dates.size(), "UTC day", "UTC days") + " (" +
-           imported.dates.front() + " to " + imported.dates.back() +
-           "; the log keeps no date, so check's dupe rule reads the times alone)";
-  err << "logbook-report: " << (target == "-" ? std::string("standard output") : base::shown_name(target))
-      << ": " << base::counted(imported.report.lines.size(), "contact", "contacts") << days << " from the "
-      << import::format_title(imported.format) << " log " << name
+    days = base::format(
+        _(" on %s (%s to %s; the log keeps no date, so check's dupe rule reads the times alone)"),
+        base::counted(imported.dates.size(), "UTC day", "UTC days").c_str(), imported.dates.front().c_str(),
+        imported.dates.back().c_str());
+  err << "logbook-report: " << (target == "-" ? std::string(_("standard output")) : base::shown_name(target))
+      << ": "
+      << base::format(_("%s%s from the %s log %s"),
+                      base::counted(imported.report.lines.size(), "contact", "contacts").c_str(),
+                      days.c_str(), std::string(import::format_title(imported.format)).c_str(), name.c_str())
       << (imported.refused.empty()
               ? ""
-              : ", " + base::counted(imported.refused.size(), "line", "lines") + " skipped")
+              : base::format(_(", %s skipped"),
+                             base::counted(imported.refused.size(), "line", "lines").c_str()))
       << '\n';
   return kExitOk;
 }

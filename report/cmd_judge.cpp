@@ -10,7 +10,9 @@
 #include <set>
 
 #include "base/counted.h"
+#include "base/messages.h"
 #include "base/shown_name.h"
+#include "base/text_format.h"
 #include "report/config_file.h"
 #include "report/exit_status.h"
 #include "report/judge/inputs.h"
@@ -54,8 +56,7 @@ class ProgressLine {
     if (now - start_ < std::chrono::seconds(1) ||
         (shown_ && now - last_ < std::chrono::milliseconds(100) && done < total))
       return;
-    std::string line = std::string("logbook-report judge: ") + what + " " + std::to_string(done) + " of " +
-                       std::to_string(total);
+    std::string line = std::string("logbook-report judge: ") + base::format(_(what), done, total);
     err_ << '\r' << line << std::string(width_ > line.size() ? width_ - line.size() : 0, ' ') << std::flush;
     width_ = std::max(width_, line.size());
     shown_ = true;
@@ -78,7 +79,7 @@ class ProgressLine {
 
 std::string seconds_text(double s) {
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%.2f s", s);
+  std::snprintf(buf, sizeof buf, _("%.2f s"), s);
   return buf;
 }
 
@@ -96,7 +97,7 @@ int run_judge(const JudgeCommandOptions& o, std::ostream& out, std::ostream& err
   if (!o.keys_file.empty()) {
     keys = judge::read_keys_file(o.keys_file);
     if (!keys.error.empty()) {
-      err << "logbook-report: " << keys.error << "; nothing written\n";
+      err << "logbook-report: " << keys.error << _("; nothing written") << "\n";
       return kExitTrouble;
     }
   }
@@ -104,7 +105,7 @@ int run_judge(const JudgeCommandOptions& o, std::ostream& out, std::ostream& err
   judge::ReportPaths paths = judge::report_paths(o.inputs);
   for (const std::string& p : paths.problems) err << p << '\n';
   if (paths.files.empty()) {
-    err << "logbook-report: no report file to judge; nothing written\n";
+    err << "logbook-report: " << _("no report file to judge; nothing written") << "\n";
     return kExitTrouble;
   }
   if (!keys.keys.empty()) {
@@ -112,12 +113,13 @@ int run_judge(const JudgeCommandOptions& o, std::ostream& out, std::ostream& err
     for (const std::string& f : paths.files) given.insert(judge::key_name(f));
     for (const auto& [name, key] : keys.keys)
       if (!given.count(name))
-        err << "logbook-report: " << base::shown_name(o.keys_file) << ": no report file named "
-            << base::shown_name(name) << " among those judged\n";
+        err << "logbook-report: " << base::shown_name(o.keys_file) << ": "
+            << base::format(_("no report file named %s among those judged"), base::shown_name(name).c_str())
+            << "\n";
   }
   ProgressLine progress(err, terminal);
   judge::ReadTeams read = judge::read_teams(paths.files, *key, keys.keys, [&](std::size_t done) {
-    progress.show("reading reports", done, paths.files.size());
+    progress.show(N_("reading reports %zu of %zu"), done, paths.files.size());
   });
   progress.clear();
 
@@ -129,14 +131,15 @@ int run_judge(const JudgeCommandOptions& o, std::ostream& out, std::ostream& err
   std::vector<std::string> same = judge::same_team_reports(read.teams);
   if (!same.empty() && o.resubmitted == "fail") {
     for (const std::string& s : same) err << s << '\n';
-    err << "logbook-report: a team may send one report (--resubmitted newest takes the newest); nothing "
-           "written\n";
+    err << "logbook-report: "
+        << _("a team may send one report (--resubmitted newest takes the newest); nothing written") << "\n";
     return kExitTrouble;
   }
   if (!same.empty()) {
     publication.not_judged = judge::keep_newest(read);
     for (const judge::NotJudged& n : publication.not_judged)
-      err << "logbook-report: " << base::shown_name(n.file) << ": " << n.reason << "; not judged\n";
+      err << "logbook-report: " << base::shown_name(n.file) << ": " << n.reason.in(base::Tr::locale())
+          << _("; not judged") << "\n";
   }
   const std::vector<judge::Team>& teams = read.teams;
   publication.notes = read.notes;
@@ -145,14 +148,17 @@ int run_judge(const JudgeCommandOptions& o, std::ostream& out, std::ostream& err
     if (teams[t].checked())
       any = true;
     else
-      err << "logbook-report: " << base::shown_name(teams[t].file) << ": " << teams[t].reason
-          << "; not checked\n";
+      err << "logbook-report: " << base::shown_name(teams[t].file) << ": "
+          << teams[t].reason.in(base::Tr::locale()) << _("; not checked") << "\n";
     if (!read.notes[t].empty())
-      err << "logbook-report: " << base::shown_name(teams[t].file) << ": " << read.notes[t] << '\n';
+      err << "logbook-report: " << base::shown_name(teams[t].file) << ": "
+          << read.notes[t].in(base::Tr::locale()) << '\n';
   }
   if (!any) {
-    err << "logbook-report: no readable report among " << base::counted(teams.size(), "file", "files")
-        << "; nothing written\n";
+    err << "logbook-report: "
+        << base::format(_("no readable report among %s; nothing written"),
+                        base::counted(teams.size(), "file", "files").c_str())
+        << "\n";
     return kExitTrouble;
   }
 
@@ -160,18 +166,26 @@ int run_judge(const JudgeCommandOptions& o, std::ostream& out, std::ostream& err
   std::string kept;
   std::string why = judge::write_results(
       dir, teams, results, options, publication,
-      [&](std::size_t done) { progress.show("writing UBN reports", done, teams.size()); }, {}, &kept);
+      [&](std::size_t done) { progress.show(N_("writing UBN reports %zu of %zu"), done, teams.size()); }, {},
+      &kept);
   progress.clear();
   if (!why.empty()) {
-    err << "logbook-report: cannot write the results: " << why << '\n';
+    err << "logbook-report: " << base::format(_("cannot write the results: %s"), why.c_str()) << '\n';
     return kExitTrouble;
   }
   if (!kept.empty())
-    err << "logbook-report: the old results came to hold a file the judge did not write; they are kept in "
-        << base::shown_name(kept) << "\n";
+    err << "logbook-report: "
+        << base::format(_("the old results came to hold a file the judge did not write; they are kept in %s"),
+                        base::shown_name(kept).c_str())
+        << "\n";
   double took = std::chrono::duration<double>(Clock::now() - start).count();
-  out << "judged " << base::counted(teams.size(), "report", "reports") << " in " << seconds_text(took) << ": "
-      << judge::summary_line(teams, results) << "; results in " << base::shown_name(dir) << "/\n";
+  out << base::format(_("judged %s in %s: %s"), base::counted(teams.size(), "report", "reports").c_str(),
+                      seconds_text(took).c_str(),
+                      judge::summary_line(teams, results, base::Tr::locale()).c_str())
+      << (paths.skipped.empty() ? std::string()
+                                : base::format(_("; %s named *.log skipped"),
+                                               base::counted(paths.skipped.size(), "file", "files").c_str()))
+      << base::format(_("; results in %s/"), base::shown_name(dir).c_str()) << "\n";
   return kExitOk;
 }
 
@@ -280,8 +294,8 @@ Command add_judge(CLI::App& parent) {
   app.add_option(
          "--keys", o->keys_file,
          wrap_help("File of the teams' own keys: lines \"FILE-NAME KEY\" (a report's file name without "
-                   "its directory, a blank, the key), # comments; a report not named there is read "
-                   "with --key. No key is ever printed"))
+                   "its directory, a blank, the key), # comments; a backslash before a blank keeps it "
+                   "(RK3A\\ club.log); a report not named there is read with --key. No key is ever printed"))
       ->type_name("FILE");
   app.add_option("--resubmitted", o->resubmitted,
                  wrap_help("Two reports of one team: fail (default; nothing written) or newest (the one "
@@ -301,10 +315,13 @@ Command add_judge(CLI::App& parent) {
       ->required()
       ->type_name("");
   CLI::App* self = &app;
-  return {&app, [o, self](std::ostream& out, std::ostream& err) {
-            if (std::optional<ConfigUse> use = config_used(*self)) o->settings = settings_line(*use, "judge");
-            return run_judge(*o, out, err, ::isatty(STDERR_FILENO) == 1);
-          }};
+  Command command{&app, [o, self](std::ostream& out, std::ostream& err) {
+                    if (std::optional<ConfigUse> use = config_used(*self))
+                      o->settings = settings_line(*use, "judge", base::Tr::english());
+                    return run_judge(*o, out, err, ::isatty(STDERR_FILENO) == 1);
+                  }};
+  command.output_is_summary = true;  // the results are the files; standard output only tells of them
+  return command;
 }
 
 }  // namespace report

@@ -17,6 +17,9 @@ struct Command {
   CLI::App* app = nullptr;
   // Runs the command with its parsed options; returns its exit status (exit_status.h).
   std::function<int(std::ostream& out, std::ostream& err)> run;
+  // True when what the command writes to standard output only tells of its work (the judge's summary
+  // line): a failure to write it is then a warning, and the exit status stays the work's.
+  bool output_is_summary = false;
 };
 
 inline constexpr std::size_t kHelpColumns = 80;  // --help fits a terminal of 80 columns

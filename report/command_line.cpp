@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/messages.h"
+#include "base/text_format.h"
 #include "report/config_file.h"
 #include "report/exit_status.h"
 #include "report/nearest_name.h"
@@ -49,7 +51,7 @@ CommandWord command_word(const CLI::App& app, int argc, const char* const* argv)
 std::string joined(const std::vector<std::string>& names) {
   std::string out;
   for (std::size_t i = 0; i < names.size(); ++i)
-    out += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+    out += (i == 0 ? "" : i + 1 == names.size() ? _(" or ") : ", ") + names[i];
   return out;
 }
 
@@ -64,8 +66,10 @@ const CLI::App* find_command(const CLI::App& app, const std::string& name) {
 std::string unknown_command(const CLI::App& app, const std::string& name) {
   const std::vector<std::string> names = command_names(app);
   const std::string near = nearest_name(name, names);
-  return "unknown command '" + name + "'" +
-         (near.empty() ? " (the commands are " + joined(names) + ")" : " (did you mean '" + near + "'?)");
+  return near.empty()
+             ? base::format(_("unknown command '%s' (the commands are %s)"), name.c_str(),
+                            joined(names).c_str())
+             : base::format(_("unknown command '%s' (did you mean '%s'?)"), name.c_str(), near.c_str());
 }
 
 std::optional<int> parse_command_line(CLI::App& app, int argc, const char* const* argv, std::ostream& out,
@@ -73,8 +77,8 @@ std::optional<int> parse_command_line(CLI::App& app, int argc, const char* const
   const std::string program = app.get_name();
   const CommandWord first = command_word(app, argc, argv);
   if (!first.word.empty() && find_command(app, first.word) == nullptr) {
-    err << program << ": " << unknown_command(app, first.word) << "\nRun '" << program
-        << " --help' for the commands.\n";
+    err << program << ": " << unknown_command(app, first.word) << "\n"
+        << base::format(_("Run '%s --help' for the commands."), program.c_str()) << "\n";
     return kExitTrouble;
   }
   if (!first.foreign_option.empty()) {
@@ -82,24 +86,27 @@ std::optional<int> parse_command_line(CLI::App& app, int argc, const char* const
     for (const CLI::App* sub : commands_of(app))
       if (sub->get_option_no_throw(first.foreign_option) != nullptr) with.push_back(sub->get_name());
     err << program << ": "
-        << (with.empty() ? "unknown option " + first.foreign_option
-                         : first.foreign_option + " is an option of " + joined(with) +
-                               ": give it after the command's name")
-        << "\nRun '" << program << " --help' for more information.\n";
+        << (with.empty() ? base::format(_("unknown option %s"), first.foreign_option.c_str())
+                         : base::format(_("%s is an option of %s: give it after the command's name"),
+                                        first.foreign_option.c_str(), joined(with).c_str()))
+        << "\n"
+        << base::format(_("Run '%s --help' for more information."), program.c_str()) << "\n";
     return kExitTrouble;
   }
   try {
     parse_with_config_file(app, argc, argv, err);
     if (app.get_subcommands().empty())
-      throw CLI::RequiredError("a command is required: " + joined(command_names(app)),
-                               CLI::ExitCodes::RequiredError);
+      throw CLI::RequiredError(
+          base::format(_("a command is required: %s"), joined(command_names(app)).c_str()),
+          CLI::ExitCodes::RequiredError);
     return std::nullopt;
   } catch (const CLI::Success& e) {  // --help or --version
     return app.exit(e, out, err) == 0 ? kExitOk : kExitTrouble;
   } catch (const CLI::ParseError& e) {
     std::string where = program;
     for (const CLI::App* sub : app.get_subcommands()) where += " " + sub->get_name();
-    err << program << ": " << e.what() << "\nRun '" << where << " --help' for more information.\n";
+    err << program << ": " << e.what() << "\n"
+        << base::format(_("Run '%s --help' for more information."), where.c_str()) << "\n";
     return kExitTrouble;
   }
 }

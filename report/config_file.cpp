@@ -13,7 +13,9 @@
 #include <set>
 #include <sstream>
 
+#include "base/messages.h"
 #include "base/shown_name.h"
+#include "base/text_format.h"
 #include "report/command.h"
 #include "report/config_text.h"
 #include "report/nearest_name.h"
@@ -46,7 +48,7 @@ std::vector<std::string> settable_names(const CLI::App& sub) {
 std::string did_you_mean(const std::string& typed, const std::vector<std::string>& names, const char* open,
                          const char* close) {
   std::string near = nearest_name(typed, names);
-  return near.empty() ? "" : std::string(" (did you mean ") + open + near + close + "?)";
+  return near.empty() ? "" : base::format(_(" (did you mean %s%s%s?)"), open, near.c_str(), close);
 }
 
 std::string joined(const std::vector<std::string>& names) {
@@ -106,16 +108,21 @@ class Reader : public CLI::ConfigBase {
     for (const auto& id : order) {
       CLI::ConfigItem& item = items[id];
       if (item.parents.front().empty())
-        throw refusal(name() + ": " + base::shown_name(item.name) +
-                      " stands outside a section: put it in the section of its command, such as [export]");
+        throw refusal(
+            name() + ": " +
+            base::format(_("%s stands outside a section: put it in the section of its command, such "
+                           "as [export]"),
+                         base::shown_name(item.name).c_str()));
       CLI::App* sub = section(item);
       CLI::Option* option = option_of(*sub, item);
       check_values(*sub, *option, item);
       if (sub != running_) continue;  // another command's settings
       if (reaches_outside(item.name) && !outside_ok_)
-        throw refusal(name() + ": [" + sub->get_name() + "] " + item.name +
-                      " is not taken from a config file in a folder that is not yours alone: give it on the "
-                      "command line, or name the file with --config");
+        throw refusal(
+            name() + ": [" + sub->get_name() + "] " +
+            base::format(_("%s is not taken from a config file in a folder that is not yours alone: "
+                           "give it on the command line, or name the file with --config"),
+                         item.name.c_str()));
       if (option->count() > 0 || excluded(*option)) continue;  // the command line wins
       filled_.insert(option);
       taken_.push_back(item.name);
@@ -134,7 +141,7 @@ class Reader : public CLI::ConfigBase {
     ConfigBytes bytes = read_config_bytes(path);
     if (given && !bytes.why.empty()) throw refusal("--config: " + base::shown_name(path) + ": " + bytes.why);
     if (!bytes.found) return "";
-    if (!bytes.why.empty()) return std::string(kDefaultShown) + " is not read: " + bytes.why;
+    if (!bytes.why.empty()) return base::format(_("%s is not read: %s"), kDefaultShown, bytes.why.c_str());
     running_ = running;
     outside_ok_ = given || own_folder(".");
     text_ = std::move(bytes.text);
@@ -157,11 +164,12 @@ class Reader : public CLI::ConfigBase {
     const std::string& wanted = item.parents.front();
     const std::string shown = "[" + base::shown_name(wanted) + "]";
     if (wanted.find('.') != std::string::npos)
-      throw refusal(name() + ": " + shown + ": a section is one command's name, such as [export]");
+      throw refusal(name() + ": " + shown + ": " + _("a section is one command's name, such as [export]"));
     std::vector<CLI::App*> subs = program_.get_subcommands([](CLI::App*) { return true; });
     for (CLI::App* sub : subs)
       if (sub->get_name() == wanted) return sub;
-    throw refusal(name() + ": " + shown + " is no command of " + program_.get_name() +
+    throw refusal(name() + ": " +
+                  base::format(_("%s is no command of %s"), shown.c_str(), program_.get_name().c_str()) +
                   did_you_mean(wanted, names_of(subs), "[", "]"));
   }
 
@@ -169,8 +177,10 @@ class Reader : public CLI::ConfigBase {
     const std::vector<std::string> names = settable_names(sub);
     for (const std::string& n : names)
       if (n == item.name) return sub.get_option("--" + n);
-    throw refusal(name() + ": [" + sub.get_name() + "] " + base::shown_name(item.name) + " is no option of " +
-                  program_.get_name() + " " + sub.get_name() + did_you_mean(item.name, names, "", ""));
+    throw refusal(name() + ": [" + sub.get_name() + "] " +
+                  base::format(_("%s is no option of %s %s"), base::shown_name(item.name).c_str(),
+                               program_.get_name().c_str(), sub.get_name().c_str()) +
+                  did_you_mean(item.name, names, "", ""));
   }
 
   // An option that the command line gave an option it excludes: the command line wins.
@@ -183,7 +193,7 @@ class Reader : public CLI::ConfigBase {
   void check_values(const CLI::App& sub, CLI::Option& option, const CLI::ConfigItem& item) const {
     const std::string where = name() + ": [" + sub.get_name() + "] " + item.name;
     if (option.get_items_expected_max() <= 1 && item.inputs.size() > 1)
-      throw refusal(where + " is given " + std::to_string(item.inputs.size()) + " times; it takes one value");
+      throw refusal(where + base::format(_(" is given %zu times; it takes one value"), item.inputs.size()));
     for (int i = 0;; ++i) {
       CLI::Validator* v = nullptr;
       try {
@@ -218,11 +228,13 @@ bool owner_is_user(uid_t uid) {
 
 std::string untrusted_file(const struct stat& st) {
   if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
-  if (!S_ISREG(st.st_mode)) return "not a regular file";
-  if (!owner_is_user(st.st_uid)) return "owned by another user (uid " + std::to_string(st.st_uid) + ")";
-  if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) return "writable by group or others";
+  if (!S_ISREG(st.st_mode)) return _("not a regular file");
+  if (!owner_is_user(st.st_uid))
+    return base::format(_("owned by another user (uid %lu)"), static_cast<unsigned long>(st.st_uid));
+  if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) return _("writable by group or others");
   if (static_cast<unsigned long long>(st.st_size) > kMaxConfigFile)
-    return "larger than a config file may be (" + std::to_string(kMaxConfigFile / 1024) + " KiB)";
+    return base::format(_("larger than a config file may be (%zu KiB)"),
+                        static_cast<std::size_t>(kMaxConfigFile / 1024));
   return "";
 }
 
@@ -243,7 +255,7 @@ ConfigBytes read_config_bytes(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
   if (fd < 0) {
     out.found = errno != ENOENT;
-    out.why = errno == ELOOP ? "a symbolic link" : std::strerror(errno);
+    out.why = errno == ELOOP ? _("a symbolic link") : std::strerror(errno);
     return out;
   }
   out.found = true;
@@ -268,7 +280,8 @@ ConfigBytes read_config_bytes(const std::string& path) {
     }
     out.text.resize(got);
     if (out.why.empty() && got > kMaxConfigFile)
-      out.why = "larger than a config file may be (" + std::to_string(kMaxConfigFile / 1024) + " KiB)";
+      out.why = base::format(_("larger than a config file may be (%zu KiB)"),
+                             static_cast<std::size_t>(kMaxConfigFile / 1024));
     if (!out.why.empty()) out.text.clear();
   }
   ::close(fd);
@@ -316,7 +329,8 @@ void parse_with_config_file(CLI::App& app, int argc, const char* const* argv, st
   std::istringstream text(reader->text());
   app.parse_from_stream(text);  // also checks the requirements, now that both are in
   if (std::optional<ConfigUse> use = config_used(app))
-    err << app.get_name() << ": " << settings_line(*use, chosen.front()->get_name()) << '\n';
+    err << app.get_name() << ": " << settings_line(*use, chosen.front()->get_name(), base::Tr::locale())
+        << '\n';
 }
 
 bool settings_pending(const CLI::App& app) {
@@ -340,9 +354,10 @@ std::optional<ConfigUse> config_used(const CLI::App& app) {
   return ConfigUse{reader->name(), reader->taken()};
 }
 
-std::string settings_line(const ConfigUse& use, const std::string& command) {
-  return "settings from " + use.file + ": " +
-         (use.settings.empty() ? "none for " + command : joined(use.settings));
+std::string settings_line(const ConfigUse& use, const std::string& command, const base::Tr& tr) {
+  return use.settings.empty()
+             ? base::format(tr("settings from %s: none for %s"), use.file.c_str(), command.c_str())
+             : base::format(tr("settings from %s: %s"), use.file.c_str(), joined(use.settings).c_str());
 }
 
 }  // namespace report

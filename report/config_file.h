@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/tr.h"
+
 namespace CLI {
 class App;
 class Option;
@@ -80,6 +82,6 @@ struct ConfigUse {
 std::optional<ConfigUse> config_used(const CLI::App& app);
 
 // "settings from ./logbook-report.ini: contest, band, mode" ("...: none for judge" when it held none).
-std::string settings_line(const ConfigUse& use, const std::string& command);
+std::string settings_line(const ConfigUse& use, const std::string& command, const base::Tr& tr);
 
 }  // namespace report

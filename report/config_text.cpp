@@ -2,6 +2,9 @@
 
 #include <map>
 
+#include "base/messages.h"
+#include "base/text_format.h"
+
 namespace report {
 
 namespace {
@@ -53,7 +56,7 @@ ConfigText parse_config_text(std::string_view text) {
   int number = 0;
   auto refuse = [&](const std::string& why) {
     out.entries.clear();
-    out.error = "line " + std::to_string(number) + ": " + why;
+    out.error = base::format(_("line %d: %s"), number, why.c_str());
     return out;
   };
   while (!text.empty()) {
@@ -65,19 +68,19 @@ ConfigText parse_config_text(std::string_view text) {
     std::string_view line = trimmed(raw);
     if (line.empty() || line.front() == ';' || line.front() == '#') continue;
     if (line.front() == '[') {
-      if (line.back() != ']') return refuse("a section's name ends with ]");
+      if (line.back() != ']') return refuse(_("a section's name ends with ]"));
       std::string name(trimmed(line.substr(1, line.size() - 2)));
-      if (name.empty()) return refuse("[] names no section");
+      if (name.empty()) return refuse(_("[] names no section"));
       if (auto [at, fresh] = sections.emplace(name, number); !fresh)
-        return refuse("[" + name + "] again; it began on line " + std::to_string(at->second) +
-                      ": give each section once");
+        return refuse(base::format(_("[%s] again; it began on line %d: give each section once"), name.c_str(),
+                                   at->second));
       section = name;
       continue;
     }
     std::size_t eq = line.find('=');
-    if (eq == std::string_view::npos) return refuse("neither [SECTION] nor NAME = VALUE");
+    if (eq == std::string_view::npos) return refuse(_("neither [SECTION] nor NAME = VALUE"));
     std::string name(trimmed(line.substr(0, eq)));
-    if (name.empty()) return refuse("a value without a name");
+    if (name.empty()) return refuse(_("a value without a name"));
     // The value from the raw line, so that a blank kept with \ at its end stays.
     std::string_view after = raw.substr(raw.find('=') + 1);
     out.entries.push_back({section, name, quoted_value(after), number});

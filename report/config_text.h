@@ -7,8 +7,8 @@
 // value otherwise taken whole (quotes, ; and # kept, as the command line keeps them).
 //
 // The quoting rule: a backslash before a blank (or a tab) stands for that blank, which is then kept,
-// also at either end of a value; every other backslash is taken as it stands. So "key = \ 73" gives the
-// key " 73", and in a keys file "RK3A\ club.log 73" names the file "RK3A club.log".
+// also at either end of a value; every other backslash is taken as it stands. So "key = \ wErTyUi" gives
+// the key " wErTyUi", and in a keys file "RK3A\ club.log 73" names the file "RK3A club.log".
 #pragma once
 #include <cstddef>
 #include <string>

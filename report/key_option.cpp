@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <ostream>
 
+#include "base/messages.h"
 #include "logfile/key.h"
 #include "report/command.h"
 
@@ -21,7 +22,7 @@ std::optional<logfile::Key> take_key(const KeyOption& key, std::ostream& err) {
   bool given = key.option != nullptr && key.option->count() > 0;
   logfile::KeyChoice choice =
       logfile::choose_key(std::getenv(logfile::kKeyVariable), given ? key.value.c_str() : nullptr,
-                          "logbook-report", "given with --key");
+                          "logbook-report", _("given with --key"));
   if (!choice.error.empty()) {
     err << choice.error << (choice.error.back() == '\n' ? "" : "\n");
     return std::nullopt;

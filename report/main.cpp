@@ -12,6 +12,8 @@
 #include <optional>
 #include <vector>
 
+#include "base/messages.h"
+#include "base/text_format.h"
 #include "report/cmd_check.h"
 #include "report/cmd_export.h"
 #include "report/cmd_help.h"
@@ -48,11 +50,23 @@ int main(int argc, char** argv) {
   try {
     if (std::optional<int> done = parse_command_line(app, argc, argv, std::cout, std::cerr)) return *done;
     int status = kExitTrouble;
+    bool summary = false;
     for (const Command& c : commands)
-      if (c.app->parsed()) status = c.run(std::cout, std::cerr);
+      if (c.app->parsed()) {
+        status = c.run(std::cout, std::cerr);
+        summary = c.output_is_summary;
+      }
     std::cout.flush();
     if (!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout)) {
-      std::cerr << "logbook-report: standard output: " << std::strerror(errno ? errno : EIO) << '\n';
+      const char* why = std::strerror(errno ? errno : EIO);
+      if (summary) {
+        std::cerr << "logbook-report: "
+                  << base::format(_("warning: standard output: %s; the summary is lost, the work is done"),
+                                  why)
+                  << "\n";
+        return status;
+      }
+      std::cerr << "logbook-report: " << _("standard output") << ": " << why << '\n';
       return kExitTrouble;
     }
     return status;

@@ -2,6 +2,7 @@
 // failure leaves no partial file and an old file as it was (base::replace_file).
 #pragma once
 #include <ctime>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,11 +10,17 @@ namespace report {
 
 // Writes bytes to path: a new temporary file in path's directory, flushed to disk, renamed over path,
 // with the old file's mode (and owner where the process may); a symlink's target is replaced, a device or
-// FIFO written to, a file whose directory takes no new file rewritten in place (base::replace_file).
+// FIFO written to, a file whose directory takes no new file rewritten in place (base::replace_file). A
+// path that names one of the process's descriptors (descriptor_named) is written through that descriptor,
+// as "-o -" writes standard output: `>> all.csv` appends, a pipe takes the bytes, no link is followed.
 // Returns "" when done, else the reason ("Permission denied", ...); the temporary file is then removed.
 // With flush false neither the file nor the rename is flushed: the caller flushes once for many files
 // (flush_file_system).
 std::string write_file_replacing(const std::string& path, std::string_view bytes, bool flush = true);
+
+// The descriptor that path names: 1 for /dev/stdout, 2 for /dev/stderr, N for /dev/fd/N and
+// /proc/self/fd/N; nullopt for any other path.
+std::optional<int> descriptor_named(const std::string& path);
 
 // The temporaries write_file_replacing makes are this prefix and six letters or digits.
 inline constexpr const char* kTemporaryPrefix = ".logbook-report-";

@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/messages.h"
 #include "base/shown_name.h"
+#include "base/text_format.h"
 #include "logfile/report_form.h"
 
 namespace report {
@@ -94,23 +96,35 @@ ReportFile decode_report(const std::string& path, std::string_view bytes, const 
   r.path = path;
   r.decoded = logfile::decode(bytes, key);
   const logfile::Decoded& d = r.decoded;
-  static constexpr const char* kEntryNames[] = {"the call sign", "the claimed points", "the position number"};
+  static constexpr const char* kCutBefore[] = {
+      N_("ends inside the entry strings (before the call sign)"),
+      N_("ends inside the entry strings (before the claimed points)"),
+      N_("ends inside the entry strings (before the position number)")};
+  using base::Phrase;
+  using base::Tr;
   if (!logfile::holds_a_report(bytes, d)) {
     r.fault = ReadFault::not_a_report;
     r.reason = bytes.empty()
-                   ? "not a report file (empty)"
-                   : "not a report file (no member records and entry strings where logbook writes them)";
+                   ? Phrase([](const Tr& tr) -> std::string { return tr("not a report file (empty)"); })
+                   : Phrase([](const Tr& tr) -> std::string {
+                       return tr(
+                           "not a report file (no member records and entry strings where logbook "
+                           "writes them)");
+                     });
   } else if (d.record_bytes < logfile::kRecordsSize) {
     r.fault = ReadFault::cut_in_records;
-    r.reason = "ends inside the member records (" + std::to_string(d.record_bytes) + " of " +
-               std::to_string(logfile::kRecordsSize) + " bytes)";
+    r.reason = Phrase([bytes = d.record_bytes](const Tr& tr) {
+      return base::format(tr("ends inside the member records (%zu of %zu bytes)"),
+                          static_cast<std::size_t>(bytes), static_cast<std::size_t>(logfile::kRecordsSize));
+    });
   } else if (d.entries < 3) {
     r.fault = ReadFault::cut_in_entries;
-    r.reason = std::string("ends inside the entry strings (before ") +
-               kEntryNames[d.entries < 0 ? 0 : d.entries] + ")";
+    r.reason = Phrase([msgid = kCutBefore[d.entries < 0 ? 0 : d.entries]](const Tr& tr) -> std::string {
+      return tr(msgid);
+    });
   } else if (d.fault == logfile::Fault::other_key) {
     r.fault = ReadFault::other_key;
-    r.reason = "written with another key";
+    r.reason = Phrase([](const Tr& tr) -> std::string { return tr("written with another key"); });
   }
   return r;
 }
@@ -123,9 +137,14 @@ ReportFile read_report(const std::string& path, const logfile::Key& key) {
   ReportFile r;
   r.path = path;
   r.fault = b.error == ENOENT ? ReadFault::missing : ReadFault::unreadable;
-  r.reason = b.too_large ? "larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB, so no report file"
-             : b.not_regular ? "not a regular file"
-                             : std::strerror(b.error);
+  r.reason = base::Phrase([error = b.error, too_large = b.too_large,
+                           not_regular = b.not_regular](const base::Tr& tr) -> std::string {
+    if (too_large)
+      return base::format(tr("larger than %zu MiB, so no report file"),
+                          static_cast<std::size_t>(kMaxFileBytes >> 20));
+    if (not_regular) return tr("not a regular file");
+    return tr.system_error(error);
+  });
   return r;
 }
 
@@ -139,16 +158,17 @@ FileBytes read_bytes(const std::string& path) {
     return out;
   }
   out.missing = b.error == ENOENT;
-  out.reason = b.too_large     ? "larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB"
-               : b.not_regular ? "not a regular file"
+  out.reason = b.too_large
+                   ? base::format(_("larger than %zu MiB"), static_cast<std::size_t>(kMaxFileBytes >> 20))
+               : b.not_regular ? _("not a regular file")
                                : std::strerror(b.error);
   return out;
 }
 
 std::string fault_line(const ReportFile& file) {
   return "logbook-report: " +
-         (file.path == kStandardInput ? std::string("standard input") : base::shown_name(file.path)) + ": " +
-         file.reason;
+         (file.path == kStandardInput ? std::string(_("standard input")) : base::shown_name(file.path)) +
+         ": " + file.reason.in(base::Tr::locale());
 }
 
 }  // namespace report

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/phrase.h"
 #include "logfile/codec.h"
 #include "report/exit_status.h"
 
@@ -25,7 +26,7 @@ struct ReportFile {
   std::string path;
   logfile::Decoded decoded;  // meaningful when fault is none
   ReadFault fault = ReadFault::none;
-  std::string reason;  // "No such file or directory", "written with another key", ...; empty when none
+  base::Phrase reason;  // "No such file or directory", "written with another key", ...; empty when none
 };
 
 // The path that stands for standard input.
@@ -48,7 +49,7 @@ FileBytes read_bytes(const std::string& path);
 ReportFile decode_report(const std::string& path, std::string_view bytes, const logfile::Key& key);
 
 // The one line for standard error that names a file which cannot be decoded and why:
-// "logbook-report: PATH: REASON" ("standard input" for "-").
+// "logbook-report: PATH: REASON" ("standard input" for "-"), in the locale's language.
 std::string fault_line(const ReportFile& file);
 
 // Reads every one of paths in turn and hands each report that decodes to use; each one that does not gets

@@ -5,7 +5,9 @@
 #include <string_view>
 
 #include "base/counted.h"
+#include "base/messages.h"
 #include "base/shown_name.h"
+#include "base/text_format.h"
 #include "report/check.h"
 #include "report/cp866_text.h"
 
@@ -62,7 +64,7 @@ void append_wrapped(std::string& out, std::string_view prefix, std::string_view 
 
 void append_field(std::string& out, std::string_view label, std::string_view cp866_value) {
   std::string prefix = "  " + std::string(label);
-  prefix.resize(kLabelColumns, ' ');
+  prefix.append(kLabelColumns - std::min(columns(prefix), kLabelColumns), ' ');  // columns, not bytes
   append_wrapped(out, prefix, cp866_to_utf8(cp866_value), kLabelColumns);
 }
 
@@ -78,24 +80,27 @@ std::string show_text(const ReportFile& file) {
   const logfile::Report& report = file.decoded.report;
   std::string out;
   append_heading(out, base::shown_name(file.path));
-  out += "\nEntry\n";
-  append_field(out, "Call sign", entry_field(report.call, logfile::kCallValue));
-  append_field(out, "Position number", entry_field(report.position, logfile::kPositionValue));
-  append_field(out, "Claimed points", entry_field(report.rezult, logfile::kRezultValue));
+  out += std::string("\n") + _("Entry") + "\n";
+  append_field(out, _("Call sign"), entry_field(report.call, logfile::kCallValue));
+  append_field(out, _("Position number"), entry_field(report.position, logfile::kPositionValue));
+  append_field(out, _("Claimed points"), entry_field(report.rezult, logfile::kRezultValue));
   for (std::size_t k = 0; k < report.members.size(); ++k) {
     const logfile::Member& m = report.members[k];
-    out += "\nMember " + std::to_string(k + 1) + "\n";
-    append_field(out, "Full name", record_field(m.full_name));
-    append_field(out, "Date of birth", record_field(m.birth_date));
-    append_field(out, "QTH", record_field(m.qth));
-    append_field(out, "Sports rank", record_field(m.rank));
-    append_field(out, "Call sign", record_field(m.callsign));
+    out += "\n" + base::format(_("Member %zu"), k + 1) + "\n";
+    append_field(out, _("Full name"), record_field(m.full_name));
+    append_field(out, _("Date of birth"), record_field(m.birth_date));
+    append_field(out, _("QTH"), record_field(m.qth));
+    append_field(out, _("Sports rank"), record_field(m.rank));
+    append_field(out, _("Call sign"), record_field(m.callsign));
   }
-  out += "\nLog: " + base::counted(report.lines.size(), "line", "lines") + ", " +
-         base::counted(count_contacts(report), "contact", "contacts");
+  out += "\n" + base::format(_("Log: %s, %s"), base::counted(report.lines.size(), "line", "lines").c_str(),
+                             base::counted(count_contacts(report), "contact", "contacts").c_str());
   if (report.lines.size() > logfile::kMaxLines)
-    out += " (more than the " + std::to_string(logfile::kMaxLines) + " logbook loads)";
-  out += "\n  Line  NN   Time  Call  Received  Sent\n";
+    out +=
+        base::format(_(" (more than the %zu logbook loads)"), static_cast<std::size_t>(logfile::kMaxLines));
+  // TRANSLATORS: the heading of the log's table: each word above its column (Line: 6 columns wide, NN from
+  // column 9, Time from 14, Call from 20, Received from 26, Sent from 36).
+  out += std::string("\n") + _("  Line  NN   Time  Call  Received  Sent") + "\n";
   for (std::size_t i = 0; i < report.lines.size(); ++i) {
     const logfile::Line& line = report.lines[i];
     char number[24];
@@ -105,7 +110,7 @@ std::string show_text(const ReportFile& file) {
       out += f == 4 ? "    " : "  ";
       out += cp866_to_utf8(logfile::field_text(line, f));
     }
-    if (!logfile::is_contact(line)) out += "  not a contact";
+    if (!logfile::is_contact(line)) out += _("  not a contact");
     out += '\n';
   }
   return out;

@@ -2,7 +2,9 @@
 
 #include "base/ascii.h"
 #include "base/counted.h"
+#include "base/messages.h"
 #include "base/shown_name.h"
+#include "base/text_format.h"
 #include "logfile/line_fields.h"
 #include "report/export/translit.h"
 
@@ -45,22 +47,24 @@ ExportLog export_log(const logfile::Report& report, std::chrono::year_month_day 
   for (std::size_t i = 0; i < report.lines.size(); ++i) {
     const logfile::Line& line = report.lines[i];
     if (!logfile::is_contact(line)) continue;
-    std::string where = "line " + std::to_string(i + 1) + ": ";
+    std::string where = base::format(_("line %zu: "), i + 1);
     std::string_view time = logfile::field_text(line, 1);
     std::optional<int> minutes = logfile::minutes_of_day(time);
     if (!minutes) {
-      log.error = where + "Time \"" + transliterate(time) + "\" is not a valid HHMM";
+      log.error = where + base::format(_("Time \"%s\" is not a valid HHMM"), transliterate(time).c_str());
       break;
     }
     std::string_view call = logfile::trim_right(logfile::field_text(line, 2));
     if (call.empty()) {
-      log.error = where + "Call is blank";
+      log.error = where + _("Call is blank");
       break;
     }
     QsoTime utc = to_utc(date, *minutes, offset_minutes);
     if (int year = static_cast<int>(utc.date.year()); year < 1000 || year > 9999) {
-      log.error = where + "its UTC date falls in the year " + std::to_string(year) +
-                  ", which Cabrillo and ADIF write with four digits only";
+      log.error =
+          where + base::format(_("its UTC date falls in the year %d, which Cabrillo and ADIF write with "
+                                 "four digits only"),
+                               year);
       break;
     }
     log.qsos.push_back({i + 1, utc, ascii_call(call), plain_column(logfile::field_text(line, 3)),
@@ -86,8 +90,10 @@ std::string left_out_line(const std::string& path, const LeftOut& left_out) {
   if (left_out.keyword_lines > 0)
     kinds +=
         (kinds.empty() ? "" : ", ") + base::counted(left_out.keyword_lines, "keyword line", "keyword lines");
-  return "logbook-report: " + base::shown_name(path) + ": " + base::counted(n, "line", "lines") +
-         " left out, no contact (" + kinds + ")";
+  return "logbook-report: " + base::shown_name(path) + ": " +
+         base::format(base::Tr::locale().plural("%zu line left out, no contact (%s)",
+                                                "%zu lines left out, no contact (%s)", n),
+                      n, kinds.c_str());
 }
 
 }  // namespace report

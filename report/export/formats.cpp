@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "base/messages.h"
+#include "base/text_format.h"
 #include "logfile/line_check.h"
 #include "report/export/adif.h"
 #include "report/export/cabrillo.h"
@@ -125,10 +127,10 @@ const Format* find_format(std::string_view name) {
   return nullptr;
 }
 
-std::string format_names(const std::vector<const Format*>& list) {
+std::string format_names(const std::vector<const Format*>& list, const base::Tr& tr) {
   std::string out;
   for (std::size_t i = 0; i < list.size(); ++i) {
-    if (i > 0) out += i + 1 == list.size() ? " or " : ", ";
+    if (i > 0) out += i + 1 == list.size() ? tr(" or ") : ", ";
     out += list[i]->name;
   }
   return out;
@@ -161,7 +163,7 @@ OutputName output_name(std::string_view pattern, const Format& format) {
     } else if (word == "{ext}") {
       out.path += format.extensions.front();
     } else {
-      return {{}, "\"" + std::string(word) + "\" is neither {format} nor {ext}"};
+      return {{}, base::format(_("\"%s\" is neither {format} nor {ext}"), std::string(word).c_str())};
     }
     i += word.size();
   }

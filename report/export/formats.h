@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/tr.h"
 #include "report/export/options.h"
 #include "report/import/imported_report.h"
 #include "report/report_file.h"
@@ -72,7 +73,7 @@ std::vector<const Format*> import_formats();
 const Format* find_format(std::string_view name);
 
 // "cabrillo, adif or csv": the names of formats for a message.
-std::string format_names(const std::vector<const Format*>& list);
+std::string format_names(const std::vector<const Format*>& list, const base::Tr& tr = base::Tr::english());
 
 // The format whose extension the file name ends in (".CBR" as ".cbr"); null for none.
 const Format* format_of_file_name(std::string_view path);

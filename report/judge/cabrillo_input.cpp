@@ -1,5 +1,6 @@
 #include "report/judge/cabrillo_input.h"
 
+#include "base/text_format.h"
 #include "report/import/cabrillo_reader.h"
 #include "report/import/import_log.h"
 #include "report/judge/inputs.h"
@@ -7,7 +8,7 @@
 
 namespace report::judge {
 
-Team read_team(const std::string& path, const logfile::Key& key, std::string* note) {
+Team read_team(const std::string& path, const logfile::Key& key, base::Phrase* note) {
   FileBytes input = read_bytes(path);
   if (!input.reason.empty()) return team_of(read_report(path, key), note);  // its fault, in its words
   if (!import::looks_like_cabrillo(input.bytes)) return team_of(decode_report(path, input.bytes, key), note);
@@ -18,7 +19,9 @@ Team read_team(const std::string& path, const logfile::Key& key, std::string* no
   file.path = path;
   if (!imported.error.empty()) {
     file.fault = ReadFault::not_a_report;
-    file.reason = "a Cabrillo log that cannot be read: " + imported.error;
+    file.reason = base::Phrase([error = imported.error](const base::Tr& tr) {
+      return base::format(tr("a Cabrillo log that cannot be read: %s"), error.c_str());
+    });
   } else {
     file.decoded.report = std::move(imported.report);
     file.decoded.record_bytes = logfile::kRecordsSize;
@@ -36,8 +39,12 @@ Team read_team(const std::string& path, const logfile::Key& key, std::string* no
     bool contact = false;
     for (const std::string& r : t.line_reasons) contact |= r == n.text;
     if (contact || note == nullptr) continue;
-    *note +=
-        (note->empty() ? "" : "; ") + ("line " + std::to_string(n.line) + " of the Cabrillo log: " + n.text);
+    *note = base::Phrase([before = *note, line = n.line, text = n.text](const base::Tr& tr) {
+      std::string out = before.in(tr);
+      return out + (out.empty() ? "" : "; ") +
+             base::format(tr("line %zu of the Cabrillo log: %s"), static_cast<std::size_t>(line),
+                          text.c_str());
+    });
   }
   return t;
 }

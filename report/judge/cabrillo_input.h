@@ -11,6 +11,6 @@ namespace report::judge {
 
 // The team of the file at path, as team_of gives it (note as there); an imported Cabrillo log's entry
 // values that do not fit are added to the note.
-Team read_team(const std::string& path, const logfile::Key& key, std::string* note);
+Team read_team(const std::string& path, const logfile::Key& key, base::Phrase* note);
 
 }  // namespace report::judge

@@ -32,10 +32,10 @@ std::string results_csv(const std::vector<Team>& teams, const Results& results, 
     if (t.checked()) continue;
     RankingRow cells;
     cells[kCall] = cp866_to_utf8(t.call);
-    row(out, cells, base::shown_name(t.file), t.reason);
+    row(out, cells, base::shown_name(t.file), t.reason.english());
   }
   for (const NotJudged& n : pub.not_judged)
-    row(out, RankingRow{}, base::shown_name(n.file), "not judged: " + n.reason);
+    row(out, RankingRow{}, base::shown_name(n.file), "not judged: " + n.reason.english());
   return out;
 }
 

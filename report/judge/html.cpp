@@ -68,8 +68,8 @@ std::string results_html(const std::vector<Team>& teams, const Results& results,
       xml_escape(pub.heading()) + "</title>\n<style>" + std::string(kStyle) +
       "</style>\n</head>\n<body>\n<h1>" + xml_escape(pub.heading()) + "</h1>\n";
   if (!pub.date.empty()) s += "<p class=\"date\">" + xml_escape(pub.date) + "</p>\n";
-  s += "<p class=\"summary\">" + xml_escape(summary_line(teams, results)) + "</p>\n<p class=\"rules\">" +
-       xml_escape(rules_line(options)) + "</p>\n";
+  s += "<p class=\"summary\">" + xml_escape(summary_line(teams, results, base::Tr::english())) +
+       "</p>\n<p class=\"rules\">" + xml_escape(rules_line(options)) + "</p>\n";
 
   s += "<h2>Ranking</h2>\n<table class=\"ranking\">\n<thead><tr>";
   for (const ColumnInfo& c : kColumnInfo) s += cell("th", std::string(c.title), c.number);
@@ -99,7 +99,7 @@ std::string results_html(const std::vector<Team>& teams, const Results& results,
           "<tbody>\n";
     any = true;
     s += "<tr class=\"not-checked\">" + cell("td", cp866_to_utf8(t.call), false, "call") +
-         cell("td", base::shown_name(t.file), false) + cell("td", t.reason, false) + "</tr>\n";
+         cell("td", base::shown_name(t.file), false) + cell("td", t.reason.english(), false) + "</tr>\n";
   }
   if (any) s += "</tbody>\n</table>\n";
   if (!pub.not_judged.empty()) {
@@ -107,7 +107,8 @@ std::string results_html(const std::vector<Team>& teams, const Results& results,
          "class=\"not-judged\">\n<thead><tr><th>File</th><th>Reason</th></tr></thead>\n"
          "<tbody>\n";
     for (const NotJudged& n : pub.not_judged)
-      s += "<tr>" + cell("td", base::shown_name(n.file), false) + cell("td", n.reason, false) + "</tr>\n";
+      s += "<tr>" + cell("td", base::shown_name(n.file), false) + cell("td", n.reason.english(), false) +
+           "</tr>\n";
     s += "</tbody>\n</table>\n";
   }
   any = false;

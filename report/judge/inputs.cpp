@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -10,7 +11,9 @@
 #include <system_error>
 
 #include "base/ascii.h"
+#include "base/messages.h"
 #include "base/shown_name.h"
+#include "base/text_format.h"
 #include "report/cp866_text.h"
 #include "report/judge/cabrillo_input.h"
 
@@ -41,6 +44,24 @@ std::string call_from_name(const std::string& path) {
   return upper(std::string(logfile::trim_right(std::string_view(stem).substr(0, 4))));
 }
 
+// Why a *.log entry of a directory is no report file to read: "" for a regular file (also through a
+// symbolic link), else what it is.
+std::string not_a_report(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    struct stat link {};
+    if (errno == ENOENT && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+      return _("a symbolic link to nothing");
+    return std::strerror(errno);
+  }
+  if (S_ISREG(st.st_mode)) return "";
+  if (S_ISDIR(st.st_mode)) return _("a directory");
+  if (S_ISFIFO(st.st_mode)) return _("a FIFO");
+  if (S_ISSOCK(st.st_mode)) return _("a socket");
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return _("a device");
+  return _("not a regular file");
+}
+
 }  // namespace
 
 ReportPaths report_paths(const std::vector<std::string>& args) {
@@ -62,17 +83,22 @@ ReportPaths report_paths(const std::vector<std::string>& args) {
     std::vector<std::string> names;
     fs::directory_iterator it(arg, ec), end;
     for (; !ec && it != end; it.increment(ec)) {
-      std::error_code type_ec;
-      if (log_name(it->path().filename().string()) && it->is_regular_file(type_ec))
+      if (!log_name(it->path().filename().string())) continue;
+      if (std::string why = not_a_report(it->path().string()); why.empty()) {
         names.push_back(it->path().string());
+      } else {
+        out.skipped.push_back(it->path().string());
+        out.problems.push_back("logbook-report: " + base::shown_name(it->path().string()) + ": " + why +
+                               _("; skipped"));
+      }
     }
     if (ec) {
       out.problems.push_back("logbook-report: " + base::shown_name(arg) + ": " + ec.message());
       continue;
     }
     if (names.empty())
-      out.problems.push_back("logbook-report: " + base::shown_name(arg) +
-                             ": no .log or .cbr file in this directory");
+      out.problems.push_back("logbook-report: " + base::shown_name(arg) + ": " +
+                             _("no .log or .cbr file in this directory"));
     std::sort(names.begin(), names.end());
     for (const std::string& n : names) add(n);
   }
@@ -95,7 +121,7 @@ bool is_call_sign(std::string_view s) {
 
 }  // namespace
 
-Team team_of(const ReportFile& file, std::string* note) {
+Team team_of(const ReportFile& file, base::Phrase* note) {
   Team t;
   t.file = file.path;
   // The call sign string is the first entry string: a file cut further on still holds it.
@@ -112,9 +138,13 @@ Team team_of(const ReportFile& file, std::string* note) {
     t.call = upper(stem);
     t.report = file.decoded.report;
     if (note)
-      *note = "the entry holds no call sign: judged as " + t.call + ", the call sign of its file name";
+      *note = base::Phrase([call = t.call](const base::Tr& tr) {
+        return base::format(tr("the entry holds no call sign: judged as %s, the call sign of its file name"),
+                            call.c_str());
+      });
   } else {
-    t.reason = "the entry holds no call sign";
+    t.reason =
+        base::Phrase([](const base::Tr& tr) -> std::string { return tr("the entry holds no call sign"); });
   }
   if (t.call.empty()) t.call = call_from_name(file.path);
   return t;
@@ -137,7 +167,7 @@ ReadTeams read_teams(const std::vector<std::string>& files, const logfile::Key& 
   out.notes.reserve(files.size());
   for (const std::string& path : files) {
     auto own = keys.empty() ? keys.end() : keys.find(key_name(path));
-    std::string note;
+    base::Phrase note;
     // A pipe or a device is refused there, unread.
     out.teams.push_back(read_team(path, own == keys.end() ? key : own->second, &note));
     out.notes.push_back(std::move(note));
@@ -156,10 +186,11 @@ std::vector<std::string> same_team_reports(const std::vector<Team>& teams) {
     std::string files;
     for (std::size_t i = 0; i < which.size(); ++i)
       files += (i == 0                  ? ""
-                : i + 1 == which.size() ? " and "
+                : i + 1 == which.size() ? _(" and ")
                                         : ", ") +
                base::shown_name(teams[which[i]].file);
-    lines.push_back("logbook-report: " + files + " are reports of the same team, " + cp866_to_utf8(call));
+    lines.push_back("logbook-report: " + base::format(_("%s are reports of the same team, %s"), files.c_str(),
+                                                      cp866_to_utf8(call).c_str()));
   }
   return lines;
 }
@@ -172,9 +203,13 @@ std::vector<NotJudged> keep_newest(ReadTeams& read) {
   std::vector<NotJudged> out;
   for (const auto& [call, which] : by_call) {
     if (which.size() < 2) continue;
+    // A report that cannot be read never replaces one that can: the newest readable one is judged.
+    bool any_checked = false;
+    for (std::size_t t : which) any_checked |= read.teams[t].checked();
     std::size_t newest = which.front();
     timespec newest_time{};
     for (std::size_t t : which) {
+      if (any_checked && !read.teams[t].checked()) continue;
       struct stat st {};
       timespec m = ::stat(read.teams[t].file.c_str(), &st) == 0 ? st.st_mtim : timespec{};
       if (m.tv_sec > newest_time.tv_sec ||
@@ -186,7 +221,16 @@ std::vector<NotJudged> keep_newest(ReadTeams& read) {
     for (std::size_t t : which) {
       if (t == newest) continue;
       replaced[t] = true;
-      out.push_back({read.teams[t].file, "replaced by " + base::shown_name(read.teams[newest].file)});
+      const std::string kept = base::shown_name(read.teams[newest].file);
+      out.push_back(
+          {read.teams[t].file, read.teams[t].checked()
+                                   ? base::Phrase([kept](const base::Tr& tr) {
+                                       return base::format(tr("replaced by %s"), kept.c_str());
+                                     })
+                                   : base::Phrase([kept, why = read.teams[t].reason](const base::Tr& tr) {
+                                       return base::format(tr("cannot be read (%s), so %s is judged"),
+                                                           why.in(tr).c_str(), kept.c_str());
+                                     })});
     }
   }
   ReadTeams kept;

@@ -17,7 +17,9 @@ namespace report::judge {
 
 struct ReportPaths {
   std::vector<std::string> files;     // in the order given, a directory's files by name; each file once
-  std::vector<std::string> problems;  // a line for standard error per argument that gave no file
+  std::vector<std::string> problems;  // a line for standard error per argument that gave no file, and per
+                                      // *.log of a directory that is no file (a FIFO, a dangling link, ...)
+  std::vector<std::string> skipped;   // those *.log entries
 };
 
 ReportPaths report_paths(const std::vector<std::string>& args);
@@ -27,11 +29,11 @@ ReportPaths report_paths(const std::vector<std::string>& args);
 // characters of its file name. A readable report whose entry holds no call sign is judged under its file
 // name when that is a call sign (three or four letters and digits, both among them), with a note in *note;
 // otherwise it is not checked.
-Team team_of(const ReportFile& file, std::string* note = nullptr);
+Team team_of(const ReportFile& file, base::Phrase* note = nullptr);
 
 struct ReadTeams {
   std::vector<Team> teams;
-  std::vector<std::string> notes;  // parallel to teams: "" or the note team_of gave
+  std::vector<base::Phrase> notes;  // parallel to teams: empty or the note team_of gave
 };
 
 // Reads every file, each with its own key in `keys` (by file name without the directory), else with `key`;
@@ -52,7 +54,8 @@ std::string key_name(const std::string& path);
 std::vector<std::string> same_team_reports(const std::vector<Team>& teams);
 
 // Keeps, of the reports of one call sign, the one last modified (equal times: the one given last) and takes
-// the others out of `read`, each listed as "replaced by FILE".
+// the others out of `read`, each listed as "replaced by FILE". A report that cannot be read never replaces
+// one that can: where any of them reads, the newest of those that read is kept.
 std::vector<NotJudged> keep_newest(ReadTeams& read);
 
 }  // namespace report::judge

@@ -47,7 +47,7 @@ bool may_be_invalid(const logfile::Line& line) {
 std::string invalid_line_message(const logfile::Line& line) {
   if (!may_be_invalid(line)) return {};
   std::string out;
-  for (const logfile::LineFinding& f : logfile::check_line(0, line, nullptr)) {
+  for (const logfile::LineFinding& f : logfile::check_line(0, line, nullptr, base::Tr::english())) {
     if (!makes_invalid(f.fault)) continue;
     if (!out.empty()) out += "; ";
     out += f.message;

@@ -7,8 +7,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/messages.h"
 #include "base/shown_name.h"
+#include "base/text_format.h"
 #include "logfile/key.h"
+#include "report/config_text.h"
 
 namespace report::judge {
 
@@ -35,29 +38,37 @@ KeysFile parse_keys(std::string_view text, const std::string& path) {
   int number = 0;
   while (!text.empty()) {
     std::size_t end = text.find('\n');
-    std::string_view line = trimmed(text.substr(0, end));
+    std::string_view line = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     ++number;
-    if (line.empty() || line.front() == '#') continue;
-    const std::string where = shown + " line " + std::to_string(number);
-    std::size_t gap = 0;
-    while (gap < line.size() && !blank(line[gap])) ++gap;
-    std::string name(line.substr(0, gap));
-    std::string key(trimmed(line.substr(gap)));
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    while (!line.empty() && blank(line.front())) line.remove_prefix(1);
+    if (trimmed(line).empty() || line.front() == '#') continue;
+    const std::string where = base::format(_("%s line %zu"), shown.c_str(), static_cast<std::size_t>(number));
+    // The name up to its first blank and the key after it, each by the config file's quoting rule: a
+    // backslash before a blank keeps that blank ("RK3A\ club.log", a key "\ wErTyUi").
+    const std::size_t gap = word_end(line);
+    std::string name = quoted_value(line.substr(0, gap));
+    std::string key = quoted_value(line.substr(gap));
     if (key.empty()) {
-      out.error = where + ": a file name without a key (\"FILE-NAME KEY\")";
+      out.error = where + _(": a file name without a key (\"FILE-NAME KEY\")");
       return out;
     }
     if (auto [at, fresh] = first_line.emplace(name, number); !fresh) {
-      out.error = where + ": " + base::shown_name(name) + " is given a key already on line " +
-                  std::to_string(at->second);
+      out.error = where + ": " +
+                  base::format(_("%s is given a key already on line %zu"), base::shown_name(name).c_str(),
+                               static_cast<std::size_t>(at->second));
       return out;
     }
-    const std::string source = "given for " + base::shown_name(name) + " in " + where;
-    logfile::KeyChoice choice = logfile::choose_key(nullptr, key.c_str(), "logbook-report", source.c_str());
+    const std::string source =
+        base::format(_("given for %s in %s"), base::shown_name(name).c_str(), where.c_str());
+    // The refusal without the program's name: whoever prints it gives that once.
+    logfile::KeyChoice choice = logfile::choose_key(nullptr, key.c_str(), "", source.c_str());
     if (!choice.error.empty()) {
-      out.error = choice.error;
-      while (!out.error.empty() && out.error.back() == '\n') out.error.pop_back();
+      std::string_view why = choice.error;
+      if (why.substr(0, 2) == ": ") why.remove_prefix(2);
+      while (!why.empty() && why.back() == '\n') why.remove_suffix(1);
+      out.error = std::string(why);
       return out;
     }
     out.keys.emplace(name, choice.key);
@@ -78,9 +89,11 @@ KeysFile read_keys_file(const std::string& path) {
   if (::fstat(fd, &st) != 0) {
     out.error = shown + ": " + std::strerror(errno);
   } else if (!S_ISREG(st.st_mode)) {
-    out.error = shown + ": not a regular file";
+    out.error = shown + ": " + _("not a regular file");
   } else if (static_cast<std::size_t>(st.st_size) > kMaxKeysFile) {
-    out.error = shown + ": larger than a keys file can be (" + std::to_string(st.st_size) + " bytes)";
+    out.error =
+        shown + ": " +
+        base::format(_("larger than a keys file can be (%lld bytes)"), static_cast<long long>(st.st_size));
   } else {
     text.resize(static_cast<std::size_t>(st.st_size));
     std::size_t got = 0;

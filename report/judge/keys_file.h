@@ -1,6 +1,9 @@
 // The --keys file: a team's own scramble key per report file, as lines "FILE-NAME KEY" (the report's file
-// name without its directory, a blank, then the key up to the line's end); empty lines and lines beginning
-// with # are passed over. A key is taken by the rules of --key and never shown, not even in a message.
+// name without its directory, blanks, then the key up to the line's end, the blanks around it dropped);
+// empty lines and lines whose first character other than blanks is # are passed over. The config file's
+// quoting rule holds (report/config_text.h): a backslash before a blank keeps that blank, in a name
+// ("RK3A\ club.log") or at either end of a key. A key is taken by the rules of --key and never shown, not
+// even in a message. A message names the file and the line, without the program's name.
 #pragma once
 #include <map>
 #include <string>

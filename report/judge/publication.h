@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "base/phrase.h"
+
 namespace report::judge {
 
 struct NotJudged {
-  std::string file;    // the path as given
-  std::string reason;  // "replaced by reports/RA1A.log"
+  std::string file;     // the path as given
+  base::Phrase reason;  // "replaced by reports/RA1A.log"
 };
 
 struct Publication {
@@ -17,15 +19,14 @@ struct Publication {
   std::string date;   // UTF-8 as given; empty: none printed
   std::vector<NotJudged> not_judged;
   std::string settings;  // "settings from ./logbook-report.ini: title, out" when the run read a config file
-  std::vector<std::string> notes;  // parallel to the teams judged (or empty): a note on the team, or ""
-  bool bom = false;                // results.csv begins with UTF-8's byte-order mark, for spreadsheets
+  std::vector<base::Phrase> notes;  // parallel to the teams judged (or empty): a note on the team, or ""
+  bool bom = false;                 // results.csv begins with UTF-8's byte-order mark, for spreadsheets
 
   const std::string& heading() const { return title.empty() ? kDefaultTitle : title; }
-  const std::string& note(std::size_t team) const { return team < notes.size() ? notes[team] : kNone; }
+  std::string note(std::size_t team) const { return team < notes.size() ? notes[team].english() : ""; }
 
  private:
   static inline const std::string kDefaultTitle = "Contest results";
-  static inline const std::string kNone;
 };
 
 }  // namespace report::judge

@@ -50,8 +50,10 @@ std::string_view verdict_name(Verdict v) {
 std::string clock_note(const TeamResult& result) {
   if (!result.clock_offset) return {};
   int off = *result.clock_offset;
-  std::string from =
-      " (from " + base::counted(static_cast<std::size_t>(result.clock_pairs), "contact", "contacts") + ")";
+  std::string from = " (from " +
+                     base::counted(static_cast<std::size_t>(result.clock_pairs), "contact", "contacts",
+                                   base::Tr::english()) +
+                     ")";
   if (off == 0) return "clock right" + from;
   return "clock " + std::to_string(off < 0 ? -off : off) + " min " + (off > 0 ? "slow" : "fast") + from;
 }
@@ -76,22 +78,23 @@ std::string verdict_reason(const std::vector<Team>& teams, int team, const LineV
       if (v.other.team == team)
         out += ": the team's own call sign";
       else if (v.other.line >= 0)
-        out += ": " + call_of(teams[v.other.team]) + " logged " + call_of(teams[team]) + " " +
-               base::counted(static_cast<std::size_t>(v.minutes_off), "minute", "minutes") + " off, at " +
-               field(line_of(teams, v.other), 1);
+        out +=
+            ": " + call_of(teams[v.other.team]) + " logged " + call_of(teams[team]) + " " +
+            base::counted(static_cast<std::size_t>(v.minutes_off), "minute", "minutes", base::Tr::english()) +
+            " off, at " + field(line_of(teams, v.other), 1);
       else
         out += ": no contact with " + call_of(teams[team]) + " in the log of " + call_of(teams[v.other.team]);
       break;
     case Verdict::dupe: {
       int minutes = std::abs(line_minute(own) - line_minute(line_of(teams, v.other)));
       out += ": " + field(own, 2) + " again " +
-             base::counted(static_cast<std::size_t>(minutes), "minute", "minutes") + " after line " +
-             std::to_string(v.other.line + 1);
+             base::counted(static_cast<std::size_t>(minutes), "minute", "minutes", base::Tr::english()) +
+             " after line " + std::to_string(v.other.line + 1);
       break;
     }
     case Verdict::unverified:
       out += ": the report of " + call_of(teams[v.other.team]) + " was not checked (" +
-             teams[v.other.team].reason + ")";
+             teams[v.other.team].reason.english() + ")";
       break;
     case Verdict::not_submitted:
       out += ": " + field(own, 2) + " sent no report";

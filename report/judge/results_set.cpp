@@ -15,7 +15,10 @@
 #include <system_error>
 
 #include "base/file_write.h"
+#include "base/messages.h"
 #include "base/shown_name.h"
+#include "base/text_format.h"
+#include "report/judge/reverse_log.h"
 #include "report/output_file.h"
 
 namespace report::judge {
@@ -26,6 +29,10 @@ constexpr std::string_view kStagingMark = ".judge-new-";  // "." NAME ".judge-ne
 constexpr std::string_view kOldMark = ".judge-old-";      // an old set moved aside by the two-rename swap
 constexpr std::string_view kKeptMark = ".judge-kept-";    // an old set kept for a file of the user's in it
 constexpr int kLeftoverAge = 60;                          // seconds before a staging directory is a leftover
+// In a results directory, what a run of an earlier version could leave beside the results: a temporary of a
+// file, and the directory ubn/ was made in. Only these names and the six characters after them.
+constexpr std::string_view kFileTemporary = ".logbook-report-";
+constexpr std::string_view kUbnTemporary = ".ubn-";
 
 bool starts_with(std::string_view s, std::string_view prefix) {
   return s.substr(0, prefix.size()) == prefix;
@@ -92,8 +99,78 @@ std::string resolved(const std::string& path) {
   return ::realpath(path.c_str(), buf) ? std::string(buf) : std::string();
 }
 
-// The first name in the directory dirfd that the judge does not write there ("notes.txt", "ubn/drafts"), or
-// "" when it holds nothing else. Takes dirfd over (closes it).
+bool alnum(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+// prefix and the six letters or digits of base::random_suffix, nothing more.
+bool temporary_name(std::string_view name, std::string_view prefix) {
+  if (!starts_with(name, prefix) || name.size() != prefix.size() + 6) return false;
+  for (char c : name.substr(prefix.size()))
+    if (!alnum(c)) return false;
+  return true;
+}
+
+bool hex_digit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+}
+
+// A name the judge gives a file in ubn/: NOT-SUBMITTED.txt, or a call sign's ubn_file_name (capitals,
+// digits and %XX for any other byte) and ".txt".
+bool ubn_name(std::string_view name) {
+  if (name == kReverseLogFile) return true;
+  if (!ends_with(name, ".txt") || name.size() == 4) return false;
+  std::string_view stem = name.substr(0, name.size() - 4);
+  for (std::size_t i = 0; i < stem.size(); ++i) {
+    char c = stem[i];
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) continue;
+    if (c == '%' && i + 2 < stem.size() && hex_digit(stem[i + 1]) && hex_digit(stem[i + 2])) {
+      i += 2;
+      continue;
+    }
+    return false;
+  }
+  return true;
+}
+
+bool regular(const dirent& e, int dirfd) {
+  if (e.d_type == DT_REG) return true;
+  if (e.d_type != DT_UNKNOWN) return false;
+  struct stat st {};
+  return ::fstatat(dirfd, e.d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+}
+
+bool directory(const dirent& e, int dirfd) {
+  if (e.d_type == DT_DIR) return true;
+  if (e.d_type != DT_UNKNOWN) return false;
+  struct stat st {};
+  return ::fstatat(dirfd, e.d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The first name in the directory `name` of dirfd (a ubn/ directory) that is not a report the judge writes
+// there, as "NAME/ENTRY"; "NAME" when it cannot be read; "" when it holds nothing else.
+std::string first_foreign_in_ubn(int dirfd, const std::string& name) {
+  int fd = ::openat(dirfd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  DIR* u = fd >= 0 ? ::fdopendir(fd) : nullptr;
+  if (u == nullptr) {
+    if (fd >= 0) ::close(fd);
+    return name;
+  }
+  std::string foreign;
+  while (dirent* f = ::readdir(u)) {
+    std::string_view fn = f->d_name;
+    if (fn == "." || fn == "..") continue;
+    if (!ubn_name(fn) || !regular(*f, fd)) {
+      foreign = name + "/" + std::string(fn);
+      break;
+    }
+  }
+  ::closedir(u);
+  return foreign;
+}
+
+// The first name in the directory dirfd that the judge does not write there ("notes.txt", "ubn/draft.txt"),
+// or "" when it holds nothing else. Takes dirfd over (closes it).
 std::string first_foreign(int dirfd) {
   DIR* dir = ::fdopendir(dirfd);
   if (dir == nullptr) {
@@ -104,45 +181,44 @@ std::string first_foreign(int dirfd) {
   while (dirent* e = ::readdir(dir)) {
     std::string_view n = e->d_name;
     if (n == "." || n == "..") continue;
-    const bool file = e->d_type == DT_REG || e->d_type == DT_UNKNOWN;
-    if (!is_result_name(n) || (starts_with(n, "results.") && !file)) {
+    const int fd = ::dirfd(dir);
+    if (n == "results.txt" || n == "results.csv" || n == "results.html" ||
+        temporary_name(n, kFileTemporary)) {
+      if (!regular(*e, fd)) foreign = n;
+    } else if (n == "ubn" || temporary_name(n, kUbnTemporary)) {
+      foreign = directory(*e, fd) ? first_foreign_in_ubn(fd, std::string(n)) : std::string(n);
+    } else {
       foreign = n;
-      break;
     }
-    if (n != "ubn") continue;
-    // ubn/ holds the teams' reports, each a .txt file.
-    int ubn = ::openat(::dirfd(dir), "ubn", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    DIR* u = ubn >= 0 ? ::fdopendir(ubn) : nullptr;
-    if (u == nullptr) {
-      if (ubn >= 0) ::close(ubn);
-      foreign = "ubn";
-      break;
-    }
-    while (dirent* f = ::readdir(u)) {
-      std::string_view fn = f->d_name;
-      if (fn == "." || fn == "..") continue;
-      if (!ends_with(fn, ".txt") || (f->d_type != DT_REG && f->d_type != DT_UNKNOWN)) {
-        foreign = "ubn/" + std::string(fn);
-        break;
-      }
-    }
-    ::closedir(u);
     if (!foreign.empty()) break;
   }
   ::closedir(dir);
   return foreign;
 }
 
+// Whether the directory `name` in dirfd holds nothing but the judge's results.
+bool only_results(int dirfd, const std::string& name) {
+  int fd = ::openat(dirfd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  return fd >= 0 && first_foreign(fd).empty();
+}
+
 }  // namespace
 
 bool is_result_name(std::string_view name) {
-  // The results, and what a run of an earlier version could leave beside them (a temporary of a file, the
-  // directory ubn/ was made in): those are the judge's too.
   return name == "results.txt" || name == "results.csv" || name == "results.html" || name == "ubn" ||
-         starts_with(name, ".logbook-report-") || starts_with(name, ".ubn-");
+         temporary_name(name, kFileTemporary) || temporary_name(name, kUbnTemporary);
 }
 
 std::string ResultsSet::failed(const std::string& what, int error) const {
+  if (error == ENAMETOOLONG)
+    return base::shown_name(target_) + ": its full path is longer than the system takes (" +
+           std::to_string(PATH_MAX) +
+           " bytes); run the judge from a directory less deep, or give --out a shorter absolute path";
+  if (error == EBUSY)
+    return base::shown_name(what) +
+           ": in use by the system, such as a mount point (Device or resource busy); the results directory "
+           "is "
+           "replaced whole, so give a directory in it";
   return base::shown_name(what) + ": " + reason(error);
 }
 
@@ -153,21 +229,21 @@ std::string ResultsSet::begin(const std::string& out, ResultsSet& set, SwapOptio
   while (target.size() > 1 && target.back() == '/') target.pop_back();
   set.target_ = target;
   const std::string shown = base::shown_name(target);
-  if (target.empty()) return "the results directory is an empty name";
+  if (target.empty()) return _("the results directory is an empty name");
 
   struct stat st {};
   std::string canonical;
   if (::stat(target.c_str(), &st) == 0) {
-    if (!S_ISDIR(st.st_mode)) return shown + ": not a directory";
+    if (!S_ISDIR(st.st_mode)) return shown + ": " + _("not a directory");
     canonical = resolved(target);
     if (canonical.empty()) return set.failed(target, errno);
-    if (canonical == "/") return shown + ": the root directory cannot be a results directory";
+    if (canonical == "/") return shown + ": " + _("the root directory cannot be a results directory");
     set.had_old_ = true;
   } else if (errno == ENOENT) {
-    if (::lstat(target.c_str(), &st) == 0) return shown + ": a symbolic link to nothing";
+    if (::lstat(target.c_str(), &st) == 0) return shown + ": " + _("a symbolic link to nothing");
     fs::path p(target);
     std::string leaf = p.filename().string();
-    if (leaf == "." || leaf == "..") return shown + ": not a directory";
+    if (leaf == "." || leaf == "..") return shown + ": " + _("not a directory");
     std::string parent = p.has_parent_path() ? p.parent_path().string() : ".";
     std::error_code ec;
     fs::create_directories(parent, ec);
@@ -184,6 +260,17 @@ std::string ResultsSet::begin(const std::string& out, ResultsSet& set, SwapOptio
 
   set.parent_fd_ = ::open(set.parent_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (set.parent_fd_ < 0) return set.failed(set.parent_, errno);
+  if (set.had_old_) {
+    // A mount point cannot be swapped: said before anything is built.
+    struct stat parent_st {
+    }, out_st{};
+    if (::fstat(set.parent_fd_, &parent_st) == 0 &&
+        ::fstatat(set.parent_fd_, set.name_.c_str(), &out_st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        parent_st.st_dev != out_st.st_dev)
+      return shown +
+             ": a mount point; the results directory is replaced whole, so give a directory in it, such as " +
+             shown + "/results";
+  }
 
   // Staging directories of this results directory that earlier runs left: this user's, over a minute old.
   const std::string staging_prefix = "." + set.name_ + std::string(kStagingMark);
@@ -206,14 +293,16 @@ std::string ResultsSet::begin(const std::string& out, ResultsSet& set, SwapOptio
     for (const std::string& n : leftovers) {
       struct stat ls {};
       if (::fstatat(set.parent_fd_, n.c_str(), &ls, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(ls.st_mode) ||
-          ls.st_uid != ::geteuid() || now - ls.st_mtime < kLeftoverAge)
+          ls.st_uid != ::geteuid())
         continue;
-      // An old set that a stopped run had moved aside, with nothing in its place: it goes back.
+      // An old set that a stopped run had moved aside, with nothing in its place: it goes back at once.
       if (!set.had_old_ && starts_with(n, old_prefix) && put_in_place(set.parent_fd_, n, set.name_) == 0) {
         set.had_old_ = true;
         continue;
       }
-      remove_tree(set.parent_fd_, n);
+      // A staging directory goes only once it is a minute old, and only when it holds nothing but results.
+      if (now - ls.st_mtime >= kLeftoverAge && only_results(set.parent_fd_, n))
+        remove_tree(set.parent_fd_, n);
     }
   }
 
@@ -232,15 +321,18 @@ std::string ResultsSet::begin(const std::string& out, ResultsSet& set, SwapOptio
       set.keep_.file_mode = txt.st_mode & 07777;
     std::string foreign = first_foreign(fd);
     if (!foreign.empty())
-      return shown + ": holds " + base::shown_name(foreign) +
-             ", which the judge did not write; the results directory is replaced whole, so give one of its "
-             "own (a new name, or the results of an earlier run)";
+      return shown + ": " +
+             base::format(
+                 _("holds %s, which the judge did not write; the results directory is replaced whole, "
+                   "so give one of its own (a new name, or the results of an earlier run)"),
+                 base::shown_name(foreign).c_str());
   }
 
   if (std::string cwd = resolved("."); cwd == canonical || starts_with(cwd, canonical + "/"))
-    return shown +
-           ": the current directory is in it; the results directory is replaced whole, so give one that "
-           "holds no directory in use";
+    return shown + ": " +
+           _("the current directory is in it; the results directory is replaced whole, so give one that "
+             "holds no "
+             "directory in use");
   set.staging_ = new_directory(set.parent_fd_, staging_prefix);
   if (set.staging_.empty()) return set.failed(set.parent_, errno);
   set.staging_fd_ =

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/shown_name.h"
+#include "base/text_format.h"
 #include "report/cp866_text.h"
 #include "report/judge/columns.h"
 
@@ -34,13 +35,17 @@ std::string confirmed_share(const Tally& total) {
   return buf;
 }
 
-std::string summary_line(const std::vector<Team>& teams, const Results& results) {
-  auto ranked = static_cast<long long>(results.ranking.size());
-  std::string s = count_of(ranked, "team", "teams") + " ranked";
-  if (auto other = static_cast<long long>(teams.size()) - ranked; other > 0)
-    s += ", " + count_of(other, "report", "reports") + " not checked";
-  return s + "; " + count_of(results.total.lines, "contact line", "contact lines") + ", " +
-         confirmed_share(results.total) + " confirmed";
+std::string summary_line(const std::vector<Team>& teams, const Results& results, const base::Tr& tr) {
+  const std::size_t ranked = results.ranking.size();
+  std::string s = base::format(tr.plural("%zu team ranked", "%zu teams ranked", ranked), ranked);
+  if (teams.size() > ranked) {
+    const std::size_t other = teams.size() - ranked;
+    s += base::format(tr.plural(", %zu report not checked", ", %zu reports not checked", other), other);
+  }
+  const auto lines = static_cast<std::size_t>(results.total.lines);
+  return s + base::format(
+                 tr.plural("; %zu contact line, %s confirmed", "; %zu contact lines, %s confirmed", lines),
+                 lines, confirmed_share(results.total).c_str());
 }
 
 std::string rules_line(const Options& o) {
@@ -81,7 +86,8 @@ std::string results_text(const std::vector<Team>& teams, const Results& results,
     for (const RankingRow& r : rows) w[c] = std::max(w[c], width(r[c]));
   }
 
-  std::string out = heading_lines(pub) + summary_line(teams, results) + "\n" + rules_line(options) + "\n";
+  std::string out = heading_lines(pub) + summary_line(teams, results, base::Tr::english()) + "\n" +
+                    rules_line(options) + "\n";
   if (!pub.settings.empty()) out += base::shown_name(pub.settings) + "\n";
   out += "\n";
   auto emit = [&](const RankingRow& cells) {
@@ -104,11 +110,12 @@ std::string results_text(const std::vector<Team>& teams, const Results& results,
     if (first) out += "\nNot checked (each counts as a report sent; contacts with it are unverified)\n";
     first = false;
     out += "  " + padded(cp866_to_utf8(teams[t].call), 4) + "  " + base::shown_name(teams[t].file) + ": " +
-           teams[t].reason + "\n";
+           teams[t].reason.english() + "\n";
   }
   if (!pub.not_judged.empty()) {
     out += "\nNot judged\n";
-    for (const NotJudged& n : pub.not_judged) out += "  " + base::shown_name(n.file) + ": " + n.reason + "\n";
+    for (const NotJudged& n : pub.not_judged)
+      out += "  " + base::shown_name(n.file) + ": " + n.reason.english() + "\n";
   }
   first = true;
   for (std::size_t t = 0; t < teams.size(); ++t) {

@@ -9,7 +9,7 @@
 namespace report::judge {
 
 // "28 teams ranked, 2 reports not checked; 11234 contact lines, 96.1% confirmed"
-std::string summary_line(const std::vector<Team>& teams, const Results& results);
+std::string summary_line(const std::vector<Team>& teams, const Results& results, const base::Tr& tr);
 
 // The scoring and matching rules the results were judged by, in one line.
 std::string rules_line(const Options& options);

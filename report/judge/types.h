@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/phrase.h"
 #include "logfile/dupe_window.h"
 #include "logfile/report.h"
 
@@ -35,7 +36,7 @@ struct Team {
   std::string file;                       // the path as given
   std::string call;                       // the team's call sign: four characters at most, no trailing blank
   std::optional<logfile::Report> report;  // the decoded report; empty when not checked
-  std::string reason;                     // why it was not checked
+  base::Phrase reason;                    // why it was not checked
   std::string format;                     // "" for a report file; "Cabrillo" for a log read by the importer
   // An imported log's lines that did not fit: per line of report, "" or the importer's reason (the line,
   // its Call blank, is invalid). Empty for a report file.

@@ -32,7 +32,8 @@ std::string entry(const std::vector<Team>& teams, int team, const LineVerdict& v
 
 std::string section(const std::string& title, const std::vector<std::string>& entries) {
   if (entries.empty()) return "";
-  std::string out = "\n" + title + ": " + base::counted(entries.size(), "line", "lines") + "\n" + "Line  " +
+  std::string out = "\n" + title + ": " +
+                    base::counted(entries.size(), "line", "lines", base::Tr::english()) + "\n" + "Line  " +
                     padded("Own line", logfile::kLineLen) + "  " +
                     padded("Partner's line (or the line repeated)", kPartnerWidth) + "  Reason\n";
   for (const std::string& e : entries) out += e;
@@ -86,7 +87,7 @@ std::string ubn_text(const std::vector<Team>& teams, const Results& results, int
   if (!pub.note(static_cast<std::size_t>(team)).empty())
     out += "Note: " + pub.note(static_cast<std::size_t>(team)) + "\n";
   if (!t.checked())
-    return out + "Not checked: " + t.reason +
+    return out + "Not checked: " + t.reason.english() +
            ". Contacts that other teams logged with this call sign are credited to them as unverified.\n";
 
   const TeamResult& r = results.teams[team];

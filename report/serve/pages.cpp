@@ -27,7 +27,8 @@ constexpr const char* kStyle =
     "th,td{border:1px solid #999;padding:.25em .6em;text-align:left;vertical-align:top}"
     "th{background:#eee}pre{background:#f4f4f4;border:1px solid #ccc;padding:.6em;white-space:pre-wrap}"
     ".error{color:#a00}.warning{color:#850}.ok{color:#060}.note{color:#444}"
-    "form{margin:1em 0}button{font-size:1em;padding:.3em 1em}";
+    "form{margin:1em 0}button{font-size:1em;padding:.3em 1em}form.pin{display:inline;margin:0}"
+    "form.pin button{font-size:.85em;padding:.1em .5em}";
 
 std::string document(const Contest& contest, const std::string& heading, const std::string& body) {
   return "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><meta name=\"viewport\" "
@@ -65,8 +66,8 @@ std::string back_link() {
 }
 
 std::string counts(const Submission& s) {
-  return base::counted(static_cast<std::size_t>(s.errors), "error", "errors") + ", " +
-         base::counted(static_cast<std::size_t>(s.warnings), "warning", "warnings");
+  return base::counted(static_cast<std::size_t>(s.errors), "error", "errors", base::Tr::english()) + ", " +
+         base::counted(static_cast<std::size_t>(s.warnings), "warning", "warnings", base::Tr::english());
 }
 
 std::string download(const Submission& s) {
@@ -123,7 +124,8 @@ std::string message_page(const Contest& contest, const std::string& heading, con
                   "<h2>" + esc(heading) + "</h2>\n<p id=\"message\">" + esc(text) + "</p>\n" + back_link());
 }
 
-std::string judges_page(const Contest& contest, const std::vector<Submission>& all, const std::string& token,
+std::string judges_page(const Contest& contest, const std::vector<Submission>& all,
+                        const std::map<std::string, std::int64_t>& pins, const std::string& token,
                         bool results, const std::vector<std::string>& ubn_files) {
   std::map<std::string, std::vector<const Submission*>> teams;  // each team's accepted files, oldest first
   std::vector<const Submission*> refused;
@@ -133,18 +135,43 @@ std::string judges_page(const Contest& contest, const std::vector<Submission>& a
     else
       refused.push_back(&s);
   }
+  auto pin_form = [&](const std::string& team, std::int64_t id, const char* label) {
+    return "<form class=\"pin\" method=\"post\" action=\"/judge/pin\"><input type=\"hidden\" name=\"token\" "
+           "value=\"" +
+           esc(token) + "\"><input type=\"hidden\" name=\"team\" value=\"" + esc(team) +
+           "\"><input type=\"hidden\" name=\"submission\" value=\"" + std::to_string(id) +
+           "\"><button type=\"submit\">" + label + "</button></form>";
+  };
+  // A submission from another address than the team's accepted one before it.
+  auto from = [](const std::vector<const Submission*>& list, std::size_t i) -> std::string {
+    if (i == 0 || list[i]->address.empty() || list[i - 1]->address.empty() ||
+        list[i]->address == list[i - 1]->address)
+      return {};
+    return " <span class=\"warning flag\">from another address than #" + std::to_string(list[i - 1]->id) +
+           "</span>";
+  };
   std::string body = deadline_line(contest) + "<h2>Teams (" + std::to_string(teams.size()) + ")</h2>\n";
   body +=
-      "<table id=\"teams\">\n<tr><th>Team</th><th>Latest</th><th>Received (UTC)</th><th>Check</th>"
-      "<th>SHA-256</th><th>Earlier</th></tr>\n";
+      "<table id=\"teams\">\n<tr><th>Team</th><th>Counts</th><th>Received (UTC)</th><th>Check</th>"
+      "<th>SHA-256</th><th>Others</th></tr>\n";
   for (const auto& [team, list] : teams) {
-    const Submission& last = *list.back();
-    std::string earlier;
-    for (std::size_t i = list.size() - 1; i-- > 0;)
-      earlier += download(*list[i]) + " " + esc(list[i]->received) + " (" + counts(*list[i]) + ")<br>";
-    body += "<tr><td>" + esc(team) + "</td><td>" + download(last) + "</td><td>" + esc(last.received) +
-            "</td><td>" + counts(last) + "</td><td><code>" + esc(last.sha256.substr(0, 16)) +
-            "</code></td><td>" + (earlier.empty() ? "-" : earlier) + "</td></tr>\n";
+    auto pin = pins.find(team);
+    std::size_t counts_at = list.size() - 1;
+    for (std::size_t i = 0; i < list.size(); ++i)
+      if (pin != pins.end() && list[i]->id == pin->second) counts_at = i;
+    const Submission& last = *list[counts_at];
+    std::string others;
+    for (std::size_t i = list.size(); i-- > 0;) {
+      if (i == counts_at) continue;
+      others += download(*list[i]) + " " + esc(list[i]->received) + " (" + counts(*list[i]) + ")" +
+                from(list, i) + " " + pin_form(team, list[i]->id, "Count this one") + "<br>";
+    }
+    std::string counting = download(last) + from(list, counts_at);
+    if (pin != pins.end())
+      counting += " <span class=\"note\">pinned</span> " + pin_form(team, 0, "Let the latest count");
+    body += "<tr><td>" + esc(team) + "</td><td>" + counting + "</td><td>" + esc(last.received) + "</td><td>" +
+            counts(last) + "</td><td><code>" + esc(last.sha256.substr(0, 16)) + "</code></td><td>" +
+            (others.empty() ? "-" : others) + "</td></tr>\n";
   }
   body += "</table>\n";
   if (!refused.empty()) {

@@ -1,6 +1,8 @@
 // The log robot's pages: whole HTML documents, UTF-8, one inline style sheet and no script; every text
 // that came from a team, a file or the command line escaped.
 #pragma once
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,7 +27,10 @@ std::string refused_page(const Contest& contest, const Submission& s);
 std::string message_page(const Contest& contest, const std::string& heading, const std::string& text);
 // GET /judge/: every team with its latest submission and the earlier ones, the refused files, downloads,
 // the "Judge now" form with its token and the links to the results.
-std::string judges_page(const Contest& contest, const std::vector<Submission>& all, const std::string& token,
+// Each resubmission from another address than the team's previous accepted one is flagged; a pinned
+// submission is marked, and each accepted one has a button that makes it the one that counts.
+std::string judges_page(const Contest& contest, const std::vector<Submission>& all,
+                        const std::map<std::string, std::int64_t>& pins, const std::string& token,
                         bool results, const std::vector<std::string>& ubn_files);
 // The answer to "Judge now".
 std::string judged_page(const Contest& contest, const JudgeOutcome& outcome);

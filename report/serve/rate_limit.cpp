@@ -17,4 +17,15 @@ bool RateLimit::admit(const std::string& address, Clock::time_point now) {
   return true;
 }
 
+bool RateLimit::full(const std::string& address, Clock::time_point now) {
+  if (per_minute_ <= 0) return false;
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = recent_.find(address);
+  if (it == recent_.end()) return false;
+  const auto minute_ago = now - std::chrono::minutes(1);
+  std::size_t recent = 0;
+  for (Clock::time_point t : it->second) recent += t > minute_ago;
+  return recent >= static_cast<std::size_t>(per_minute_);
+}
+
 }  // namespace report::serve

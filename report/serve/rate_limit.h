@@ -16,6 +16,8 @@ class RateLimit {
   // True, and the upload counted, when address may upload at now; false when it has had its share of the
   // last minute. A limit of 0 lets everything through.
   bool admit(const std::string& address, Clock::time_point now = Clock::now());
+  // True when address has had its share of the last minute; nothing counted.
+  bool full(const std::string& address, Clock::time_point now = Clock::now());
 
  private:
   int per_minute_;

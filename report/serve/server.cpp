@@ -142,7 +142,7 @@ class Robot {
         store_(store),
         err_(err),
         limit_(settings.uploads_per_minute),
-        token_(random_token()) {}
+        wrong_passwords_(kWrongPasswords) {}
 
   // Every answer carries the same guards: no script, no sniffing, no framing, no referrer.
   static Response guarded(Response r) {
@@ -215,6 +215,7 @@ class Robot {
       return get ? judged(req, [&] { return download(id); }) : not_allowed();
     }
     if (p == "/judge/run") return post ? judged(req, [&] { return judge_now(req); }) : not_allowed();
+    if (p == "/judge/pin") return post ? judged(req, [&] { return pin(req); }) : not_allowed();
     if (p == "/results/" || p == "/results/results.html")
       return get ? published("results.html", kHtml) : not_allowed();
     if (p == "/results/results.txt") return get ? published("results.txt", kText) : not_allowed();
@@ -331,6 +332,7 @@ class Robot {
     s.errors = v.errors;
     s.warnings = v.warnings;
     s.findings = v.findings;
+    s.address = req.remote_addr;
     std::string why = store_.add(s, file.value);
     if (!why.empty() && !store_.lost().empty()) return lost(why);
     if (!why.empty()) {
@@ -351,9 +353,17 @@ class Robot {
       r = html(403, message_page(contest(), "403 Forbidden",
                                  "The judges' pages are off: the robot was started without a judges' "
                                  "password."));
+    } else if (wrong_passwords_.full(req.remote_addr)) {
+      r = html(429, message_page(contest(), "429 Too Many Requests",
+                                 "Too many wrong passwords from this address. Please wait a minute."));
+      r.headers.push_back({"Retry-After", "60"});
     } else if (same_secret(basic_credentials(req), "judge:" + *settings_.password)) {
       r = page();
     } else {
+      if (req.has_header("Authorization")) {
+        wrong_passwords_.admit(req.remote_addr);
+        log("logbook-report serve: " + req.remote_addr + ": a wrong judges' password");
+      }
       r = html(401, message_page(contest(), "401 Unauthorized",
                                  "The judges' pages need the user judge and its password."));
       r.headers.push_back({"WWW-Authenticate", "Basic realm=\"judges\", charset=\"UTF-8\""});
@@ -363,8 +373,57 @@ class Robot {
   }
 
   Response judges() {
-    return html(200, judges_page(contest(), store_.all(), token_, has_results(),
+    return html(200, judges_page(contest(), store_.all(), store_.pins(), new_token(), has_results(),
                                  ubn_files(store_.results_dir() + "/ubn")));
+  }
+
+  // A form token for one view of the judges' page: good for kTokenLife, the last kTokens of them kept.
+  std::string new_token() {
+    std::lock_guard<std::mutex> lock(token_mutex_);
+    auto now = Clock::now();
+    while (!tokens_.empty() && (tokens_.size() >= kTokens || now - tokens_.front().second > kTokenLife))
+      tokens_.erase(tokens_.begin());
+    tokens_.emplace_back(random_token(), now);
+    return tokens_.back().first;
+  }
+
+  // The form's token is one this robot gave for a page view, and a browser that names the page's origin
+  // names this robot's.
+  std::optional<Response> bad_form(const Request& req, const std::map<std::string, std::string>& form,
+                                   const char* button) {
+    std::string origin = req.header("Origin");
+    std::string host = req.header("Host");
+    bool same_origin = origin.empty() || origin == "http://" + host || origin == "https://" + host;
+    bool known = false;
+    {
+      std::lock_guard<std::mutex> lock(token_mutex_);
+      auto token = form.find("token");
+      for (const auto& [t, when] : tokens_)
+        known = known ||
+                (token != form.end() && same_secret(token->second, t) && Clock::now() - when <= kTokenLife);
+    }
+    if (same_origin && known) return std::nullopt;
+    return html(403,
+                message_page(contest(), "403 Forbidden",
+                             std::string("The form's token is missing or out of date, or the form came from "
+                                         "another site: open the judges' page again and press ") +
+                                 button + " there."));
+  }
+
+  Response pin(const Request& req) {
+    std::map<std::string, std::string> form = parse_urlencoded(req.body);
+    if (std::optional<Response> bad = bad_form(req, form, "the button")) return *bad;
+    std::string team = form["team"], id = form["submission"];
+    if (team.empty() || id.empty() || id.size() > 15 ||
+        id.find_first_not_of("0123456789") != std::string::npos)
+      return html(400, message_page(contest(), "400 Bad Request", "The form names no team and submission."));
+    std::string why = store_.pin(team, std::stoll(id));
+    if (!why.empty())
+      return html(409, message_page(contest(), "Not changed",
+                                    "The submission that counts is as it was: " + why + "."));
+    log("logbook-report serve: " + req.remote_addr + ": " + base::shown_name(team) +
+        (id == "0" ? std::string(": the latest submission counts") : ": submission " + id + " pinned"));
+    return redirect("/judge/");
   }
 
   Response download(const std::string& id_text) {
@@ -382,10 +441,7 @@ class Robot {
 
   Response judge_now(const Request& req) {
     std::map<std::string, std::string> form = parse_urlencoded(req.body);
-    if (!same_secret(form["token"], token_))
-      return html(403, message_page(contest(), "403 Forbidden",
-                                    "The form's token is missing or out of date: open the judges' page again "
-                                    "and press Judge now there."));
+    if (std::optional<Response> bad = bad_form(req, form, "Judge now")) return *bad;
     std::lock_guard<std::mutex> lock(judge_mutex_);
     JudgeOutcome outcome = judge_current(store_.current_dir(), store_.results_dir(), settings_.key,
                                          settings_.keys_file, store_.dir());
@@ -412,7 +468,12 @@ class Robot {
   Store& store_;
   std::ostream& err_;
   RateLimit limit_;
-  std::string token_;
+  static constexpr int kWrongPasswords = 5;  // a minute from one address; then 429
+  RateLimit wrong_passwords_;
+  static constexpr std::size_t kTokens = 1000;
+  static constexpr std::chrono::hours kTokenLife{8};
+  std::mutex token_mutex_;
+  std::vector<std::pair<std::string, Clock::time_point>> tokens_;  // oldest first
   std::mutex log_mutex_;
   std::atomic<bool> lost_said_{false};
   std::mutex judge_mutex_;  // one judge run at a time: two must not write the results over each other

@@ -31,10 +31,12 @@ constexpr const char* kSchema =
     " errors INTEGER NOT NULL,"
     " warnings INTEGER NOT NULL,"
     " findings TEXT NOT NULL);"
-    "CREATE INDEX IF NOT EXISTS submissions_team ON submissions(team, id);";
+    "CREATE INDEX IF NOT EXISTS submissions_team ON submissions(team, id);"
+    "CREATE TABLE IF NOT EXISTS pins (team TEXT PRIMARY KEY, submission INTEGER NOT NULL);";
 
 constexpr const char* kColumns =
-    "SELECT id, team, file_name, received, size, sha256, status, errors, warnings, findings FROM submissions";
+    "SELECT id, team, file_name, received, size, sha256, status, errors, warnings, findings, address FROM "
+    "submissions";
 
 // Makes the directory when it is missing. follow: a symbolic link to a directory will do (the data
 // directory itself may be one; its files/ and current/ may not).
@@ -115,6 +117,7 @@ Submission row(sqlite3_stmt* s) {
   r.errors = sqlite3_column_int(s, 7);
   r.warnings = sqlite3_column_int(s, 8);
   r.findings = column_text(s, 9);
+  r.address = column_text(s, 10);
   return r;
 }
 
@@ -166,6 +169,17 @@ std::unique_ptr<Store> Store::open(const std::string& dir, std::string& error) {
       return nullptr;
     }
   }
+  // The sender's address came later: a database from before gets its column.
+  {
+    Statement columns(db, "SELECT 1 FROM pragma_table_info('submissions') WHERE name = 'address'");
+    if (columns && sqlite3_step(columns.get()) != SQLITE_ROW) {
+      error = exec(db, "ALTER TABLE submissions ADD COLUMN address TEXT NOT NULL DEFAULT '';");
+      if (!error.empty()) {
+        error = path + ": " + error;
+        return nullptr;
+      }
+    }
+  }
   // A database that cannot be written is refused now, not at the first upload.
   if (sqlite3_db_readonly(db, "main") == 1) {
     error = path + ": cannot be written (read-only)";
@@ -196,11 +210,60 @@ std::string Store::put_current(const Submission& s, std::string_view bytes) {
   return why.empty() ? why : "current/" + s.team + ".log: " + why;
 }
 
-std::string Store::repair_current() {
-  // Each team's latest accepted file, as the database has it.
+std::map<std::string, Submission> Store::counting() const {
   std::map<std::string, Submission> latest;
-  for (const Submission& s : all())
-    if (s.accepted()) latest[s.team] = s;
+  std::map<std::string, std::int64_t> pinned = pins();
+  for (const Submission& s : all()) {
+    if (!s.accepted()) continue;
+    auto pin = pinned.find(s.team);
+    if (pin == pinned.end() || pin->second == s.id) latest[s.team] = s;
+  }
+  return latest;
+}
+
+std::map<std::string, std::int64_t> Store::pins() const {
+  std::map<std::string, std::int64_t> out;
+  Statement select(db_, "SELECT team, submission FROM pins");
+  while (select && sqlite3_step(select.get()) == SQLITE_ROW)
+    out[column_text(select.get(), 0)] = sqlite3_column_int64(select.get(), 1);
+  return out;
+}
+
+std::string Store::pin(const std::string& team, std::int64_t id) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::string why = check_files();
+  if (!why.empty()) return why;
+  if (id != 0) {
+    std::optional<Submission> s = find(id);
+    if (!s || !s->accepted() || s->team != team)
+      return "no accepted submission " + std::to_string(id) + " of " + team;
+  }
+  why = exec(db_, "BEGIN IMMEDIATE;");
+  if (!why.empty()) return why;
+  Statement change(db_, id != 0 ? "INSERT OR REPLACE INTO pins (team, submission) VALUES (?, ?)"
+                                : "DELETE FROM pins WHERE team = ?");
+  if (!change) why = sqlite3_errmsg(db_);
+  if (why.empty()) {
+    change.text(1, team);
+    if (id != 0) change.integer(2, id);
+    if (sqlite3_step(change.get()) != SQLITE_DONE) why = sqlite3_errmsg(db_);
+  }
+  if (why.empty()) {
+    std::map<std::string, Submission> now = counting();
+    auto it = now.find(team);
+    std::optional<std::string> bytes = it == now.end() ? std::nullopt : file_bytes(it->second.sha256);
+    why = bytes ? put_current(it->second, *bytes) : "files/ holds no file for " + team;
+  }
+  if (why.empty()) why = exec(db_, "COMMIT;");
+  if (why.empty()) return {};
+  exec(db_, "ROLLBACK;");
+  repair_current();
+  return why;
+}
+
+std::string Store::repair_current() {
+  // Each team's file that counts, as the database has it.
+  std::map<std::string, Submission> latest = counting();
   for (const auto& [team, s] : latest) {
     std::optional<std::string> have = read_whole(current_dir() + "/" + team + ".log");
     if (have && sha256_hex(*have) == s.sha256) continue;
@@ -252,7 +315,8 @@ std::string Store::add(Submission& s, std::string_view bytes) {
   why = exec(db_, "BEGIN IMMEDIATE;");
   if (!why.empty()) return why;
   why = insert_row(s);
-  if (why.empty() && s.accepted()) why = put_current(s, bytes);
+  // A team whose submission the judges pinned keeps it in current/.
+  if (why.empty() && s.accepted() && !pins().count(s.team)) why = put_current(s, bytes);
   if (why.empty()) why = exec(db_, "COMMIT;");
   if (why.empty()) return {};
   exec(db_, "ROLLBACK;");
@@ -265,7 +329,7 @@ std::string Store::insert_row(Submission& s) {
   Statement insert(
       db_,
       "INSERT INTO submissions (team, file_name, received, size, sha256, status, errors, warnings,"
-      " findings) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+      " findings, address) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
   if (!insert) return sqlite3_errmsg(db_);
   insert.text(1, s.team);
   insert.text(2, s.file_name);
@@ -276,6 +340,7 @@ std::string Store::insert_row(Submission& s) {
   insert.integer(7, s.errors);
   insert.integer(8, s.warnings);
   insert.text(9, s.findings);
+  insert.text(10, s.address);
   if (sqlite3_step(insert.get()) != SQLITE_DONE) return sqlite3_errmsg(db_);
   s.id = sqlite3_last_insert_rowid(db_);
   return {};

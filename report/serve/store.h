@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -27,6 +28,7 @@ struct Submission {
   std::string status;  // "accepted", or why the file was refused
   int errors = 0, warnings = 0;
   std::string findings;  // the findings as check prints them, with its summary line
+  std::string address;   // the sender's address; empty in rows from before it was kept
   bool accepted() const { return status == "accepted"; }
 };
 
@@ -51,6 +53,12 @@ class Store {
   // checks it before each write; the reason, or "" while all is well.
   std::string lost() const;
 
+  // Makes the accepted submission id the one that counts for its team, whatever comes later (0: the
+  // team's latest counts again); current/TEAM.log follows. "" when done, else the reason.
+  std::string pin(const std::string& team, std::int64_t id);
+  // The pinned submission of each team that has one.
+  std::map<std::string, std::int64_t> pins() const;
+
   // Every submission, oldest first.
   std::vector<Submission> all() const;
   std::optional<Submission> find(std::int64_t id) const;
@@ -65,6 +73,7 @@ class Store {
   Store(std::string dir, sqlite3* db, int lock) : dir_(std::move(dir)), db_(db), lock_(lock) {}
   std::string put_current(const Submission& s, std::string_view bytes);
   std::string repair_current();
+  std::map<std::string, Submission> counting() const;  // each team's pinned or latest accepted submission
   std::string check_files();
   std::string insert_row(Submission& s);  // under mutex_: the database and its log are still the ones open
 

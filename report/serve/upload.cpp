@@ -26,7 +26,7 @@ UploadVerdict judge_upload(std::string_view bytes, const logfile::Key& key,
     file = decode_report("", bytes, used);
   }
   if (file.fault != ReadFault::none) {
-    v.reason = "the file " + file.reason + "; it is no report of logbook, or not of this contest";
+    v.reason = "the file " + file.reason.english() + "; it is no report of logbook, or not of this contest";
     return v;
   }
   // The call sign names the team's file under current/, so it must be a plain name.
@@ -50,7 +50,8 @@ UploadVerdict judge_upload(std::string_view bytes, const logfile::Key& key,
   std::vector<Finding> findings = check_report(file.decoded, options);
   for (const Finding& f : findings) (f.severity == Severity::error ? v.errors : v.warnings) += 1;
   const logfile::Report& report = file.decoded.report;
-  v.findings = format_findings(team + ".log", findings, report.lines.size(), count_contacts(report));
+  v.findings =
+      format_findings(team + ".log", findings, report.lines.size(), count_contacts(report), *options.tr);
   v.accepted = true;
   v.team = team;
   return v;

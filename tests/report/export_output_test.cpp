@@ -55,6 +55,40 @@ class ExportOutput : public ::testing::Test {
   std::string expected_;
 };
 
+// /dev/stdout, /dev/stderr and /dev/fd/N are the descriptors they name, as "-" is: what the shell opened
+// there is written to, never replaced through the link (">>" appends, a pipe takes the bytes).
+TEST_F(ExportOutput, DevStdoutStderrAndFdNAreWrittenThroughTheDescriptorTheyName) {
+  report_test::Run r = export_to("/dev/stdout");  // standard output is the test's pipe
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, expected_);
+  r = export_to("/dev/stderr");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.rfind(expected_, 0), 0u) << r.err;
+  EXPECT_EQ(r.out, "");
+
+  tmp_.put("all.csv", "earlier\n");
+  const ino_t inode = stat_of(at("all.csv")).st_ino;
+  for (const char* redirect :
+       {"-o /dev/stdout >> all.csv", "-o /dev/fd/3 3>> all.csv", "-o /proc/self/fd/1 >> all.csv"}) {
+    SCOPED_TRACE(redirect);
+    r = report_test::run_program(
+        "/bin/sh",
+        {"-c", std::string("exec \"$0\" export --format csv ") + redirect + " RK3A.log",
+         LOGBOOK_REPORT_BINARY},
+        in_dir_);
+    EXPECT_EQ(r.status, 0) << r.err;
+  }
+  EXPECT_EQ(read_file(at("all.csv")), "earlier\n" + expected_ + expected_ + expected_);
+  EXPECT_EQ(stat_of(at("all.csv")).st_ino, inode) << "appended to, not replaced";
+  EXPECT_EQ(entries(), (std::vector<std::string>{"RK3A.log", "all.csv"}));
+
+  r = report_test::run_program(
+      "/bin/sh", {"-c", "exec \"$0\" export --format csv -o /dev/fd/9 RK3A.log 9>&-", LOGBOOK_REPORT_BINARY},
+      in_dir_);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "logbook-report: /dev/fd/9: Bad file descriptor; nothing written\n");
+}
+
 TEST_F(ExportOutput, DashIsStandardOutput) {
   report_test::Run r = export_to("-");
   EXPECT_EQ(r.status, 0) << r.err;

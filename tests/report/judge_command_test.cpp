@@ -2,6 +2,7 @@
 // statuses, its messages and the files it writes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -287,6 +288,8 @@ TEST(JudgeCommand, EachTeamsOwnKeyFromTheKeysFileIsUsedAndNeverShown) {
     report_test::Run b = judge({"--out", "new", "--keys", "keys.txt", "RA1A.log", "RA1B.log"}, dir);
     EXPECT_EQ(b.status, 2);
     EXPECT_NE(b.err.find(err), std::string::npos) << b.err;
+    EXPECT_EQ(b.err.rfind("logbook-report: ", 0), 0u) << b.err;
+    EXPECT_EQ(b.err.find("logbook-report: logbook-report"), std::string::npos) << b.err;
     EXPECT_EQ(b.err.find("kkkk"), std::string::npos);
     EXPECT_EQ(b.err.find("QwErTyUi"), std::string::npos);
     EXPECT_EQ(b.err.find("AsDfGhJk"), std::string::npos);
@@ -297,6 +300,23 @@ TEST(JudgeCommand, EachTeamsOwnKeyFromTheKeysFileIsUsedAndNeverShown) {
   EXPECT_NE(missing.err.find("nokeys.txt: No such file or directory"), std::string::npos) << missing.err;
   for (const char* f : {"out/results.txt", "out/results.csv", "out/results.html", "out/ubn/RA1A.txt"})
     EXPECT_EQ(report_test::read_file(dir + "/" + f).find("QwErTyUi"), std::string::npos) << f;
+}
+
+// The config file's quoting rule: a backslash before a blank keeps it, in a key and in a file name.
+TEST(JudgeCommand, AKeysFileKeepsAKeysBlanksAndNamesAFileWithABlank) {
+  TempDir tmp;
+  const std::string dir = tmp.path().string();
+  report_test::write_file(dir + "/RA1A club.log",
+                          report_bytes("RA1A", {"001 1200 RA1B 000001 000001"}, logfile::key_of(" wErTyUi")));
+  report_test::write_file(dir + "/RA1B.log",
+                          report_bytes("RA1B", {"001 1200 RA1A 000001 000001"}, logfile::key_of("QwErTyU ")));
+  report_test::write_file(dir + "/keys.txt", "RA1A\\ club.log   \\ wErTyUi\nRA1B.log QwErTyU\\ \n");
+  report_test::Run r = judge({"--out", "out", "--keys", "keys.txt", "."}, dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const std::string csv = report_test::read_file(dir + "/out/results.csv");
+  EXPECT_EQ(csv_row(csv, "RA1A")["confirmed"], "1") << csv;
+  EXPECT_EQ(csv_row(csv, "RA1B")["confirmed"], "1") << csv;
 }
 
 TEST(JudgeCommand, ResubmittedNewestJudgesTheReportModifiedLastAndListsTheOther) {
@@ -394,6 +414,107 @@ TEST(JudgeCommand, FileNamesWithControlBytesAreShownEscapedOnTheTerminalAndInThe
     EXPECT_NE(bytes.find(shown), std::string::npos) << f;
     EXPECT_EQ(bytes.find('\x1b'), std::string::npos) << f;
   }
+}
+
+// Under --resubmitted newest, a newer report that cannot be read never takes the place of one that can.
+TEST(JudgeCommand, ANewerReportThatCannotBeReadNeverReplacesOneThatCan) {
+  TempDir tmp;
+  const std::string dir = tmp.path().string();
+  good_reports(dir);
+  report_test::write_file(dir + "/RA1Bjunk.log", "not a report at all");
+  timespec old_time[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, (dir + "/RA1B.log").c_str(), old_time, 0), 0);
+  report_test::Run r = judge({"--out", "out", "--resubmitted", "newest", "."}, dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("./RA1Bjunk.log: cannot be read ("), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("so ./RA1B.log is judged; not judged"), std::string::npos) << r.err;
+  const std::map<std::string, std::string> row =
+      csv_row(report_test::read_file(dir + "/out/results.csv"), "RA1B");
+  EXPECT_EQ(row.at("lines"), "1") << "RA1B's readable report is judged";
+}
+
+// Every *.log among the reports that is no file is named with its reason and counted; none is passed over
+// without a word.
+TEST(JudgeCommand, EveryLogFileSkippedIsNamedWithItsReasonAndCounted) {
+  TempDir tmp;
+  const std::string dir = tmp.path().string();
+  fs::create_directory(dir + "/reports");
+  good_reports(dir + "/reports");
+  fs::create_symlink("gone.log", dir + "/reports/RA1D.log");
+  ASSERT_EQ(::mkfifo((dir + "/reports/RA1E.log").c_str(), 0600), 0);
+  fs::create_directory(dir + "/reports/RA1F.log");
+  report_test::Run r = judge({"--out", "out", "reports"}, dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const char* line : {"logbook-report: reports/RA1D.log: a symbolic link to nothing; skipped\n",
+                           "logbook-report: reports/RA1E.log: a FIFO; skipped\n",
+                           "logbook-report: reports/RA1F.log: a directory; skipped\n"})
+    EXPECT_NE(r.err.find(line), std::string::npos) << line << r.err;
+  EXPECT_NE(r.out.find("; 3 files named *.log skipped; results in out/"), std::string::npos) << r.out;
+}
+
+// Once the results are in place, a summary that cannot be written is a warning: the status is the run's.
+TEST(JudgeCommand, ASummaryThatCannotBeWrittenIsAWarningOnceTheResultsAreInPlace) {
+  TempDir tmp;
+  const std::string dir = tmp.path().string();
+  good_reports(dir);
+  report_test::RunOptions o;
+  o.cwd = dir;
+  o.stdout_path = "/dev/full";
+  report_test::Run r = report_test::run_report({"judge", "--out", "out", "."}, o);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("logbook-report: warning: standard output: No space left on device"),
+            std::string::npos)
+      << r.err;
+  EXPECT_TRUE(fs::exists(dir + "/out/results.txt"));
+  // An export's output is its work: there it stays an error.
+  r = report_test::run_report({"show", "RA1B.log"}, o);
+  EXPECT_EQ(r.status, 2);
+}
+
+// A results directory that is a mount point, and a run from a directory whose path is longer than the
+// system takes, are refused with a message that says so, nothing written.
+TEST(JudgeCommand, AMountPointAndAnOverLongPathAreRefusedWithAMessageThatSaysSo) {
+  TempDir tmp;
+  const std::string dir = tmp.path().string();
+  good_reports(dir);
+  // A path deeper than PATH_MAX, made and entered step by step (a shell's cd keeps the whole path).
+  if (::access("/usr/bin/python3", X_OK) != 0) GTEST_SKIP() << "needs python3 to enter the deep directory";
+  const std::string script =
+      "import os, shutil, sys\n"
+      "top = sys.argv[1]\n"
+      "os.chdir(top)\n"
+      "for i in range(22):\n"
+      "    os.mkdir('d' * 200)\n"
+      "    os.chdir('d' * 200)\n"
+      "for f in ('RA1A.log', 'RA1B.log'):\n"
+      "    shutil.copyfile(os.path.join(top, f), f)\n"
+      "os.execv(sys.argv[2], [sys.argv[2], 'judge', '--out', 'out', 'RA1A.log', 'RA1B.log'])\n";
+  report_test::Run r =
+      report_test::run_program("/usr/bin/python3", {"-c", script, dir, LOGBOOK_REPORT_BINARY});
+  EXPECT_EQ(r.status, 2) << r.err;
+  EXPECT_NE(r.err.find("out: its full path is longer than the system takes (4096 bytes); run the judge from "
+                       "a directory less deep"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find(".: File name too long"), std::string::npos) << r.err;
+
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
+  fs::create_directory(dir + "/mounted");
+  if (::mount("tmpfs", (dir + "/mounted").c_str(), "tmpfs", 0, "size=1m") != 0)
+    GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+  struct Unmount {
+    std::string p;
+    ~Unmount() { ::umount2(p.c_str(), MNT_DETACH); }
+  } unmount{dir + "/mounted"};
+  r = judge({"--out", "mounted", "."}, dir);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("mounted: a mount point; the results directory is replaced whole, so give a directory "
+                       "in it, such as mounted/results"),
+            std::string::npos)
+      << r.err;
+  EXPECT_TRUE(fs::is_empty(dir + "/mounted"));
+  r = judge({"--out", "mounted/results", "."}, dir);
+  EXPECT_EQ(r.status, 0) << r.err;
 }
 
 }  // namespace

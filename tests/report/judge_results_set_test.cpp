@@ -265,6 +265,32 @@ TEST(JudgeResultsSet, AnOutHoldingTheUsersFilesIsRefusedAndLeftAsItWas) {
       {"a directory of the user's named as a result",
        [](const fs::path& out) { fs::create_directories(out / "results.txt"); }, "holds results.txt"},
       {"a file", [](const fs::path& out) { report_test::write_file(out, "a file"); }, "not a directory"},
+      // Names near the judge's own are still the user's.
+      {"a draft in ubn/",
+       [](const fs::path& out) {
+         fs::create_directories(out / "ubn");
+         report_test::write_file(out / "ubn" / "RA1A.txt", "old");
+         report_test::write_file(out / "ubn" / "draft.txt", "mine");
+       },
+       "holds ubn/draft.txt"},
+      {"a hidden file named like a temporary",
+       [](const fs::path& out) {
+         fs::create_directories(out);
+         report_test::write_file(out / ".logbook-report-mynotes", "mine");
+       },
+       "holds .logbook-report-mynotes"},
+      {"a hidden directory named like ubn/'s",
+       [](const fs::path& out) {
+         fs::create_directories(out / ".ubn-mine");
+         report_test::write_file(out / ".ubn-mine" / "keep.me", "mine");
+       },
+       "holds .ubn-mine"},
+      {"a file of the user's in a directory of the judge's name",
+       [](const fs::path& out) {
+         fs::create_directories(out / ".ubn-Ab12Cd");
+         report_test::write_file(out / ".ubn-Ab12Cd" / "keep.me", "mine");
+       },
+       "holds .ubn-Ab12Cd/keep.me"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -305,6 +331,10 @@ TEST(JudgeResultsSet, TheNewSetKeepsTheOldOnesModesAndOthersLeftoversStay) {
   age(tmp.path() / ".other.judge-new-stale2", 120);
   fs::create_directory(tmp.path() / ".out.judge-new-stale3.more");  // not a name this run makes
   age(tmp.path() / ".out.judge-new-stale3.more", 120);
+  // A name this run makes, but holding a file of the user's: it stays.
+  fs::create_directory(tmp.path() / ".out.judge-new-stale4");
+  report_test::write_file(tmp.path() / ".out.judge-new-stale4" / "mine.doc", "mine");
+  age(tmp.path() / ".out.judge-new-stale4", 120);
 
   ASSERT_EQ(write(out, small_contest(2)), "");
   struct stat st {};
@@ -316,7 +346,7 @@ TEST(JudgeResultsSet, TheNewSetKeepsTheOldOnesModesAndOthersLeftoversStay) {
   }
   EXPECT_EQ(names_in(tmp.path()),
             (std::vector<std::string>{".other.judge-new-stale2", ".out.judge-new-fresh1",
-                                      ".out.judge-new-stale3.more", "out"}));
+                                      ".out.judge-new-stale3.more", ".out.judge-new-stale4", "out"}));
 }
 
 TEST(JudgeResultsSet, AFileTheUserPutsIntoTheResultsDuringARunIsKeptWithTheOldSet) {

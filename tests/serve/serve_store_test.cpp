@@ -39,6 +39,7 @@ TEST_F(ServeStore, WhenCurrentCannotBeReplacedTheRowIsRolledBackAndThereIsNoRece
   std::vector<serve_test::Row> r = rows(data());
   ASSERT_EQ(r.size(), 1u) << "the row of the upload current/ could not take is not kept";
   EXPECT_EQ(r[0].sha256, report::serve::sha256_hex(first));
+  server.stop();  // its standard error read to the end
   EXPECT_NE(server.err().find("current/RK3A.log"), std::string::npos) << server.err();
 }
 
@@ -72,11 +73,11 @@ TEST_F(ServeStore, ADatabaseOrLogDeletedOrReplacedStopsTheUploadsAndTheReceipted
       EXPECT_EQ(res->status, 503) << c.what;
       EXPECT_EQ(res->body.find("id=\"submission\""), std::string::npos) << c.what;
     }
+    EXPECT_EQ(server.client().Get("/")->status, 200) << "the pages go on";
+    server.stop(SIGKILL);
     EXPECT_NE(server.err().find(std::string(c.file) + " was " + (c.replace ? "replaced" : "deleted")),
               std::string::npos)
         << c.what << ": " << server.err();
-    EXPECT_EQ(server.client().Get("/")->status, 200) << "the pages go on";
-    server.stop(SIGKILL);
     std::vector<serve_test::Row> r = rows(d);
     if (std::string(c.file) != "submissions.sqlite") {
       EXPECT_EQ(r.size(), 3u) << c.what << ": the receipted rows are in the database file";

@@ -1,0 +1,125 @@
+// A team's report is the team's: each row keeps its sender's address, a resubmission from another address
+// is flagged for the judges, the judges pin the submission that counts (kept across a restart, current/
+// following it), and the judges' forms take only their own page's token from their own origin, with
+// wrong passwords slowed down.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/serve/serve_harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using report_test::read_file;
+using report_test::TempDir;
+using serve_test::between;
+using serve_test::clean_report;
+using serve_test::report_of;
+using serve_test::rows;
+using serve_test::Server;
+
+class ServeTeams : public ::testing::Test {
+ protected:
+  std::string data() const { return (dir.path() / "data").string(); }
+  std::vector<std::string> args() const {
+    return {"--judge-password-file", dir.put("pw", "s3cret\n"), "--uploads-per-minute", "0"};
+  }
+  static httplib::Headers judge(const std::string& password = "s3cret") {
+    return {httplib::make_basic_authentication_header("judge", password)};
+  }
+  // The judges' page and the token of its forms.
+  static std::pair<std::string, std::string> judges_page(const Server& server) {
+    auto page = server.client().Get("/judge/", judge());
+    if (!page) return {};
+    return {page->body, between(page->body, "name=\"token\" value=\"", "\"")};
+  }
+  static int pin(const Server& server, const std::string& token, const std::string& team,
+                 const std::string& id, httplib::Headers headers = judge()) {
+    auto res = server.client().Post("/judge/pin", headers,
+                                    httplib::Params{{"token", token}, {"team", team}, {"submission", id}});
+    return res ? res->status : -1;
+  }
+  TempDir dir;
+};
+
+// An upload from another loopback address than the harness client's 127.0.0.1.
+int upload_from(const char* address, int port, const std::string& bytes) {
+  int fd = serve_test::connect_from(address, port);
+  std::string request = serve_test::upload_request(bytes);
+  ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+  std::string answer = serve_test::read_all(fd, std::chrono::seconds(5));
+  ::close(fd);
+  return answer.size() > 12 ? std::stoi(answer.substr(9, 3)) : -1;
+}
+
+TEST_F(ServeTeams, AResubmissionFromAnotherAddressIsFlaggedAndThePinHoldsCurrent) {
+  std::string first = clean_report("RK3A");
+  std::string forged = report_of("RK3A", {"001 1200 RK3B 000001 000001"});
+  std::string later = report_of("RK3A", {"001 1200 RK3B 000001 000001", "002 1201 RK3C 000002 000002"});
+  {
+    Server server(data(), args());
+    ASSERT_TRUE(server.running()) << server.err();
+    ASSERT_EQ(server.upload(first)->status, 200);                     // #1 from 127.0.0.1
+    ASSERT_EQ(upload_from("127.0.0.2", server.port(), forged), 200);  // #2 from another address
+    std::vector<serve_test::Row> r = rows(data());
+    ASSERT_EQ(r.size(), 2u);
+    auto [page, token] = judges_page(server);
+    EXPECT_NE(page.find("from another address than #1"), std::string::npos) << page;
+    EXPECT_EQ(read_file(data() + "/current/RK3A.log"), forged);
+    // The judges pin #1: current/ follows, and a later upload does not replace it.
+    EXPECT_EQ(pin(server, token, "RK3A", "1"), 302);
+    EXPECT_EQ(read_file(data() + "/current/RK3A.log"), first);
+    ASSERT_EQ(server.upload(later)->status, 200);  // #3
+    EXPECT_EQ(read_file(data() + "/current/RK3A.log"), first);
+    EXPECT_NE(judges_page(server).first.find("pinned"), std::string::npos);
+    // A submission of another team, or a refused one, is no pin.
+    EXPECT_EQ(pin(server, token, "RK3B", "1"), 409);
+    EXPECT_EQ(read_file(data() + "/current/RK3A.log"), first);
+  }
+  // The pin is in the database: a restart keeps it, with current/ put right from it.
+  fs::remove(data() + "/current/RK3A.log");
+  Server again(data(), args());
+  ASSERT_TRUE(again.running()) << again.err();
+  EXPECT_EQ(read_file(data() + "/current/RK3A.log"), first);
+  EXPECT_EQ(pin(again, judges_page(again).second, "RK3A", "0"), 302) << "the latest counts again";
+  EXPECT_EQ(read_file(data() + "/current/RK3A.log"), later);
+}
+
+TEST_F(ServeTeams, TheJudgesFormsTakeTheirOwnPagesTokenFromTheirOwnOrigin) {
+  Server server(data(), args());
+  ASSERT_TRUE(server.running()) << server.err();
+  ASSERT_EQ(server.upload(clean_report("RK3A"))->status, 200);
+  std::string one = judges_page(server).second, two = judges_page(server).second;
+  ASSERT_EQ(one.size(), 64u);
+  EXPECT_NE(one, two) << "a token per page view";
+  httplib::Headers cross = judge();
+  cross.emplace("Origin", "http://evil.example");
+  EXPECT_EQ(pin(server, one, "RK3A", "1", cross), 403);
+  EXPECT_EQ(pin(server, std::string(64, 'f'), "RK3A", "1"), 403);
+  httplib::Headers same = judge();
+  same.emplace("Origin", "http://127.0.0.1:" + std::to_string(server.port()));
+  EXPECT_EQ(pin(server, one, "RK3A", "1", same), 302);
+  EXPECT_EQ(pin(server, two, "RK3A", "0"), 302);
+}
+
+TEST_F(ServeTeams, FiveWrongPasswordsFromAnAddressAndTheNextAnswerIs429) {
+  Server server(data(), args());
+  ASSERT_TRUE(server.running()) << server.err();
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(server.client().Get("/judge/", judge("guess"))->status, 401) << i;
+  auto slowed = server.client().Get("/judge/", judge());
+  ASSERT_TRUE(slowed);
+  EXPECT_EQ(slowed->status, 429) << "even the right password waits";
+  EXPECT_EQ(slowed->get_header_value("Retry-After"), "60");
+  // The scheme's name in any case (RFC 7617), from an address that guessed nothing.
+  int fd = serve_test::connect_from("127.0.0.2", server.port());
+  std::string request = "GET /judge/ HTTP/1.1\r\nHost: x\r\nAuthorization: bAsIc " +
+                        judge().begin()->second.substr(6) + "\r\n\r\n";
+  ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+  std::string answer = serve_test::read_all(fd, std::chrono::seconds(5));
+  ::close(fd);
+  EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 200") << answer.substr(0, 300);
+  EXPECT_NE(answer.find("Cache-Control: no-store"), std::string::npos);
+}
+
+}  // namespace
