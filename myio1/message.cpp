@@ -24,22 +24,22 @@ bool means_yes(int c) {
   return c == 'Y' || c == 'y' || c == 132 || c == 164;
 }
 
-// The hint in the background under a box, its cells kept on the stack (no allocation, so that a box
-// shown for want of memory still shows it) and put back by restore().
+// The hint in the background under a box, with a blank on either side, its cells kept on the stack (no
+// allocation, so that a box shown for want of memory still shows it) and put back by restore().
 class BackgroundHint {
  public:
   BackgroundHint(int x, int y, const char* hint) {
-    const int n = static_cast<int>(std::strlen(hint));
-    if (n == 0 || x + n - 1 > maxx || y > maxy) return;
-    left_ = x;
-    right_ = x + n - 1;
+    const int n = static_cast<int>(std::strlen(hint)) + 2;
+    if (n == 2 || x < 2 || x - 1 + n - 1 > maxx || y > maxy) return;
+    left_ = x - 1;
+    right_ = left_ + n - 1;
     top_ = y;
     if (con::gettext(left_, top_, right_, top_, under_.data()) == 0) return;
     for (int i = 0; i < n; ++i)
       if (under_[2 * i] != 176 || under_[2 * i + 1] != c2a(7, 1)) return;  // not all background: none
     std::array<unsigned char, 2 * 80> cells;
     for (int i = 0; i < n; ++i) {
-      cells[2 * i] = static_cast<unsigned char>(hint[i]);
+      cells[2 * i] = static_cast<unsigned char>(i == 0 || i == n - 1 ? ' ' : hint[i - 1]);
       cells[2 * i + 1] = c2a(15, 1);
     }
     shown_ = con::puttext(left_, top_, right_, top_, cells.data()) != 0;

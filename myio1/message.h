@@ -20,9 +20,10 @@ enum class Answer { no, yes, cancel };
 Answer ask(u8 x, u8 y, const char* text);
 
 // Where a question's key hint goes. By default in the row under the box's shadow, from the column after
-// its left edge, and only where every cell of it holds the screen's background (the light shade, grey on
-// blue); a screen with a place of its own for it (the log editor's status line) sets `show`, which gets the
-// hint when the box is drawn and null when it is gone. Null puts the default back.
+// its left edge, a blank on either side, and only where every one of those cells holds the screen's
+// background (the light shade, grey on blue); a screen with a place of its own for it (the log editor's
+// status line) sets `show`, which gets the hint when the box is drawn and null when it is gone. Null puts the
+// default back.
 void set_hint_place(void (*show)(const char* hint));
 
 // Whether questions tell their keys at all; false: the box alone (tests compare the two).

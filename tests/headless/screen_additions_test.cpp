@@ -168,7 +168,9 @@ TEST_F(ScreenAdditions, TheMenusKeysPageTheHelpsFurtherKeysAndTheQuestionsHints)
     const con::Screen& s = shot(b.shot);
     EXPECT_EQ(row_text(s, b.x, b.y, static_cast<int>(std::strlen(b.text))), b.text) << b.shot;
     EXPECT_TRUE(text_at(s, b.x, b.y + 3, con::cp866_to_utf8(b.hint), 0x1F)) << b.shot;
-    EXPECT_EQ(s.at(b.x + static_cast<int>(b.hint.size()), b.y + 3), (con::Cell{176, 0x17})) << b.shot;
+    EXPECT_EQ(s.at(b.x - 1, b.y + 3), (con::Cell{' ', 0x1F})) << b.shot << ": a blank on either side";
+    EXPECT_EQ(s.at(b.x + static_cast<int>(b.hint.size()), b.y + 3), (con::Cell{' ', 0x1F})) << b.shot;
+    EXPECT_EQ(s.at(b.x + static_cast<int>(b.hint.size()) + 1, b.y + 3), (con::Cell{176, 0x17})) << b.shot;
   }
   EXPECT_TRUE(shows(shot("to report"), menus(5, kNone))) << "Esc at the question: back on Выход, no hint";
 }

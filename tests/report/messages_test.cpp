@@ -21,7 +21,10 @@ void use_locale(const char* lang) {
 }
 
 bool russian_locale_exists() {
-  return newlocale(LC_ALL_MASK, "ru_RU.UTF-8", nullptr) != nullptr;
+  locale_t ru = newlocale(LC_ALL_MASK, "ru_RU.UTF-8", nullptr);
+  if (ru == nullptr) return false;
+  freelocale(ru);
+  return true;
 }
 
 TEST(Messages, TheBuildTreeHoldsItsOwnCatalogue) {

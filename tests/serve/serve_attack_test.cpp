@@ -19,6 +19,19 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 // The peak resident memory of a process, in KiB (VmHWM).
+// AddressSanitizer's shadow memory and quarantine make the resident size no measure of the server's own.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool under_address_sanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool under_address_sanitizer = true;
+#else
+constexpr bool under_address_sanitizer = false;
+#endif
+#else
+constexpr bool under_address_sanitizer = false;
+#endif
+
 long peak_rss_kib(pid_t pid) {
   std::ifstream f("/proc/" + std::to_string(pid) + "/status");
   for (std::string line; std::getline(f, line);)
@@ -153,7 +166,7 @@ TEST(ServeAttack, SlowIdleAndGreedyClientsStarveNoHonestUploadAndSigtermEndsItAt
           flood.emplace_back([&a, &server] { a = header_flood(server.port(), 50u << 20); });
         for (std::thread& t : flood) t.join();
         for (const std::string& a : answers) EXPECT_EQ(a.substr(0, 12), "HTTP/1.1 431") << a.substr(0, 200);
-        EXPECT_LT(peak_rss_kib(server.pid()), 64 * 1024);
+        if (!under_address_sanitizer) EXPECT_LT(peak_rss_kib(server.pid()), 64 * 1024);
       }
     }
     EXPECT_GT(siege.reopened(), 50) << "the slow and idle connections were ended and opened again";

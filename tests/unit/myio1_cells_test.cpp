@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/cp866.h"
 #include "console/alloc.h"
@@ -357,6 +358,79 @@ TEST_F(Myio1Cells, MessageWithoutItsSaveBufferIsShownAndAnsweredAndLeftStanding)
   EXPECT_EQ(message(10, 10, "Save ?"), 1);
   EXPECT_TRUE(seen);
   EXPECT_EQ(screen().at(11, 11), (Cell{'S', 0x1F}));  // nothing to put back
+}
+
+// A question tells its keys in the row under the box's shadow, a blank either side, where all those cells
+// are the background; a box that asks nothing tells none; a place of the caller's own takes it instead.
+TEST_F(Myio1Cells, AQuestionsHintStandsInTheBackgroundUnderItOrInThePlaceGiven) {
+  const std::string yes_no = con::utf8_to_cp866("Y/Д - yes, any other key - no");
+  const std::string cancel = con::utf8_to_cp866("Y/Д - yes, Esc - cancel, any other key - no");
+  const int n = static_cast<int>(cancel.size());
+  auto row = [](int x, int y, int len) {
+    std::string r;
+    for (int i = 0; i < len; ++i) r += static_cast<char>(screen().at(x + i, y).ch);
+    return r;
+  };
+  auto background = [] { fill_win(1, 1, 80, 25, 176, c2a(7, 1)); };
+  struct Case {
+    const char* name;
+    int kind;                 // 0 message, 1 question, 2 ask
+    int spoil_x;              // a cell under the hint that is no background; 0: none
+    const std::string* hint;  // what row 14 shows from column 11; null: the background
+  } cases[] = {
+      {"question", 1, 0, &yes_no},
+      {"ask", 2, 0, &cancel},
+      {"message", 0, 0, nullptr},
+      {"blank's cell spoilt", 2, 10, nullptr},
+      {"last cell spoilt", 2, 11 + n, nullptr},
+      {"next cell spoilt", 2, 12 + n, &cancel},
+  };
+  for (const Case& c : cases) {
+    con::HeadlessDriver local;  // a fresh console, then the background
+    background();
+    if (c.spoil_x) screen().at(c.spoil_x, 14).ch = 'X';
+    auto before = screen().cells;
+    std::string seen;
+    Cell left{}, right{};
+    local.on_read = [&](int) {
+      seen = row(11, 14, n);
+      left = screen().at(10, 14);
+      right = screen().at(11 + static_cast<int>(c.hint ? c.hint->size() : 0), 14);
+    };
+    local.text("n");
+    if (c.kind == 0) message(10, 10, "Save ?");
+    if (c.kind == 1) question(10, 10, "Save ?");
+    if (c.kind == 2) ask(10, 10, "Save ?");
+    if (c.hint) {
+      EXPECT_EQ(seen.substr(0, c.hint->size()), *c.hint) << c.name;
+      EXPECT_EQ(left, (Cell{' ', 0x1F})) << c.name;
+      EXPECT_EQ(right, (Cell{' ', 0x1F})) << c.name;
+    } else {
+      EXPECT_EQ(seen, row(11, 14, n)) << c.name << ": nothing drawn there";
+    }
+    EXPECT_TRUE(screen().cells == before) << c.name << ": put back with the box";
+  }
+
+  // The caller's place: given the hint while the box is up, null once it is gone; nothing under the box.
+  static std::vector<std::string> told;
+  told.clear();
+  con::HeadlessDriver d;
+  set_hint_place([](const char* h) { told.push_back(h ? h : "(gone)"); });
+  background();
+  std::string under;
+  d.on_read = [&](int) { under = row(11, 14, n); };
+  d.text("y");
+  EXPECT_EQ(question(10, 10, "Save ?"), 1);
+  EXPECT_EQ(told, (std::vector<std::string>{yes_no, "(gone)"}));
+  EXPECT_EQ(under, std::string(static_cast<std::size_t>(n), static_cast<char>(176)));
+  // Switched off: neither.
+  g_box_hints = false;
+  told.clear();
+  d.text("y");
+  EXPECT_EQ(ask(10, 10, "Save ?"), Answer::yes);
+  EXPECT_TRUE(told.empty());
+  reset_toolkit();
+  EXPECT_TRUE(g_box_hints);
 }
 
 }  // namespace

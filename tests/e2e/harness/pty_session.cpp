@@ -24,7 +24,8 @@ namespace {
 // Variables that would change what the program sees of its terminal, set afresh for every run.
 bool replaced_variable(std::string_view entry) {
   static constexpr std::string_view kNames[] = {
-      "TERM=", "LANG=", "LINES=", "COLUMNS=", "LOGBOOK_KEY=", "ESCDELAY=", "TERMCAP=", "NCURSES_"};
+      "TERM=",     "LANG=",    "LINES=",   "COLUMNS=", "LOGBOOK_KEY=",
+      "ESCDELAY=", "TERMCAP=", "NCURSES_", "NO_COLOR="};
   if (entry.starts_with("LC_")) return true;
   for (auto n : kNames)
     if (entry.starts_with(n)) return true;
