@@ -369,7 +369,8 @@ class Robot {
                                     "The report could not be stored, so there is no receipt. Please send it "
                                     "again later."));
     }
-    Response r = v.accepted ? html(200, receipt_page(contest(), s)) : html(422, refused_page(contest(), s));
+    Response r =
+        v.accepted ? html(200, receipt_page(contest(), s, v.keyed)) : html(422, refused_page(contest(), s));
     r.log_note = "#" + std::to_string(s.id) + " " + (s.team.empty() ? "-" : s.team);
     return r;
   }
