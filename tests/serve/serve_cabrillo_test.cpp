@@ -69,13 +69,13 @@ TEST(ServeCabrillo, ACabrilloLogThatCannotBeReadIsRefusedWithTheImportersReason)
   auto cut = server.upload("START-OF-LOG: 3.0\r\nCALLSIGN: RK3A\r\n", "rk3a.cbr");
   ASSERT_TRUE(cut);
   EXPECT_EQ(cut->status, 422);
-  EXPECT_NE(serve_test::page_text(cut->body).find("the Cabrillo log cannot be read: no END-OF-LOG: line"),
+  EXPECT_NE(serve_test::page_text(cut->body).find("This Cabrillo log cannot be read: no END-OF-LOG: line"),
             std::string::npos)
       << cut->body;
   auto nameless = server.upload("START-OF-LOG: 3.0\r\nEND-OF-LOG:\r\n", "x.cbr");
   ASSERT_TRUE(nameless);
   EXPECT_EQ(nameless->status, 422);
-  EXPECT_NE(serve_test::page_text(nameless->body).find("holds no CALLSIGN"), std::string::npos);
+  EXPECT_NE(serve_test::page_text(nameless->body).find("names no team call sign"), std::string::npos);
 }
 
 }  // namespace
