@@ -149,11 +149,13 @@ class Robot {
         limit_(settings.uploads_per_minute),
         wrong_passwords_(kWrongPasswords) {}
 
-  // Every answer carries the same guards: no script, no sniffing, no framing, no referrer.
+  // Every answer carries the same guards: no script, no sniffing, no framing, no referrer to other sites
+  // (same-origin rather than no-referrer: with no-referrer a browser sends "Origin: null" for the judges'
+  // own forms, and the Origin check would refuse them).
   static Response guarded(Response r) {
     r.headers.insert(r.headers.begin(), {{"Content-Security-Policy", kPolicy},
                                          {"X-Content-Type-Options", "nosniff"},
-                                         {"Referrer-Policy", "no-referrer"},
+                                         {"Referrer-Policy", "same-origin"},
                                          {"X-Frame-Options", "DENY"}});
     return r;
   }
