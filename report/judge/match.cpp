@@ -791,8 +791,8 @@ class Matcher {
   // exchanges agree both ways with an unpaired line of B naming A is A's busted call for B, whatever A's
   // Call holds (another team, no team, A's own call). The lines of A in the order of the reports given,
   // each taking the nearest such line on the field's clock: nothing here hangs on how the call signs sort.
-  // An exchange of 000001 is every log's first line and proves nothing across call signs: it takes no
-  // part here.
+  // Two exchanges both 000001 are those of any two first lines and prove nothing across call signs:
+  // they take no part here.
   void pair_busted_by_exchange() {
     constexpr auto kFirst = static_cast<std::uint32_t>(logfile::kFirstLineSent);
     // The lines left unpaired, marked once: those of the runs from the pairs, read in order.
@@ -815,20 +815,18 @@ class Matcher {
     };
     for (int c = static_cast<int>(contacts_.size()) - 1; c >= 0; --c) {
       const Contact& l = contacts_[c];
-      if (!checked_team(l.named_team) || l.named_team == l.team || l.received == kNoExchange ||
-          l.received == kFirst || !open(c))
+      if (!checked_team(l.named_team) || l.named_team == l.team || l.received == kNoExchange || !open(c))
         continue;
-      if (l.sent != kFirst) add(c, l.sent, 2 * c);
-      if (l.implied != kFirst) add(c, l.implied, 2 * c + 1);
+      if (l.sent != kFirst || l.received != kFirst) add(c, l.sent, 2 * c);
+      if (l.implied != kFirst || l.received != kFirst) add(c, l.implied, 2 * c + 1);
     }
     if (heads.empty()) return;
     for (int a = 0; a < static_cast<int>(contacts_.size()); ++a) {
       const Contact& line = contacts_[a];
-      if (line.received == kNoExchange || line.received == kFirst || line.sent == kNoExchange || !open(a))
-        continue;
+      if (line.received == kNoExchange || line.sent == kNoExchange || !open(a)) continue;
       int best = -1, best_minute = kNoTime;
       for (std::uint32_t sent : {line.sent, line.implied}) {
-        if (sent == kNoExchange) continue;
+        if (sent == kNoExchange || (sent == kFirst && line.received == kFirst)) continue;
         auto it = heads.find(ExchangeKey{team_keys_[line.team], line.received, sent});
         if (it == heads.end()) continue;
         for (int e = it->second; e >= 0;) {
