@@ -95,7 +95,10 @@ constexpr char kUsage[] =
     "A log that another session has open loads after a box: Y edits it anyway, any\n"
     "other key goes on read-only. A save never writes over a log file changed since\n"
     "it was loaded or saved, nor from a read-only session: a box offers to write the\n"
-    "whole log to CALL.log.recovered-YYYYMMDD-HHMMSS instead.\n";
+    "whole log to CALL.log.recovered-YYYYMMDD-HHMMSS instead.\n"
+    "\n"
+    "The screens are always as described here, whatever the locale (LANG): the\n"
+    "locale chooses the language of logbook-report's messages only.\n";
 
 // A message on standard error, named after the program once (some layers name it in their messages). What
 // it quotes from the environment (the terminal type, a path) is shown as base::shown_name shows a name.

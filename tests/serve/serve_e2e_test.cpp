@@ -78,8 +78,12 @@ TEST_F(ServeTest, FindingsAreShownLineByLineAsCheckPrintsThem) {
   EXPECT_EQ(check.status, 1);
   EXPECT_NE(check.out.find(": error: "), std::string::npos);
   EXPECT_NE(check.out.find(": warning: "), std::string::npos);
-  EXPECT_EQ(serve_test::page_text(serve_test::between(res->body, "<pre id=\"findings\">", "</pre>")),
-            check.out);
+  // check's lines, each finding about a log line followed by that line as keyed.
+  std::string shown =
+      serve_test::page_text(serve_test::between(res->body, "<pre id=\"findings\">", "</pre>"));
+  EXPECT_NE(shown.find("\n    line 2: 002 1203 RK3C 002001 001099\n"), std::string::npos) << shown;
+  EXPECT_EQ(std::regex_replace(shown, std::regex("    line \\d+: [^\n]*\n"), ""), check.out);
+  EXPECT_NE(res->body.find("Received, with 2 errors"), std::string::npos) << "not the success heading";
   std::vector<serve_test::Row> r = rows(data());
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0].findings, check.out);
@@ -97,11 +101,13 @@ TEST_F(ServeTest, UnreadableFilesAreRefusedWithTheReasonAndKeptForTheJudges) {
     const char* reason;
   } cases[] = {
       {"another key", clean_report("RK3A").substr(0), nullptr},
-      {"a text file", "Dear judges,\nhere is our log.\n", "no report of logbook"},
-      {"cut short", clean_report("RK3A").substr(0, 300), "ends inside the member records"},
+      {"a text file", "Dear judges,\nhere is our log.\n",
+       "This file is not a report of the program. Send CALL.log"},
+      {"cut short", clean_report("RK3A").substr(0, 300),
+       "This file is cut short: it ends before the report does."},
   };
   cases[0].bytes = report_of("RK3A", {"001 1200 RK3B 000001 000001", "002 1203 RK3C 002001 001002"}, other);
-  cases[0].reason = "written with another key";
+  cases[0].reason = "This file was written with another key. Save it again in the program with the contest";
   for (const Case& c : cases) {
     auto res = server.upload(c.bytes);
     ASSERT_TRUE(res) << c.what;
@@ -263,6 +269,7 @@ TEST_F(ServeTest, AnUploadThatCannotBeStoredGetsNoReceiptAndNoServerPath) {
   EXPECT_EQ(res->body.find("files/"), std::string::npos);
   EXPECT_TRUE(rows(data()).empty());
   EXPECT_FALSE(fs::exists(data() + "/current/RK3A.log"));
+  server.stop();  // its standard error read to the end
   EXPECT_NE(server.err().find("cannot store an upload: files/"), std::string::npos) << server.err();
 }
 
@@ -346,6 +353,27 @@ TEST_F(ServeTest, JudgeNowChecksItsTokenAndPublishesTheRanking) {
   EXPECT_EQ(run->status, 200) << run->body;
   EXPECT_NE(run->body.find("judged 2 reports"), std::string::npos) << run->body;
   EXPECT_EQ(run->body.find(dir.path().string()), std::string::npos) << "no path of the server";
+  // Judged for the judges only: the public page waits for Publish, which takes its own form's token.
+  EXPECT_EQ(server.client().Get("/results/")->status, 404);
+  auto draft = server.client().Get("/judge/draft/results.html", judge_auth());
+  ASSERT_TRUE(draft);
+  EXPECT_EQ(draft->status, 200);
+  EXPECT_EQ(draft->get_header_value("Cache-Control"), "no-store");
+  EXPECT_EQ(server.client().Get("/judge/draft/results.html")->status, 401);
+  std::string publish_token = serve_test::between(
+      run->body.substr(run->body.find("action=\"/judge/publish\"")), "name=\"token\" value=\"", "\"");
+  ASSERT_EQ(publish_token.size(), 64u);
+  EXPECT_EQ(server.client().Post("/judge/publish", judge_auth(), httplib::Params{{"token", token}})->status,
+            403)
+      << "the Judge now form's token publishes nothing";
+  auto publish =
+      server.client().Post("/judge/publish", judge_auth(), httplib::Params{{"token", publish_token}});
+  ASSERT_TRUE(publish);
+  EXPECT_EQ(publish->status, 200) << publish->body;
+  EXPECT_EQ(
+      server.client().Post("/judge/publish", judge_auth(), httplib::Params{{"token", publish_token}})->status,
+      409)
+      << "nothing new to publish";
   auto results = server.client().Get("/results/");
   ASSERT_TRUE(results);
   EXPECT_EQ(results->status, 200);
@@ -461,7 +489,15 @@ TEST_F(ServeTest, TheReceivedPageNamesEveryTeamWithItsTimeAndWhetherItHasErrorsA
   // Once the judges have published, the home page links the results.
   auto judges = server.client().Get("/judge/", judge_auth());
   std::string token = serve_test::between(judges->body, "name=\"token\" value=\"", "\"");
-  ASSERT_EQ(server.client().Post("/judge/run", judge_auth(), httplib::Params{{"token", token}})->status, 200);
+  auto run = server.client().Post("/judge/run", judge_auth(), httplib::Params{{"token", token}});
+  ASSERT_EQ(run->status, 200);
+  EXPECT_EQ(server.client().Get("/")->body.find("href=\"/results/\""), std::string::npos)
+      << "not yet published";
+  std::string publish_token = serve_test::between(
+      run->body.substr(run->body.find("action=\"/judge/publish\"")), "name=\"token\" value=\"", "\"");
+  ASSERT_EQ(
+      server.client().Post("/judge/publish", judge_auth(), httplib::Params{{"token", publish_token}})->status,
+      200);
   EXPECT_NE(server.client().Get("/")->body.find("href=\"/results/\""), std::string::npos);
 }
 
