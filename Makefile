@@ -45,13 +45,14 @@ test-sanitized:
 # Bounded fuzz runs (clang, libFuzzer, ASan+UBSan): about half a minute per target, FUZZ_SECONDS to change it.
 test-fuzz:
 	CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLOGBOOK_FUZZ=ON -DLOGBOOK_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
-	cmake --build build-fuzz -j$(JOBS) --target fuzz_loadlog fuzz_codec fuzz_keys keys_driver fuzz_report fuzz_config
-	@mkdir -p fuzz/corpus-run/loadlog fuzz/corpus-run/codec fuzz/corpus-run/keys fuzz/corpus-run/report fuzz/corpus-run/config
+	cmake --build build-fuzz -j$(JOBS) --target fuzz_loadlog fuzz_codec fuzz_keys keys_driver fuzz_report fuzz_config fuzz_import
+	@mkdir -p fuzz/corpus-run/loadlog fuzz/corpus-run/codec fuzz/corpus-run/keys fuzz/corpus-run/report fuzz/corpus-run/config fuzz/corpus-run/import
 	build-fuzz/fuzz/fuzz_loadlog -max_total_time=$${FUZZ_SECONDS:-30} -timeout=20 -print_final_stats=1 -artifact_prefix=$(CURDIR)/fuzz/corpus-run/ $(CURDIR)/fuzz/corpus-run/loadlog $(CURDIR)/fuzz/corpus/loadlog
 	build-fuzz/fuzz/fuzz_codec -max_total_time=$${FUZZ_SECONDS:-30} -timeout=20 -print_final_stats=1 -artifact_prefix=$(CURDIR)/fuzz/corpus-run/ $(CURDIR)/fuzz/corpus-run/codec $(CURDIR)/fuzz/corpus/loadlog
 	build-fuzz/fuzz/fuzz_keys -max_total_time=$${FUZZ_SECONDS:-30} -timeout=20 -print_final_stats=1 -artifact_prefix=$(CURDIR)/fuzz/corpus-run/ $(CURDIR)/fuzz/corpus-run/keys $(CURDIR)/fuzz/corpus/keys
 	build-fuzz/fuzz/fuzz_report -max_total_time=$${FUZZ_SECONDS:-30} -timeout=20 -print_final_stats=1 -artifact_prefix=$(CURDIR)/fuzz/corpus-run/ $(CURDIR)/fuzz/corpus-run/report $(CURDIR)/fuzz/corpus/loadlog
 	build-fuzz/fuzz/fuzz_config -max_total_time=$${FUZZ_SECONDS:-30} -timeout=20 -print_final_stats=1 -artifact_prefix=$(CURDIR)/fuzz/corpus-run/ $(CURDIR)/fuzz/corpus-run/config $(CURDIR)/fuzz/corpus/config
+	build-fuzz/fuzz/fuzz_import -max_total_time=$${FUZZ_SECONDS:-30} -timeout=20 -print_final_stats=1 -artifact_prefix=$(CURDIR)/fuzz/corpus-run/ $(CURDIR)/fuzz/corpus-run/import $(CURDIR)/fuzz/corpus/import
 
 # Both programs, their manual pages and documents under PREFIX; DESTDIR, when given, goes in front of every
 # path (a staged install). Builds what is missing first, in the plain optimised build.

@@ -1,5 +1,6 @@
 #include "report/import/cabrillo_reader.h"
 
+#include <algorithm>
 #include <string>
 
 #include "report/import/text_lines.h"
@@ -31,16 +32,19 @@ class Lines {
   std::size_t number_ = 0;
 };
 
-// A line "TAG: value": the tag in capitals and the value without its blanks; false for a line without a
-// colon or with a blank inside its tag.
-bool split_tag(std::string_view line, std::string& tag, std::string_view& value) {
+// A line "TAG: value": the tag as written and the value without its blanks; false for a line without a
+// colon or with a blank inside its tag. Tags compare in either case (is).
+bool split_tag(std::string_view line, std::string_view& tag, std::string_view& value) {
   std::size_t colon = line.find(':');
   if (colon == std::string_view::npos) return false;
-  std::string_view t = trim(line.substr(0, colon));
-  if (t.empty() || t.find_first_of(" \t") != std::string_view::npos) return false;
-  tag = upper_ascii(t);
+  tag = trim(line.substr(0, colon));
+  if (tag.empty() || tag.find_first_of(" \t") != std::string_view::npos) return false;
   value = trim(line.substr(colon + 1));
   return true;
+}
+
+bool is(std::string_view tag, std::string_view upper) {
+  return same_upper(tag, upper);
 }
 
 bool four_digits(std::string_view s) {
@@ -54,7 +58,7 @@ bool four_digits(std::string_view s) {
 SourceQso qso_of(std::size_t line, std::string_view value) {
   SourceQso q;
   q.line = line;
-  std::vector<std::string_view> w = words(value);
+  const Words w = words(value);
   if (w.size() >= 3) q.date = std::string(w[2]);
   if (w.size() < 4 || !four_digits(w[3])) {
     q.refused = w.size() < 4
@@ -65,7 +69,7 @@ SourceQso qso_of(std::size_t line, std::string_view value) {
   q.time = std::string(w[3]);
   std::size_t after = w.size() - 4;
   // A transmitter number (0 or 1) may close the line of a two-transmitter station.
-  if (after == 5 && w.back().size() == 1 && w.back()[0] >= '0' && w.back()[0] <= '9') after = 4;
+  if (after == 5 && w[8].size() == 1 && w[8][0] >= '0' && w[8][0] <= '9') after = 4;
   if (after != 4) {
     q.refused = "the exchange is not 6 digits each way: " + std::to_string(w.size() - 4) +
                 " columns after the time, where this contest's log has 4 (call and exchange sent, call and "
@@ -97,9 +101,8 @@ bool looks_like_cabrillo(std::string_view bytes) {
   for (std::string_view line; lines.next(line);) {
     line = trim(line);
     if (line.empty()) continue;
-    std::string tag;
-    std::string_view value;
-    return split_tag(line, tag, value) && tag == "START-OF-LOG";
+    std::string_view tag, value;
+    return split_tag(line, tag, value) && is(tag, "START-OF-LOG");
   }
   return false;
 }
@@ -108,6 +111,7 @@ SourceLog read_cabrillo(std::string_view bytes) {
   SourceLog log;
   log.format = Format::cabrillo;
   Lines lines(bytes);
+  log.qsos.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')));
   bool started = false, ended = false;
   for (std::string_view raw; lines.next(raw);) {
     const std::size_t n = lines.number();
@@ -117,11 +121,10 @@ SourceLog read_cabrillo(std::string_view bytes) {
       log.ignored.push_back({n, "after END-OF-LOG:"});
       continue;
     }
-    std::string tag;
-    std::string_view value;
+    std::string_view tag, value;
     const bool tagged = split_tag(line, tag, value);
     if (!started) {
-      if (!tagged || tag != "START-OF-LOG") {
+      if (!tagged || !is(tag, "START-OF-LOG")) {
         log.error = "line " + std::to_string(n) + ": no START-OF-LOG: line before it, so no Cabrillo log";
         return log;
       }
@@ -130,23 +133,27 @@ SourceLog read_cabrillo(std::string_view bytes) {
     }
     if (!tagged) {
       log.ignored.push_back({n, "not a line \"TAG: value\""});
-    } else if (tag == "QSO") {
+    } else if (is(tag, "QSO")) {
       log.qsos.push_back(qso_of(n, value));
-    } else if (tag == "END-OF-LOG") {
+    } else if (is(tag, "END-OF-LOG")) {
       ended = true;
-    } else if (tag == "CALLSIGN") {
-      keep(log, log.call, tag, n, value);
-    } else if (tag == "CLAIMED-SCORE") {
-      keep(log, log.claimed, tag, n, value);
-    } else if (tag == "NAME") {
-      keep(log, log.name, tag, n, value);
-    } else if (tag == "OPERATORS") {
+    } else if (is(tag, "CALLSIGN")) {
+      keep(log, log.call, "CALLSIGN", n, value);
+    } else if (is(tag, "CLAIMED-SCORE")) {
+      keep(log, log.claimed, "CLAIMED-SCORE", n, value);
+    } else if (is(tag, "NAME")) {
+      keep(log, log.name, "NAME", n, value);
+    } else if (is(tag, "OPERATORS")) {
       // Several OPERATORS: lines may share the list; "@CALL" names the host station, no operator.
-      for (std::string_view w : words(value, true))
+      const Words ops = words(value, true);
+      for (std::size_t i = 0; i < ops.size(); ++i) {
+        // More than Words keeps are still counted, as empty names, for the refusal that follows.
+        std::string_view w = i < Words::kKept ? ops[i] : std::string_view("?");
         if (w.front() != '@') log.operators.push_back({std::string(w), n});
-    } else if (tag == "X-QSO") {
+      }
+    } else if (is(tag, "X-QSO")) {
       log.ignored.push_back({n, "X-QSO: line, a contact the log's sender marked as not to be counted"});
-    } else if (tag == "START-OF-LOG") {
+    } else if (is(tag, "START-OF-LOG")) {
       log.error = "line " + std::to_string(n) + ": a second START-OF-LOG: line (two logs in one file?)";
       return log;
     }

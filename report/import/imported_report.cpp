@@ -142,8 +142,9 @@ void fit_entry(const SourceLog& log, Imported& out) {
   std::string points;
   if (log.claimed.given()) {
     std::string_view p = trim(log.claimed.text);
+    // The number as the entry keeps it, without leading zeros; none claimed (0) is what a new log shows.
     if (p.size() <= 3 && logfile::all_digits(p))
-      points = std::string(p);
+      points = std::string(p.substr(std::min(p.find_first_not_of('0'), p.size())));
     else
       refuse(log.claimed.line,
              "CLAIMED-SCORE " + quoted(p) + " does not fit the entry's claimed points, 3 digits");

@@ -34,14 +34,17 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
-std::vector<std::string_view> words(std::string_view s, bool commas) {
-  std::vector<std::string_view> out;
+Words words(std::string_view s, bool commas) {
+  Words out;
   std::size_t i = 0;
   while (i < s.size()) {
     while (i < s.size() && (blank(s[i]) || (commas && s[i] == ','))) ++i;
     std::size_t start = i;
     while (i < s.size() && !blank(s[i]) && !(commas && s[i] == ',')) ++i;
-    if (i > start) out.push_back(s.substr(start, i - start));
+    if (i > start) {
+      if (out.count < Words::kKept) out.kept[out.count] = s.substr(start, i - start);
+      ++out.count;
+    }
   }
   return out;
 }

@@ -45,7 +45,7 @@ struct Limits {
   int max_header_fields = 100;
   int per_address = 64;    // connections at once from one address
   int connections = 1000;  // connections at once in all
-  int threads = 4;         // epoll loops
+  int threads = 8;         // epoll loops
 };
 
 class HttpServer {

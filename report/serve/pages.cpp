@@ -126,13 +126,14 @@ std::string message_page(const Contest& contest, const std::string& heading, con
 
 std::string judges_page(const Contest& contest, const std::vector<Submission>& all,
                         const std::map<std::string, std::int64_t>& pins, const std::string& token,
-                        bool results, const std::vector<std::string>& ubn_files) {
+                        bool results, const std::vector<std::string>& ubn_files, const JudgesView& view) {
   std::map<std::string, std::vector<const Submission*>> teams;  // each team's accepted files, oldest first
   std::vector<const Submission*> refused;
+  bool whole = !view.team.empty() || view.all_refused;
   for (const Submission& s : all) {
-    if (s.accepted())
+    if (s.accepted() && !view.all_refused && (view.team.empty() || view.team == s.team))
       teams[s.team].push_back(&s);
-    else
+    else if (!s.accepted() && view.team.empty())
       refused.push_back(&s);
   }
   auto pin_form = [&](const std::string& team, std::int64_t id, const char* label) {
@@ -161,8 +162,14 @@ std::string judges_page(const Contest& contest, const std::vector<Submission>& a
       if (pin != pins.end() && list[i]->id == pin->second) counts_at = i;
     const Submission& last = *list[counts_at];
     std::string others;
+    std::size_t shown = 0;
     for (std::size_t i = list.size(); i-- > 0;) {
       if (i == counts_at) continue;
+      if (!whole && shown++ == kShownOthers) {
+        others += "<a href=\"/judge/?team=" + esc(team) + "\">All " + std::to_string(list.size()) +
+                  " submissions of " + esc(team) + "</a>";
+        break;
+      }
       others += download(*list[i]) + " " + esc(list[i]->received) + " (" + counts(*list[i]) + ")" +
                 from(list, i) + " " + pin_form(team, list[i]->id, "Count this one") + "<br>";
     }
@@ -178,11 +185,18 @@ std::string judges_page(const Contest& contest, const std::vector<Submission>& a
     body += "<h2>Refused files (" + std::to_string(refused.size()) +
             ")</h2>\n<table id=\"refused\">\n<tr><th>File</th><th>Received (UTC)</th><th>Name given</th>"
             "<th>Reason</th></tr>\n";
-    for (const Submission* s : refused)
+    std::size_t from = whole || refused.size() <= kShownRefused ? 0 : refused.size() - kShownRefused;
+    for (std::size_t i = refused.size(); i-- > from;) {
+      const Submission* s = refused[i];
       body += "<tr><td>" + download(*s) + "</td><td>" + esc(s->received) + "</td><td>" +
               name_text(s->file_name) + "</td><td>" + esc(s->status) + "</td></tr>\n";
+    }
     body += "</table>\n";
+    if (from > 0)
+      body += "<p><a href=\"/judge/?refused=all\">All " + std::to_string(refused.size()) +
+              " refused files</a></p>\n";
   }
+  if (whole) body += "<p><a href=\"/judge/\">Back to all teams</a></p>\n";
   body +=
       "<h2>Results</h2>\n<form method=\"post\" action=\"/judge/run\">\n<input type=\"hidden\" name=\"token\" "
       "value=\"" +

@@ -29,9 +29,18 @@ std::string message_page(const Contest& contest, const std::string& heading, con
 // the "Judge now" form with its token and the links to the results.
 // Each resubmission from another address than the team's previous accepted one is flagged; a pinned
 // submission is marked, and each accepted one has a button that makes it the one that counts.
+// A team shows the submission that counts and the kShownOthers latest others, with a link to the page
+// of all of them (/judge/?team=CALL); the refused files the kShownRefused latest, with a link to all
+// (/judge/?refused=all). With view.team or view.all_refused set: that page, with everything.
+inline constexpr std::size_t kShownOthers = 5;
+inline constexpr std::size_t kShownRefused = 20;
+struct JudgesView {
+  std::string team;  // one team's page
+  bool all_refused = false;
+};
 std::string judges_page(const Contest& contest, const std::vector<Submission>& all,
                         const std::map<std::string, std::int64_t>& pins, const std::string& token,
-                        bool results, const std::vector<std::string>& ubn_files);
+                        bool results, const std::vector<std::string>& ubn_files, const JudgesView& view = {});
 // The answer to "Judge now".
 std::string judged_page(const Contest& contest, const JudgeOutcome& outcome);
 

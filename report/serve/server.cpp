@@ -208,7 +208,7 @@ class Robot {
     if (p == "/") return get ? html(200, team_page(contest())) : not_allowed();
     if (p == "/upload") return post ? upload(req) : not_allowed();
     if (p == "/judge" || p == "/results") return get ? redirect(p + "/") : not_allowed();
-    if (p == "/judge/") return get ? judged(req, [&] { return judges(); }) : not_allowed();
+    if (p == "/judge/") return get ? judged(req, [&] { return judges(req); }) : not_allowed();
     static const std::regex file_path(R"(/judge/file/(\d{1,15}))");
     if (std::regex_match(p, m, file_path)) {
       std::string id = m[1];
@@ -372,9 +372,14 @@ class Robot {
     return r;
   }
 
-  Response judges() {
+  Response judges(const Request& req) {
+    JudgesView view;
+    for (const auto& [k, v] : req.query) {
+      if (k == "team") view.team = v;
+      if (k == "refused") view.all_refused = v == "all";
+    }
     return html(200, judges_page(contest(), store_.all(), store_.pins(), new_token(), has_results(),
-                                 ubn_files(store_.results_dir() + "/ubn")));
+                                 ubn_files(store_.results_dir() + "/ubn"), view));
   }
 
   // A form token for one view of the judges' page: good for kTokenLife, the last kTokens of them kept.

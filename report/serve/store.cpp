@@ -206,7 +206,9 @@ Store::~Store() {
 
 std::string Store::put_current(const Submission& s, std::string_view bytes) {
   std::string path = current_dir() + "/" + s.team + ".log";
-  std::string why = write_file_replacing(path, bytes);
+  // Not flushed: the bytes are on disk under files/ already and the row says which they are, so a power
+  // cut that loses this rename is put right when the robot starts again (repair_current).
+  std::string why = write_file_replacing(path, bytes, false);
   return why.empty() ? why : "current/" + s.team + ".log: " + why;
 }
 

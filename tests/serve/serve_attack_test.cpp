@@ -166,7 +166,9 @@ TEST(ServeAttack, SlowIdleAndGreedyClientsStarveNoHonestUploadAndSigtermEndsItAt
           flood.emplace_back([&a, &server] { a = header_flood(server.port(), 50u << 20); });
         for (std::thread& t : flood) t.join();
         for (const std::string& a : answers) EXPECT_EQ(a.substr(0, 12), "HTTP/1.1 431") << a.substr(0, 200);
-        if (!under_address_sanitizer) EXPECT_LT(peak_rss_kib(server.pid()), 64 * 1024);
+        if (!under_address_sanitizer) {
+          EXPECT_LT(peak_rss_kib(server.pid()), 64 * 1024);
+        }
       }
     }
     EXPECT_GT(siege.reopened(), 50) << "the slow and idle connections were ended and opened again";

@@ -122,4 +122,28 @@ TEST_F(ServeTeams, FiveWrongPasswordsFromAnAddressAndTheNextAnswerIs429) {
   EXPECT_NE(answer.find("Cache-Control: no-store"), std::string::npos);
 }
 
+TEST_F(ServeTeams, TheJudgesPageFoldsEarlierSubmissionsAndRefusedFilesIntoPagesOfTheirOwn) {
+  Server server(data(), args());
+  ASSERT_TRUE(server.running()) << server.err();
+  for (int v = 0; v < 8; ++v) {
+    std::string line = "001 1200 RK3B 00000" + std::to_string(v) + " 000001";
+    ASSERT_EQ(server.upload(report_of("RK3A", {line}))->status, 200);
+  }
+  for (int i = 0; i < 25; ++i) ASSERT_EQ(server.upload("junk " + std::to_string(i))->status, 422);
+  auto count = [](const std::string& page, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = 0; (at = page.find(what, at)) != std::string::npos; ++at) ++n;
+    return n;
+  };
+  std::string page = judges_page(server).first;
+  EXPECT_EQ(count(page, "href=\"/judge/file/"), 1u + 5u + 20u) << "the one that counts, 5 others, 20 refused";
+  EXPECT_NE(page.find("href=\"/judge/?team=RK3A\">All 8 submissions of RK3A"), std::string::npos) << page;
+  EXPECT_NE(page.find("href=\"/judge/?refused=all\">All 25 refused files"), std::string::npos);
+  EXPECT_EQ(page.find("/judge/file/1\""), std::string::npos) << "the oldest is folded away";
+  std::string team = server.client().Get("/judge/?team=RK3A", judge())->body;
+  EXPECT_EQ(count(team, "href=\"/judge/file/"), 8u);
+  std::string refused = server.client().Get("/judge/?refused=all", judge())->body;
+  EXPECT_EQ(count(refused, "href=\"/judge/file/"), 25u);
+}
+
 }  // namespace
