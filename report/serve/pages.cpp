@@ -23,9 +23,11 @@ std::string name_text(const std::string& s) {
 
 constexpr const char* kStyle =
     "body{font-family:sans-serif;max-width:60em;margin:2em auto;padding:0 1em;color:#111;background:#fff}"
-    "h1{font-size:1.6em}table{border-collapse:collapse;margin:1em 0}"
+    "h1{font-size:1.6em}table{border-collapse:collapse;margin:1em 0;display:block;overflow-x:auto;"
+    "max-width:100%}code{overflow-wrap:anywhere;word-break:break-all}td{overflow-wrap:anywhere}"
     "th,td{border:1px solid #999;padding:.25em .6em;text-align:left;vertical-align:top}"
-    "th{background:#eee}pre{background:#f4f4f4;border:1px solid #ccc;padding:.6em;white-space:pre-wrap}"
+    "th{background:#eee}pre{background:#f4f4f4;border:1px solid #ccc;padding:.6em;white-space:pre-wrap;"
+    "overflow-wrap:anywhere}"
     ".error{color:#a00}.warning{color:#850}.ok{color:#060}.note{color:#444}"
     "form{margin:1em 0}button{font-size:1em;padding:.3em 1em}form.pin{display:inline;margin:0}"
     "form.pin button{font-size:.85em;padding:.1em .5em}";
@@ -88,8 +90,32 @@ std::string team_page(const Contest& contest) {
         "<p><label for=\"report\">Report file:</label> <input type=\"file\" id=\"report\" name=\"report\" "
         "required></p>\n<p><button type=\"submit\" id=\"send\">Send the report</button></p>\n</form>\n";
   }
-  body += "<p><a href=\"/results/\">Results</a> (once the judges publish them)</p>\n";
+  body += "<p><a href=\"/received\">Logs received</a> so far</p>\n";
+  body += contest.published ? "<p><a href=\"/results/\" id=\"results\">The results</a> are published.</p>\n"
+                            : "<p>The results will be here once the judges publish them.</p>\n";
   return document(contest, "", body);
+}
+
+std::string received_page(const Contest& contest, const std::vector<Submission>& counting) {
+  std::string body =
+      deadline_line(contest) + "<h2>Logs received (" + std::to_string(counting.size()) + ")</h2>\n";
+  if (counting.empty()) {
+    body += "<p>No log has been received yet.</p>\n";
+  } else {
+    body +=
+        "<table id=\"received\">\n<tr><th>Team</th><th>Latest submission (UTC)</th>"
+        "<th>Check</th></tr>\n";
+    for (const Submission& s : counting)
+      body += "<tr><td>" + esc(s.team) + "</td><td>" + esc(s.received) + "</td><td>" +
+              (s.errors == 0 ? std::string("no errors")
+                             : "<span class=\"error\">" +
+                                   base::counted(static_cast<std::size_t>(s.errors), "error", "errors",
+                                                 base::Tr::english()) +
+                                   "</span>") +
+              "</td></tr>\n";
+    body += "</table>\n";
+  }
+  return document(contest, "Logs received", body + back_link());
 }
 
 std::string receipt_page(const Contest& contest, const Submission& s) {

@@ -12,13 +12,17 @@
 namespace report::serve {
 
 struct Contest {
-  std::string title;     // --title
-  std::string deadline;  // "2026-12-25 18:00 UTC"; empty when there is none
-  bool closed = false;   // the deadline has passed
+  std::string title;       // --title
+  std::string deadline;    // "2026-12-25 18:00 UTC"; empty when there is none
+  bool closed = false;     // the deadline has passed
+  bool published = false;  // the judges have published results
 };
 
 // GET /: the title, the deadline and the upload form (or the note that uploads are closed).
 std::string team_page(const Contest& contest);
+// GET /received: every team with a report, the time of the submission that counts and whether check
+// found errors in it; no file and no findings.
+std::string received_page(const Contest& contest, const std::vector<Submission>& counting);
 // The answer to an upload that was stored: the receipt, the note that the latest counts, the findings.
 std::string receipt_page(const Contest& contest, const Submission& s);
 // The answer to an upload that was refused: the reason (the file is kept for the judges all the same).

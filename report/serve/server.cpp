@@ -207,6 +207,7 @@ class Robot {
     std::smatch m;
     if (p == "/") return get ? html(200, team_page(contest())) : not_allowed();
     if (p == "/upload") return post ? upload(req) : not_allowed();
+    if (p == "/received") return get ? received() : not_allowed();
     if (p == "/judge" || p == "/results") return get ? redirect(p + "/") : not_allowed();
     if (p == "/judge/") return get ? judged(req, [&] { return judges(req); }) : not_allowed();
     static const std::regex file_path(R"(/judge/file/(\d{1,15}))");
@@ -233,6 +234,14 @@ class Robot {
     return not_found();
   }
 
+  Response received() {
+    std::vector<Submission> counting;
+    for (auto& [team, s] : store_.counting()) counting.push_back(std::move(s));
+    Response r = html(200, received_page(contest(), counting));
+    r.headers.push_back({"Cache-Control", "no-cache"});
+    return r;
+  }
+
   Response not_found() {
     return html(404, message_page(contest(), "404 Not Found", "There is no such page."));
   }
@@ -253,6 +262,7 @@ class Robot {
       c.deadline = utc_text(*settings_.deadline, "%Y-%m-%d %H:%M UTC");
       c.closed = std::time(nullptr) >= *settings_.deadline;
     }
+    c.published = has_results();
     return c;
   }
 

@@ -56,6 +56,8 @@ class Store {
   // Makes the accepted submission id the one that counts for its team, whatever comes later (0: the
   // team's latest counts again); current/TEAM.log follows. "" when done, else the reason.
   std::string pin(const std::string& team, std::int64_t id);
+  // Each team's submission that counts: the pinned one, else its latest accepted one.
+  std::map<std::string, Submission> counting() const;
   // The pinned submission of each team that has one.
   std::map<std::string, std::int64_t> pins() const;
 
@@ -73,7 +75,7 @@ class Store {
   Store(std::string dir, sqlite3* db, int lock) : dir_(std::move(dir)), db_(db), lock_(lock) {}
   std::string put_current(const Submission& s, std::string_view bytes);
   std::string repair_current();
-  std::map<std::string, Submission> counting() const;  // each team's pinned or latest accepted submission
+
   std::string check_files();
   std::string insert_row(Submission& s);  // under mutex_: the database and its log are still the ones open
 

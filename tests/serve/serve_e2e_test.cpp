@@ -432,3 +432,37 @@ TEST_F(ServeTest, BadOptionsAreRefusedWithAReason) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ServeTest, TheReceivedPageNamesEveryTeamWithItsTimeAndWhetherItHasErrorsAndNothingMore) {
+  Server server(data(), {"--judge-password-file", password_file()});
+  ASSERT_TRUE(server.running()) << server.err();
+  auto home = server.client().Get("/");
+  EXPECT_NE(home->body.find("href=\"/received\""), std::string::npos);
+  EXPECT_EQ(home->body.find("href=\"/results/\""), std::string::npos) << "no results to link yet";
+  ASSERT_EQ(server.upload(clean_report("RK3A"))->status, 200);
+  ASSERT_EQ(server.upload(report_with_findings(), "secret-name.log")->status,
+            200);  // RK3A again, with errors
+  ASSERT_EQ(server.upload(report_of("RK3B", {"001 1200 RK3A 000001 000001"}))->status, 200);
+  ASSERT_EQ(server.upload("junk", "junk-name.log")->status, 422);
+  auto page = server.client().Get("/received");
+  ASSERT_TRUE(page);
+  ASSERT_EQ(page->status, 200);
+  std::string text =
+      serve_test::page_text(serve_test::between(page->body, "<table id=\"received\">", "</table>"));
+  std::vector<serve_test::Row> r = rows(data());
+  EXPECT_NE(text.find("RK3A"), std::string::npos) << text;
+  EXPECT_NE(text.find("RK3B"), std::string::npos);
+  EXPECT_NE(text.find("no errors"), std::string::npos) << "RK3B";
+  EXPECT_NE(text.find("error"), text.rfind("no errors")) << "RK3A's latest has errors";
+  for (const char* hidden : {"secret-name", "junk-name", ".log:", "/judge/file"})
+    EXPECT_EQ(page->body.find(hidden), std::string::npos) << hidden;
+  // Once the judges have published, the home page links the results.
+  auto judges = server.client().Get("/judge/", judge_auth());
+  std::string token = serve_test::between(judges->body, "name=\"token\" value=\"", "\"");
+  ASSERT_EQ(server.client().Post("/judge/run", judge_auth(), httplib::Params{{"token", token}})->status, 200);
+  EXPECT_NE(server.client().Get("/")->body.find("href=\"/results/\""), std::string::npos);
+}
+
+}  // namespace
