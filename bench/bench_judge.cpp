@@ -61,6 +61,11 @@ std::size_t in_use = 0, peak = 0;  // one thread
 }  // namespace heap
 
 #if BENCH_COUNTS_HEAP
+// The replaced operators take their memory from malloc and give it back with free: GCC, seeing both
+// inlined, takes that for a mismatch.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void* operator new(std::size_t n) {
   void* p = std::malloc(n == 0 ? 1 : n);
   if (p == nullptr) throw std::bad_alloc();

@@ -108,7 +108,10 @@ class Checker {
     if (!is_cut(line_, kReceived) && !f.received())
       not_digits(kReceived, LineFault::received_not_digits, "six");
     if (!is_cut(line_, kSent) && !f.sent()) not_digits(kSent, LineFault::sent_not_digits, "six");
-    if (prev != nullptr) check_chain(f, *prev);
+    if (prev != nullptr)
+      check_chain(f, *prev);
+    else if (f.sent() && *f.sent_head * 1000 + *f.sent_serial != kFirstLineSent)
+      first_sent();
     if (!f.contact) not_a_contact();
     if (line_.stored_length != kLineLen) wrong_length();
   }
@@ -209,6 +212,12 @@ class Checker {
                      sent.c_str(), should.c_str(), three_digits(passed).c_str(), i_,
                      three_digits(*prev.sent_serial).c_str()),
         "Sent should be " + should);
+  }
+
+  [[gnu::cold]] void first_sent() {
+    const std::string should =
+        "Sent should be " + three_digits(kFirstLineSent / 1000) + three_digits(kFirstLineSent);
+    add(LineFault::first_sent, Severity::warning, should, should);
   }
 
   [[gnu::cold]] void not_a_contact() {

@@ -1,8 +1,8 @@
 // The line check: what is wrong with one log line, read with the line before it. NN and Time in digits, NN
 // one more than the line before, Time a valid HHMM and not earlier than the line before, Call of letters and
-// digits, Received and Sent of six digits, Sent passing on the relay chain, and whether the line is a contact
-// and holds its 27 characters. One home for these rules: logbook-report's check, the judge and the log
-// editor all call it. Values in, findings out; the dupe rule is not part of it.
+// digits, Received and Sent of six digits, Sent passing on the relay chain (000001 on the first line), and
+// whether the line is a contact and holds its 27 characters. One home for these rules: logbook-report's
+// check, the judge and the log editor all call it. Values in, findings out; the dupe rule is not part of it.
 #pragma once
 #include <cstddef>
 #include <optional>
@@ -27,6 +27,7 @@ enum class LineFault {
   received_not_digits,  // error: Received not six digits
   sent_not_digits,      // error: Sent not six digits
   relay_broken,         // error: Sent not the line before's last three received digits and its serial + 1
+  first_sent,           // warning: the first line's Sent not 000001 (the log's first-line template)
   empty_line,           // warning: the empty line that Enter leaves after the last contact
   keyword_line,         // warning: a keyword line (ZEBU, DUP0 to DUP9)
   too_long,             // warning: the file's line held more than 27 characters

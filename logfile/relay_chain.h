@@ -4,6 +4,10 @@
 
 namespace logfile {
 
+// What the first line of a log sends: the log's first-line template, 000001. Check warns on another, and
+// the judge takes it as sent there as well.
+inline constexpr int kFirstLineSent = 1;
+
 // The Sent (as a number, 0 to 999999) that follows a line which received `received` and sent `sent`: the
 // last three digits received, then that line's serial (the last three digits sent) plus one, 999 followed
 // by 000.

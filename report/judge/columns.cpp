@@ -4,6 +4,7 @@
 
 #include "report/cp866_text.h"
 #include "report/judge/entry.h"
+#include "report/judge/reasons.h"
 
 namespace report::judge {
 
@@ -19,10 +20,10 @@ std::string reduction(long long claimed, long long score) {
 }
 
 std::string clock_cell(const TeamResult& result) {
-  if (!result.clock_offset) return {};
-  int off = *result.clock_offset;
-  if (off == 0) return "right";
-  return std::to_string(off < 0 ? -off : off) + " min " + (off > 0 ? "slow" : "fast");
+  if (!result.clock_offset) return "not estimated";
+  if (const auto& d = result.clock_drift)
+    return offset_words(d->start_offset) + " to " + offset_words(d->end_offset);
+  return offset_words(*result.clock_offset);
 }
 
 RankingRow ranking_row(const Team& team, const TeamResult& result) {

@@ -73,8 +73,8 @@ std::string percent(long long n, long long all);
 // score above it); "" when nothing was claimed.
 std::string reduction(long long claimed, long long score);
 
-// The team's clock as its ranking cell shows it: "12 min slow", "3 min fast", "right"; "" when it was not
-// estimated.
+// The team's clock as its ranking cell shows it: "12 min slow", "3 min fast", "right", "1 min fast to 6 min
+// fast" for one that drifted; "not estimated" when it was not.
 std::string clock_cell(const TeamResult& result);
 
 }  // namespace report::judge

@@ -53,6 +53,23 @@ bool one_key_off(CallKey a, CallKey b) {
 
 constexpr int kNoTime = std::numeric_limits<int>::min() / 4;  // a Time that is no valid HHMM
 
+constexpr int kDay = 24 * 60;
+
+// How many minutes after minute a minute b lies, the shorter way round the clock: -720 to 719.
+int clock_gap(int a, int b) {
+  int d = b - a;  // corrected minutes lie within half a day of the day's: at most two days apart
+  if (d >= kDay / 2) d -= kDay;
+  if (d >= kDay / 2) d -= kDay;
+  if (d < -kDay / 2) d += kDay;
+  if (d < -kDay / 2) d += kDay;
+  return d;
+}
+
+// How many minutes apart two valid minutes lie, the shorter way round the clock.
+int apart(int a, int b) {
+  return std::abs(clock_gap(a, b));
+}
+
 // What the matching reads of one contact line, once.
 struct Contact {
   std::uint32_t received;
@@ -75,6 +92,7 @@ struct PairLine {
   std::uint32_t sent;
   std::uint32_t implied;
   int minute;
+  int at;  // the minute on the field's clock: as logged, corrected by the team's clock at that time
   int team;
   int line;
   int contact;
@@ -203,20 +221,22 @@ class Matcher {
   Matching run() {
     index_teams();
     collect_contacts();
+    find_copies();
     order_by_pair();
     pair_by_exchange();
     estimate_clocks();
     if (corrected_any_) {
       // Once more on the field's clock, so that of two lines whose exchanges both agree (a line keyed
       // twice) the nearer in true time is taken.
-      std::fill(pair_partner_.begin(), pair_partner_.end(), -1);
+      std::fill(pair_partner_.begin(), pair_partner_.end(), kFree);
       std::fill(pair_link_.begin(), pair_link_.end(), Link::none);
       pair_by_exchange();
     }
+    pair_busted_by_exchange();
     pair_by_time();
     take_pairs();
     pair_busted_calls();
-    find_nearest_lines();
+    explain_unpaired();
     return classify();
   }
 
@@ -226,6 +246,10 @@ class Matcher {
     int begin = 0, split = 0, end = 0;
   };
 
+  // pair_partner_ of a line not yet paired, and of one taken by a busted call before the pairing by time.
+  static constexpr int kFree = -1;
+  static constexpr int kTaken = -2;
+
   void index_teams() {
     team_keys_.resize(teams_.size());
     team_of_.reserve(teams_.size());
@@ -233,7 +257,6 @@ class Matcher {
       team_keys_[t] = call_key(teams_[t].call);
       if (!teams_[t].call.empty()) team_of_.add(team_keys_[t], static_cast<int>(t));
     }
-    offset_.assign(teams_.size(), 0);
     checked_.resize(teams_.size());
     for (std::size_t t = 0; t < teams_.size(); ++t) checked_[t] = teams_[t].checked();
   }
@@ -263,9 +286,13 @@ class Matcher {
         const std::uint32_t received = r < 0 ? kNoExchange : static_cast<std::uint32_t>(r);
         const std::uint32_t sent = snt < 0 ? kNoExchange : static_cast<std::uint32_t>(snt);
         std::uint32_t implied = kNoExchange;
-        if (before_received != kNoExchange && before_sent != kNoExchange && sent != kNoExchange) {
-          const auto chain = static_cast<std::uint32_t>(
-              logfile::relay_sent_after(static_cast<int>(before_received), static_cast<int>(before_sent)));
+        if (sent != kNoExchange) {
+          std::uint32_t chain = kNoExchange;
+          if (i == 0)
+            chain = static_cast<std::uint32_t>(logfile::kFirstLineSent);
+          else if (before_received != kNoExchange && before_sent != kNoExchange)
+            chain = static_cast<std::uint32_t>(
+                logfile::relay_sent_after(static_cast<int>(before_received), static_cast<int>(before_sent)));
           if (chain != sent) implied = chain;
         }
         before_received = received;
@@ -295,10 +322,38 @@ class Matcher {
     first_contact_[teams_.size()] = static_cast<int>(contacts_.size());
     partner_.assign(contacts_.size(), -1);
     link_.assign(contacts_.size(), Link::none);
+    at_.resize(contacts_.size());
+    for (std::size_t c = 0; c < contacts_.size(); ++c) at_[c] = contacts_[c].minute;
     out_.resize(teams_.size());
     for (std::size_t t = 0; t < teams_.size(); ++t)
       out_[t].lines.resize(static_cast<std::size_t>(first_contact_[t + 1] - first_contact_[t]));
   }
+
+  // Copies: a line whose Call and both exchanges equal an earlier line of the same log (a line or a block
+  // keyed twice) is a dupe of the first such line, however far apart. The serials of a log are its own, so
+  // that only a line with the Sent's serial of an earlier line can be one: per team, the first line with
+  // each serial, in a table of 1,000 entries marked by team.
+  void find_copies() {
+    copy_of_.assign(contacts_.size(), -1);
+    struct Slot {
+      int team = -1;
+      int contact = -1;
+    };
+    std::vector<Slot> first(1000);
+    for (int c = 0; c < static_cast<int>(contacts_.size()); ++c) {
+      const Contact& l = contacts_[c];
+      if (l.invalid || l.sent == kNoExchange || l.received == kNoExchange) continue;
+      Slot& s = first[l.sent % 1000];
+      if (s.team != l.team) {
+        s = {l.team, c};
+        continue;
+      }
+      const Contact& o = contacts_[s.contact];
+      if (o.sent == l.sent && o.received == l.received && o.named == l.named) copy_of_[c] = s.contact;
+    }
+  }
+
+  bool copy(int c) const { return copy_of_[c] >= 0; }
 
   bool checked_team(int t) const { return t >= 0 && checked_[t]; }
 
@@ -306,15 +361,14 @@ class Matcher {
     return out_[contacts_[c].team].lines[c - first_contact_[contacts_[c].team]];
   }
 
-  // A minute on the field's clock: as logged by team t, corrected by its offset.
-  int corrected(int minute, int team) const { return minute == kNoTime ? kNoTime : minute + offset_[team]; }
-  int corrected(const PairLine& l) const { return corrected(l.minute, l.team); }
-  int corrected(int c) const { return corrected(contacts_[c].minute, contacts_[c].team); }
+  // A minute on the field's clock: as logged, corrected by the team's clock.
+  static int corrected(const PairLine& l) { return l.at; }
+  int corrected(int c) const { return at_[c]; }
 
   // The lines that can pair, copied in the order of the two teams they join: per team, its lines naming
   // another checked team sorted by that team (each in log order); then for two teams, the lines of the
   // one first in the list, then the other's, as one run. After the runs, the lines whose Call is invalid,
-  // which pair only by the exchange.
+  // which pair only by the exchange. Copies take no part.
   void order_by_pair() {
     // Per team, its lines as (named team, contact) in one number, sorted: the team in the high half.
     std::vector<std::uint64_t> by_named;
@@ -326,7 +380,7 @@ class Matcher {
       const auto begin = by_named.size();
       for (int c = first_contact_[t]; c < first_contact_[t + 1]; ++c) {
         const Contact& l = contacts_[c];
-        if (checked_team(l.named_team) && l.named_team != l.team)
+        if (checked_team(l.named_team) && l.named_team != l.team && !copy(c))
           by_named.push_back(static_cast<std::uint64_t>(l.named_team) << 32 | static_cast<std::uint32_t>(c));
       }
       std::sort(by_named.begin() + static_cast<std::ptrdiff_t>(begin), by_named.end());
@@ -376,31 +430,43 @@ class Matcher {
     for (std::size_t i = 0; i < order.size(); ++i) {
       if (i + kAhead < order.size()) __builtin_prefetch(&contacts_[order[i + kAhead]]);
       const Contact& l = contacts_[order[i]];
-      pairs_[i] = {l.received, l.sent, l.implied, l.minute, l.team, l.line, order[i]};
+      pairs_[i] = {l.received, l.sent, l.implied, l.minute, l.minute, l.team, l.line, order[i]};
     }
     std::vector<int>().swap(order);
     runs_end_ = static_cast<int>(pairs_.size());
     for (std::size_t c = 0; c < contacts_.size(); ++c) {
       const Contact& l = contacts_[c];
       if (l.bad_call)
-        pairs_.push_back({l.received, l.sent, l.implied, l.minute, l.team, l.line, static_cast<int>(c)});
+        pairs_.push_back(
+            {l.received, l.sent, l.implied, l.minute, l.minute, l.team, l.line, static_cast<int>(c)});
     }
-    pair_partner_.assign(pairs_.size(), -1);
+    pair_partner_.assign(pairs_.size(), kFree);
     pair_link_.assign(pairs_.size(), Link::none);
+    pair_index_.assign(contacts_.size(), -1);
+    for (int i = 0; i < static_cast<int>(pairs_.size()); ++i) pair_index_[pairs_[i].contact] = i;
   }
 
   // True when a line at minute b lies nearer in time to minute a than one at minute best (or is as near and
   // earlier). A minute that is no time lies farthest.
   static bool nearer(int a, int b, int best) {
     auto gap = [a](int m) {
-      return a == kNoTime || m == kNoTime ? std::numeric_limits<int>::max() : std::abs(a - m);
+      return a == kNoTime || m == kNoTime ? std::numeric_limits<int>::max() : apart(a, m);
     };
     int db = gap(b), dbest = gap(best);
     return db != dbest ? db < dbest : b < best;
   }
 
   static bool within(int m1, int m2, int window) {
-    return m1 != kNoTime && m2 != kNoTime && std::abs(m1 - m2) <= window;
+    return m1 != kNoTime && m2 != kNoTime && apart(m1, m2) <= window;
+  }
+
+  // Whether two lines lie within the window on the times as logged or on the corrected times: a
+  // correction never takes a pair apart.
+  static bool within_either(const PairLine& a, const PairLine& b, int window) {
+    return within(a.minute, b.minute, window) || within(a.at, b.at, window);
+  }
+  bool within_either(int a, int b, int window) const {
+    return within(contacts_[a].minute, contacts_[b].minute, window) || within(at_[a], at_[b], window);
   }
 
   // Whether the run's first team leads: the team with the smaller call sign takes its lines in log order.
@@ -414,25 +480,24 @@ class Matcher {
     pair_link_[i] = pair_link_[j] = how;
   }
 
-  // Whether line b may pair with line a: by the exchange, when the exchanges agree both ways within the
-  // exchange window (by the exchange alone where a time is invalid); by time, within the time window. Both
-  // on the field's clock.
+  // Whether line b may pair with line a: by the exchange, when the exchanges agree both ways (within the
+  // exchange window where that is less than half a day and both times are valid); by time, within the
+  // time window.
   bool may_pair(const PairLine& a, const PairLine& b, Link how) const {
-    const int ma = corrected(a), mb = corrected(b);
     if (how == Link::exchange)
-      return exchanges_agree(a, b) &&
-             (ma == kNoTime || mb == kNoTime || std::abs(ma - mb) <= options_.exchange_window);
-    return within(ma, mb, options_.time_window);
+      return exchanges_agree(a, b) && (options_.exchange_window >= kDay / 2 || a.minute == kNoTime ||
+                                       b.minute == kNoTime || within_either(a, b, options_.exchange_window));
+    return within_either(a, b, options_.time_window);
   }
 
   // Line i, when still unpaired, takes the nearest unpaired line of pairs_[begin, end) that may pair
-  // with it (ties to the earlier).
+  // with it (ties to the earlier), on the field's clock.
   void pair_nearest(int i, int begin, int end, Link how) {
-    if (pair_partner_[i] >= 0) return;
+    if (pair_partner_[i] != kFree) return;
     const int ma = corrected(pairs_[i]);
     int best = -1, best_minute = kNoTime;
     for (int j = begin; j < end; ++j) {
-      if (pair_partner_[j] >= 0 || !may_pair(pairs_[i], pairs_[j], how)) continue;
+      if (pair_partner_[j] != kFree || !may_pair(pairs_[i], pairs_[j], how)) continue;
       const int mb = corrected(pairs_[j]);
       if (best < 0 || nearer(ma, mb, best_minute)) {
         best = j;
@@ -456,18 +521,18 @@ class Matcher {
   void pair_by_exchange() {
     pair_runs(Link::exchange);
     // A line naming a team pairs with a line of that team whose Call is invalid when the exchanges agree
-    // both ways, within the time window (on the field's clock) where both times are valid.
+    // both ways, within the time window where both times are valid.
     if (runs_end_ == static_cast<int>(pairs_.size())) return;
     std::unordered_map<int, std::vector<int>> of_team;  // per team, its lines whose Call is invalid
     for (int j = runs_end_; j < static_cast<int>(pairs_.size()); ++j) of_team[pairs_[j].team].push_back(j);
     for (int i = 0; i < runs_end_; ++i) {
-      if (pair_partner_[i] >= 0) continue;
+      if (pair_partner_[i] != kFree) continue;
       auto it = of_team.find(contacts_[pairs_[i].contact].named_team);
       if (it == of_team.end()) continue;
       for (int j : it->second) {
-        const int mi = corrected(pairs_[i]), mj = corrected(pairs_[j]);
-        if (pair_partner_[j] >= 0 || !exchanges_agree(pairs_[i], pairs_[j]) ||
-            (mi != kNoTime && mj != kNoTime && !within(mi, mj, options_.time_window)))
+        const PairLine &a = pairs_[i], &b = pairs_[j];
+        if (pair_partner_[j] != kFree || !exchanges_agree(a, b) ||
+            (a.minute != kNoTime && b.minute != kNoTime && !within_either(a, b, options_.time_window)))
           continue;
         link_pair(i, j, Link::exchange);
         break;
@@ -478,33 +543,30 @@ class Matcher {
   void pair_by_time() { pair_runs(Link::time); }
 
   // Each team's clock against the field, from its exchange-matched pairs with valid times: a pair of lines
-  // at minutes ta and tb says that offset(a) - offset(b) = tb - ta. Solved for all teams together by
-  // rounds of medians (each team's offset the median over its pairs of the partner's offset plus the
-  // difference), then centred on the field (the median of the offsets found is 0).
+  // at minutes ta and tb says that offset(a) - offset(b) = tb - ta (the shorter way round the clock).
+  // Solved for all teams together by rounds of medians (each team's offset the median over its pairs of
+  // the partner's offset plus the difference), then centred on the field (the median of the offsets found
+  // is 0). Then each team's clock is followed over the contest (follow_clock).
   void estimate_clocks() {
     auto clock_pair = [&](int i) {
       int j = pair_partner_[i];
       return j >= 0 && pair_link_[i] == Link::exchange && pairs_[i].minute != kNoTime &&
              pairs_[j].minute != kNoTime;
     };
+    // Per team, its pairs in log order.
     std::vector<int> start(teams_.size() + 1, 0);
-    for (int i = 0; i < static_cast<int>(pairs_.size()); ++i)
-      if (clock_pair(i)) ++start[pairs_[i].team + 1];
-    for (std::size_t t = 0; t < teams_.size(); ++t) out_[t].clock_pairs = start[t + 1];
-    for (std::size_t t = 1; t < start.size(); ++t) start[t] += start[t - 1];
-    struct Side {
-      int partner_team;
-      int difference;  // the partner's minute less this team's
-    };
-    std::vector<Side> sides(static_cast<std::size_t>(start.back()));
-    {
-      std::vector<int> fill(start.begin(), start.end() - 1);
-      for (int i = 0; i < static_cast<int>(pairs_.size()); ++i) {
-        if (!clock_pair(i)) continue;
+    std::vector<Side> sides;
+    for (std::size_t t = 0; t < teams_.size(); ++t) {
+      start[t] = static_cast<int>(sides.size());
+      for (int c = first_contact_[t]; c < first_contact_[t + 1]; ++c) {
+        const int i = pair_index_[c];
+        if (i < 0 || !clock_pair(i)) continue;
         const PairLine& other = pairs_[pair_partner_[i]];
-        sides[fill[pairs_[i].team]++] = {other.team, other.minute - pairs_[i].minute};
+        sides.push_back({other.team, clock_gap(pairs_[i].minute, other.minute), c, other.contact});
       }
+      out_[t].clock_pairs = static_cast<int>(sides.size()) - start[t];
     }
+    start[teams_.size()] = static_cast<int>(sides.size());
     std::vector<char> estimated(teams_.size(), 0);
     bool any = false;
     for (std::size_t t = 0; t < teams_.size(); ++t) {
@@ -533,18 +595,105 @@ class Matcher {
       }
       if (!moved && round > 0) break;
     }
+    // Each clock followed over the contest, on the partners' offsets; once more on the partners' offsets
+    // at the lines paired where a partner's clock drifts.
+    line_offset_.assign(contacts_.size(), 0);
+    std::vector<char> drifting(teams_.size(), 0);
+    bool any_drift = false;
     for (std::size_t t = 0; t < teams_.size(); ++t) {
       if (!estimated[t]) continue;
       out_[t].clock_offset = static_cast<int>(std::lround(offset[t]));
-      if (options_.clock_correction && *out_[t].clock_offset != 0) {
-        offset_[t] = *out_[t].clock_offset;
+      drifting[t] = follow_clock(static_cast<int>(t), sides.begin() + start[t], sides.begin() + start[t + 1],
+                                 [&](const Side& s) { return offset[s.partner_team]; });
+      any_drift |= drifting[t] != 0;
+    }
+    if (any_drift) {
+      const std::vector<int> before = line_offset_;
+      for (std::size_t t = 0; t < teams_.size(); ++t) {
+        if (!estimated[t]) continue;
+        const auto begin = sides.begin() + start[t], end = sides.begin() + start[t + 1];
+        if (!drifting[t] &&
+            std::none_of(begin, end, [&](const Side& s) { return drifting[s.partner_team] != 0; }))
+          continue;
+        follow_clock(static_cast<int>(t), begin, end,
+                     [&](const Side& s) { return static_cast<float>(before[s.partner_contact]); });
+      }
+    }
+    if (options_.clock_correction) {
+      for (std::size_t c = 0; c < contacts_.size(); ++c) {
+        if (line_offset_[c] == 0 || contacts_[c].minute == kNoTime) continue;
+        at_[c] = contacts_[c].minute + line_offset_[c];
         corrected_any_ = true;
       }
     }
+    for (int i = 0; i < static_cast<int>(pairs_.size()); ++i) pairs_[i].at = at_[pairs_[i].contact];
+  }
+
+  struct Side {
+    int partner_team;
+    int difference;       // the partner's minute less this team's, the shorter way round the clock
+    int contact;          // this team's line
+    int partner_contact;  // the partner's
+  };
+
+  // The median of the values of sides [lo, hi) of one team's, in `scratch`.
+  static float window_median(const std::vector<float>& values, int lo, int hi, std::vector<float>& scratch) {
+    scratch.assign(values.begin() + lo, values.begin() + hi);
+    return median_of(scratch.begin(), scratch.end());
+  }
+
+  // A team's clock over the contest: the offset its pairs (in log order) give, each the partner's offset
+  // (partner_offset) plus the difference, as a running median of kFollow pairs either side (at least kEnd
+  // either side at the ends, fewer where the log has fewer). A clock whose offset at the first pair and at
+  // the last differ by 2 minutes or more drifts: its lines take the running median of the pair nearest in
+  // the log; any other clock's lines its one offset. Into line_offset_; returns whether the clock drifts.
+  template <typename PartnerOffset>
+  bool follow_clock(int t, std::vector<Side>::iterator begin, std::vector<Side>::iterator end,
+                    const PartnerOffset& partner_offset) {
+    constexpr int kFollow = 7, kEnd = 4;
+    const int n = static_cast<int>(end - begin);
+    std::vector<float>& values = follow_values_;
+    auto window = [&](int k) {
+      const int h = std::min(kFollow, std::max(kEnd, std::min(k, n - 1 - k)));
+      return window_median(values, std::max(0, k - h), std::min(n, k + h + 1), follow_scratch_);
+    };
+    TeamResult& r = out_[t];
+    r.clock_drift.reset();
+    const int first = first_contact_[t], last = first_contact_[t + 1];
+    std::vector<int>& running = follow_running_;  // per side, the rounded running median
+    running.clear();
+    if (n >= 3 * kEnd) {
+      values.resize(static_cast<std::size_t>(n));
+      for (int k = 0; k < n; ++k)
+        values[k] = partner_offset(begin[k]) + static_cast<float>(begin[k].difference);
+      const int at_start = static_cast<int>(std::lround(window(0)));
+      const int at_end = static_cast<int>(std::lround(window(n - 1)));
+      if (std::abs(at_start - at_end) >= 2) {
+        // Named at the middle pair of each end's window, where the median stands on a steady drift.
+        r.clock_drift = ClockDrift{at_start, at_end, contacts_[begin[kEnd / 2].contact].minute,
+                                   contacts_[begin[n - 1 - kEnd / 2].contact].minute};
+        running.resize(static_cast<std::size_t>(n));
+        for (int k = 0; k < n; ++k) running[k] = static_cast<int>(std::lround(window(k)));
+      }
+    }
+    if (running.empty()) {
+      std::fill(line_offset_.begin() + first, line_offset_.begin() + last, *r.clock_offset);
+      return false;
+    }
+    int k = 0;
+    for (int c = first; c < last; ++c) {
+      while (k + 1 < n && begin[k + 1].contact <= c) ++k;
+      // The nearer in the log of the pair at or before the line and the one after it.
+      int use = k;
+      if (begin[k].contact < c && k + 1 < n && begin[k + 1].contact - c < c - begin[k].contact) use = k + 1;
+      line_offset_[c] = running[use];
+    }
+    return true;
   }
 
   // The pairs found, onto the contact lines: each line's partner, and the class and the partner's line in
-  // its verdict, while both lines are at hand.
+  // its verdict, while both lines are at hand. A pair farther apart than the time window, on the times as
+  // logged and on the corrected ones, keeps how far in its verdict.
   void take_pairs() {
     for (int i = 0; i < static_cast<int>(pairs_.size()); ++i) {
       const int j = pair_partner_[i];
@@ -559,6 +708,9 @@ class Matcher {
       // This line's written Sent is not what the partner received, but the Sent its chain implies is.
       v.sent_implied =
           own.implied != kNoExchange && other.received == own.implied && other.received != own.sent;
+      if (own.minute != kNoTime && other.minute != kNoTime &&
+          !within_either(own, other, options_.time_window))
+        v.minutes_off = static_cast<std::int16_t>(apart(own.at, other.at));
     }
   }
 
@@ -568,6 +720,97 @@ class Matcher {
     link_[a] = link_[b] = how;
   }
 
+  // Line a busted the call of the team of line b, which named a's team and is confirmed by it.
+  void set_busted(int a, int b) {
+    link(a, b, Link::busted_partner);
+    link_[a] = Link::busted;
+    for (int c : {a, b})
+      if (pair_index_[c] >= 0) pair_partner_[pair_index_[c]] = kTaken;
+    const Contact& line = contacts_[a];
+    LineVerdict& v = verdict_of(a);
+    v.verdict = Verdict::busted;
+    v.other = {contacts_[b].team, contacts_[b].line};
+    LineVerdict& w = verdict_of(b);
+    w.verdict = Verdict::confirmed;
+    w.other = {line.team, line.line};
+    w.sent_implied = contacts_[b].implied != kNoExchange && line.received == contacts_[b].implied &&
+                     line.received != contacts_[b].sent;
+  }
+
+  struct ExchangeKey {
+    CallKey named;
+    std::uint32_t sent;
+    std::uint32_t received;
+    bool operator==(const ExchangeKey&) const = default;
+  };
+  struct ExchangeKeyHash {
+    std::size_t operator()(const ExchangeKey& k) const {
+      return std::hash<std::uint64_t>()(((static_cast<std::uint64_t>(k.sent) << 32 | k.received) ^
+                                         (static_cast<std::uint64_t>(k.named) << 13)) *
+                                        0x9E3779B97F4A7C15ULL);
+    }
+  };
+
+  // Busted calls found by the exchange, before the pairing by time: a line of A left unpaired whose
+  // exchanges agree both ways with an unpaired line of B naming A is A's busted call for B, whatever A's
+  // Call holds (another team, no team, A's own call). The lines of A in the order of the reports given,
+  // each taking the nearest such line on the field's clock: nothing here hangs on how the call signs sort.
+  // An exchange of 000001 is every log's first line and proves nothing across call signs: it takes no
+  // part here.
+  void pair_busted_by_exchange() {
+    constexpr auto kFirst = static_cast<std::uint32_t>(logfile::kFirstLineSent);
+    auto open = [&](int c) {
+      return partner_[c] < 0 && !copy(c) && !contacts_[c].invalid &&
+             (pair_index_[c] < 0 || pair_partner_[pair_index_[c]] == kFree);
+    };
+    std::unordered_map<ExchangeKey, int, ExchangeKeyHash> heads;
+    std::unordered_map<int, int> next;  // entry (2 * line + whether by the implied Sent): the next one
+    auto add = [&](int c, std::uint32_t sent, int entry) {
+      if (sent == kNoExchange) return;
+      auto [it, fresh] =
+          heads.try_emplace(ExchangeKey{contacts_[c].named, sent, contacts_[c].received}, entry);
+      if (!fresh) {
+        next[entry] = it->second;
+        it->second = entry;
+      }
+    };
+    for (int c = static_cast<int>(contacts_.size()) - 1; c >= 0; --c) {
+      const Contact& l = contacts_[c];
+      if (!checked_team(l.named_team) || l.named_team == l.team || l.received == kNoExchange ||
+          l.received == kFirst || !open(c))
+        continue;
+      if (l.sent != kFirst) add(c, l.sent, 2 * c);
+      if (l.implied != kFirst) add(c, l.implied, 2 * c + 1);
+    }
+    if (heads.empty()) return;
+    for (int a = 0; a < static_cast<int>(contacts_.size()); ++a) {
+      const Contact& line = contacts_[a];
+      if (line.received == kNoExchange || line.received == kFirst || line.sent == kNoExchange || !open(a))
+        continue;
+      int best = -1, best_minute = kNoTime;
+      for (std::uint32_t sent : {line.sent, line.implied}) {
+        if (sent == kNoExchange) continue;
+        auto it = heads.find(ExchangeKey{team_keys_[line.team], line.received, sent});
+        if (it == heads.end()) continue;
+        for (int e = it->second; e >= 0;) {
+          const int c = e / 2;
+          auto n = next.find(e);
+          e = n == next.end() ? -1 : n->second;
+          const Contact& cand = contacts_[c];
+          if (cand.team == line.team || line.named == team_keys_[cand.team] || !open(c)) continue;
+          if (best < 0 || nearer(at_[a], at_[c], best_minute)) {
+            best = c;
+            best_minute = at_[c];
+          }
+        }
+      }
+      if (best >= 0) set_busted(a, best);
+    }
+  }
+
+  // Busted calls by the spelling: a line left unpaired takes an unpaired line naming its team from a team
+  // whose call sign is one character off the Call (or two neighbours swapped), within the time window, with
+  // both exchanges agreeing.
   void pair_busted_calls() {
     // Lines still unpaired that name a checked team, by (the team they name, the exchange they sent).
     std::unordered_map<BustedKey, int, BustedKeyHash> heads;
@@ -581,7 +824,7 @@ class Matcher {
       }
     };
     for (int c = static_cast<int>(contacts_.size()) - 1; c >= 0; --c) {
-      if (partner_[c] >= 0 || !checked_team(contacts_[c].named_team)) continue;
+      if (partner_[c] >= 0 || copy(c) || !checked_team(contacts_[c].named_team)) continue;
       add(c, contacts_[c].sent, 2 * c);
       add(c, contacts_[c].implied, 2 * c + 1);
     }
@@ -589,7 +832,7 @@ class Matcher {
     for (std::size_t i = 0; i < contacts_.size(); ++i) {
       const int a = static_cast<int>(i);
       const Contact& line = contacts_[a];
-      if (partner_[a] >= 0 || line.bad_call || line.received == kNoExchange) continue;
+      if (partner_[a] >= 0 || copy(a) || line.bad_call || line.received == kNoExchange) continue;
       auto it = heads.find(BustedKey{team_keys_[line.team], line.received});
       if (it == heads.end()) continue;
       const int ma = corrected(a);
@@ -602,52 +845,96 @@ class Matcher {
         CallKey worked = team_keys_[cand.team];
         const int mc = corrected(c);
         if (cand.team == line.team || partner_[c] >= 0 || !received_from(cand.received, line) ||
-            worked == line.named || !one_key_off(worked, line.named) || !within(ma, mc, options_.time_window))
+            worked == line.named || !one_key_off(worked, line.named) ||
+            !within_either(a, c, options_.time_window))
           continue;
         if (best < 0 || nearer(ma, mc, best_minute)) {
           best = c;
           best_minute = mc;
         }
       }
-      if (best < 0) continue;
-      link(a, best, Link::busted_partner);
-      link_[a] = Link::busted;
-      LineVerdict& v = verdict_of(a);
-      v.verdict = Verdict::busted;
-      v.other = {contacts_[best].team, contacts_[best].line};
-      LineVerdict& w = verdict_of(best);
-      w.verdict = Verdict::confirmed;
-      w.other = {line.team, line.line};
-      w.sent_implied = contacts_[best].implied != kNoExchange && line.received == contacts_[best].implied &&
-                       line.received != contacts_[best].sent;
+      if (best >= 0) set_busted(a, best);
     }
   }
 
-  // For each line of a run left unpaired, the other team's unpaired line naming its team that lies nearest
-  // in time, for the reason of its not-in-log.
-  void find_nearest_lines() {
-    auto unpaired = [&](int j) { return partner_[pairs_[j].contact] < 0 && pairs_[j].minute != kNoTime; };
+  // For each line left unpaired that names a checked team B, the line of B it is plausibly the same
+  // contact as, for the reason of its not-in-log: the nearest unpaired line of B naming its team whose
+  // exchange agrees one way; else a line of B within the time window, under another call, that received
+  // what this line sent (B's busted call); else the nearest unpaired line of B naming its team within the
+  // time window. None of these: the reason says that no line of B names the team within the time window.
+  void explain_unpaired() {
+    auto unpaired = [&](int c) { return partner_[c] < 0 && !copy(c) && !contacts_[c].invalid; };
+    auto set = [&](int c, int other, NilHint hint) {
+      LineVerdict& v = verdict_of(c);
+      v.other = {contacts_[other].team, contacts_[other].line};
+      v.hint = hint;
+      const bool timed = at_[c] != kNoTime && at_[other] != kNoTime;
+      v.minutes_off = static_cast<std::int16_t>(timed ? apart(at_[c], at_[other]) : 0);
+      v.own_shift = static_cast<std::int16_t>(timed ? at_[c] - contacts_[c].minute : 0);
+      v.other_shift = static_cast<std::int16_t>(timed ? at_[other] - contacts_[other].minute : 0);
+    };
     auto nearest = [&](int i, int begin, int end) {
-      const int mi = corrected(pairs_[i]);
-      int best = -1, best_minute = kNoTime;
+      const PairLine& a = pairs_[i];
+      int one_way = -1, near = -1;
       for (int j = begin; j < end; ++j) {
-        if (!unpaired(j)) continue;
-        const int mj = corrected(pairs_[j]);
-        if (best < 0 || nearer(mi, mj, best_minute)) {
-          best = j;
-          best_minute = mj;
+        const PairLine& b = pairs_[j];
+        if (!unpaired(b.contact)) continue;
+        if (received_from(a.received, b) || received_from(b.received, a)) {
+          if (one_way < 0 || nearer(a.at, b.at, pairs_[one_way].at)) one_way = j;
+        } else if (within_either(a, b, options_.time_window)) {
+          if (near < 0 || nearer(a.at, b.at, pairs_[near].at)) near = j;
         }
       }
-      if (best < 0) return;
-      LineVerdict& v = verdict_of(pairs_[i].contact);
-      v.other = {pairs_[best].team, pairs_[best].line};
-      v.minutes_off = static_cast<std::int16_t>(std::min(std::abs(mi - best_minute), 32767));
+      if (one_way >= 0) return std::pair{one_way, NilHint::exchange};
+      return std::pair{near, NilHint::near};
     };
+    std::vector<int> left;  // unpaired lines naming a checked team without a line of it found
     for (const Run& run : runs_) {
-      for (int i = run.begin; i < run.split; ++i)
-        if (unpaired(i)) nearest(i, run.split, run.end);
-      for (int i = run.split; i < run.end; ++i)
-        if (unpaired(i)) nearest(i, run.begin, run.split);
+      for (int side = 0; side < 2; ++side) {
+        const int from = side ? run.split : run.begin, to = side ? run.end : run.split;
+        for (int i = from; i < to; ++i) {
+          if (!unpaired(pairs_[i].contact)) continue;
+          auto [j, hint] = side ? nearest(i, run.begin, run.split) : nearest(i, run.split, run.end);
+          if (j >= 0 && hint == NilHint::exchange)
+            set(pairs_[i].contact, pairs_[j].contact, hint);
+          else
+            left.push_back(pairs_[i].contact);
+          if (j >= 0 && hint == NilHint::near) near_of_[pairs_[i].contact] = pairs_[j].contact;
+        }
+      }
+    }
+    for (int c = 0; c < static_cast<int>(contacts_.size()); ++c)
+      if (unpaired(c) && checked_team(contacts_[c].named_team) &&
+          contacts_[c].named_team != contacts_[c].team && pair_index_[c] < 0)
+        left.push_back(c);
+    if (left.empty()) return;
+    // Per team, its unpaired lines by the Received they hold.
+    std::unordered_map<std::uint64_t, int> received_by;  // (team, received): the first such line
+    for (int c = 0; c < static_cast<int>(contacts_.size()); ++c) {
+      const Contact& l = contacts_[c];
+      if (unpaired(c) && l.received != kNoExchange)
+        received_by.try_emplace(static_cast<std::uint64_t>(l.team) << 32 | l.received, c);
+    }
+    for (int c : left) {
+      const Contact& l = contacts_[c];
+      int found = -1;
+      for (std::uint32_t sent : {l.sent, l.implied}) {
+        if (sent == kNoExchange || found >= 0) continue;
+        auto it = received_by.find(static_cast<std::uint64_t>(l.named_team) << 32 | sent);
+        if (it != received_by.end() && contacts_[it->second].named != team_keys_[l.team] &&
+            within_either(c, it->second, options_.time_window))
+          found = it->second;
+      }
+      auto near = near_of_.find(c);
+      if (found >= 0) {
+        set(c, found, NilHint::numbers);
+      } else if (near != near_of_.end()) {
+        set(c, near->second, NilHint::near);
+      } else {
+        LineVerdict& v = verdict_of(c);
+        v.hint = NilHint::none;
+        v.minutes_off = static_cast<std::int16_t>(std::min(options_.time_window, 32767));
+      }
     }
   }
 
@@ -656,7 +943,7 @@ class Matcher {
     const Contact& line = contacts_[c];
     if (checked_team(line.named_team)) {
       v.verdict = Verdict::nil;
-      if (!v.other.valid()) v.other = {line.named_team, -1};  // no nearest line of the partner's
+      if (!v.other.valid()) v.other = {line.named_team, -1};  // no line of the partner's named
     } else if (line.named_team >= 0) {
       v.verdict = Verdict::unverified;
       v.other = {line.named_team, -1};
@@ -687,10 +974,17 @@ class Matcher {
           v.verdict = Verdict::invalid;
           continue;
         }
+        if (copy(c)) {
+          v = LineVerdict{};
+          v.line = line.line;
+          v.verdict = Verdict::dupe;
+          v.other = {line.team, contacts_[copy_of_[c]].line};
+          continue;
+        }
         if (partner_[c] < 0) judge_unpaired(c, v);
         const int* anchor = anchors.find(line.named);
         if (anchor != nullptr && line.minute != kNoTime && contacts_[*anchor].minute != kNoTime &&
-            logfile::in_dupe_window(contacts_[*anchor].minute, line.minute, options_.dupe_window)) {
+            logfile::in_dupe_window(0, apart(contacts_[*anchor].minute, line.minute), options_.dupe_window)) {
           v = LineVerdict{};
           v.line = line.line;
           v.verdict = Verdict::dupe;
@@ -710,9 +1004,10 @@ class Matcher {
   std::vector<char> checked_;  // per team, whether its report was checked
   TeamTable team_of_;
   bool corrected_any_ = false;
-  std::vector<int> offset_;  // per team, the minutes added to its times: its clock offset when corrected
   std::size_t longest_ = 0;  // the most lines of one report
   std::vector<Contact> contacts_;
+  std::vector<int> at_;             // per contact, its minute on the field's clock (kNoTime: no valid time)
+  std::vector<int> copy_of_;        // per contact, the earlier line it copies, or -1
   std::vector<int> first_contact_;  // per team, its first contact's index; one more entry for the end
   std::vector<int> partner_;        // the line paired with: the partner's, or the busting or busted one
   std::vector<Link> link_;
@@ -720,11 +1015,19 @@ class Matcher {
   int runs_end_ = 0;
   std::vector<int> pair_partner_;  // parallel to pairs_: the index in pairs_ of the line paired with
   std::vector<Link> pair_link_;
+  std::vector<int> pair_index_;  // per contact, its index in pairs_, or -1
   std::vector<Run> runs_;
+  std::vector<int> line_offset_;  // per contact, its team's clock offset at it (0 when not estimated)
+  std::vector<float> follow_values_, follow_scratch_;  // follow_clock's, kept for the next team
+  std::vector<int> follow_running_;
+  std::unordered_map<int, int> near_of_;  // unpaired lines: the partner's unpaired line within the window
   Matching out_;
 };
-
 }  // namespace
+
+int minutes_apart(int a, int b) {
+  return apart(a, b);
+}
 
 int line_minute(const logfile::Line& line) {
   return logfile::minutes_of_day(logfile::field_text(line, 1)).value_or(-1);

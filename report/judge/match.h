@@ -30,9 +30,13 @@
 
 namespace report::judge {
 
-// The minute of the day of a line's Time (logfile::minutes_of_day), or -1 when it is no valid time. Times
-// are compared as they stand: there is no wrap at midnight.
+// The minute of the day of a line's Time (logfile::minutes_of_day), or -1 when it is no valid time.
 int line_minute(const logfile::Line& line);
+
+// How many minutes apart two minutes of the day lie, the shorter way round the clock (2359 and 0001 are
+// two minutes apart): times are compared so in the pairing, the clock estimate and the dupes, and a
+// contest across 00:00 UTC is judged as one that does not cross it.
+int minutes_apart(int a, int b);
 
 // Whether two call signs, each as four blank-padded characters, differ in exactly one character or by two
 // neighbouring characters swapped. Letters are compared without case.

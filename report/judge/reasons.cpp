@@ -11,6 +11,17 @@ namespace report::judge {
 
 namespace {
 
+// A minute of the day as HHMM.
+std::string hhmm(int minute) {
+  minute = ((minute % 1440) + 1440) % 1440;
+  std::string s = std::to_string(minute / 60 * 100 + minute % 60);
+  return std::string(4 - s.size(), '0') + s;
+}
+
+std::string minutes(int n) {
+  return base::counted(static_cast<std::size_t>(n < 0 ? -n : n), "minute", "minutes", base::Tr::english());
+}
+
 const logfile::Line& line_of(const std::vector<Team>& teams, LineRef r) {
   return teams[r.team].report->lines[r.line];
 }
@@ -21,6 +32,25 @@ std::string field(const logfile::Line& line, std::size_t i) {
 
 std::string call_of(const Team& t) {
   return cp866_to_utf8(t.call);
+}
+
+// What the clock correction did to the times of a not-in-log line and its partner's line:
+// "1002 in both logs; RA1A's clock corrected by 6 min".
+std::string correction_words(const std::vector<Team>& teams, int team, const LineVerdict& v,
+                             const logfile::Line& own, const logfile::Line& other) {
+  if (v.own_shift == 0 && v.other_shift == 0) return {};
+  const std::string own_time = field(own, 1), other_time = field(other, 1);
+  std::string out = own_time == other_time ? own_time + " in both logs"
+                                           : own_time + " in yours, " + other_time + " in " +
+                                                 call_of(teams[v.other.team]) + "'s";
+  auto shift = [&](int who, int by) {
+    if (by != 0)
+      out +=
+          "; " + call_of(teams[who]) + "'s clock corrected by " + std::to_string(by < 0 ? -by : by) + " min";
+  };
+  shift(team, v.own_shift);
+  shift(v.other.team, v.other_shift);
+  return out;
 }
 
 }  // namespace
@@ -47,15 +77,27 @@ std::string_view verdict_name(Verdict v) {
   return "";
 }
 
+std::string offset_words(int off) {
+  if (off == 0) return "right";
+  return std::to_string(off < 0 ? -off : off) + " min " + (off > 0 ? "slow" : "fast");
+}
+
+bool local_time(int off) {
+  const int a = off < 0 ? -off : off;
+  const int hours = (a + 30) / 60;
+  return hours > 0 && std::abs(a - 60 * hours) <= 5;
+}
+
 std::string clock_note(const TeamResult& result) {
   if (!result.clock_offset) return {};
-  int off = *result.clock_offset;
-  std::string from = " (from " +
-                     base::counted(static_cast<std::size_t>(result.clock_pairs), "contact", "contacts",
-                                   base::Tr::english()) +
-                     ")";
-  if (off == 0) return "clock right" + from;
-  return "clock " + std::to_string(off < 0 ? -off : off) + " min " + (off > 0 ? "slow" : "fast") + from;
+  std::string from = " (from " + base::counted(static_cast<std::size_t>(result.clock_pairs), "contact",
+                                               "contacts", base::Tr::english());
+  if (local_time(*result.clock_offset)) from += "; local time?";
+  from += ")";
+  if (const auto& d = result.clock_drift)
+    return "clock " + offset_words(d->start_offset) + " at " + hhmm(d->start_minute) + ", " +
+           offset_words(d->end_offset) + " at " + hhmm(d->end_minute) + from;
+  return "clock " + offset_words(*result.clock_offset) + from;
 }
 
 std::string line_text(const logfile::Line& line) {
@@ -67,29 +109,37 @@ std::string verdict_reason(const std::vector<Team>& teams, int team, const LineV
   std::string out(verdict_name(v.verdict));
   switch (v.verdict) {
     case Verdict::confirmed:
+      if (v.minutes_off > 0) out += ": time off by " + minutes(v.minutes_off);
       break;
     case Verdict::wrong_exchange:
       out += ": received " + field(own, 3) + ", sent " + field(line_of(teams, v.other), 4);
+      if (v.minutes_off > 0) out += "; time off by " + minutes(v.minutes_off);
       break;
     case Verdict::busted:
       out += ": logged " + field(own, 2) + ", was " + call_of(teams[v.other.team]);
       break;
     case Verdict::nil:
-      if (v.other.team == team)
+      if (v.other.team == team) {
         out += ": the team's own call sign";
-      else if (v.other.line >= 0)
-        out +=
-            ": " + call_of(teams[v.other.team]) + " logged " + call_of(teams[team]) + " " +
-            base::counted(static_cast<std::size_t>(v.minutes_off), "minute", "minutes", base::Tr::english()) +
-            " off, at " + field(line_of(teams, v.other), 1);
-      else
-        out += ": no contact with " + call_of(teams[team]) + " in the log of " + call_of(teams[v.other.team]);
+      } else if (v.other.line >= 0) {
+        const logfile::Line& other = line_of(teams, v.other);
+        if (v.hint == NilHint::numbers) {
+          out += ": " + call_of(teams[v.other.team]) + " logged your numbers at " + field(other, 1) +
+                 " under " + field(other, 2) + ": their busted call";
+        } else {
+          out += ": " + call_of(teams[v.other.team]) + " logged " + call_of(teams[team]) + " " +
+                 minutes(v.minutes_off) + " off, at " + field(other, 1);
+        }
+        if (std::string c = correction_words(teams, team, v, own, other); !c.empty()) out += " (" + c + ")";
+      } else {
+        out += ": no line of " + call_of(teams[v.other.team]) + " names you within " + minutes(v.minutes_off);
+      }
       break;
     case Verdict::dupe: {
-      int minutes = std::abs(line_minute(own) - line_minute(line_of(teams, v.other)));
-      out += ": " + field(own, 2) + " again " +
-             base::counted(static_cast<std::size_t>(minutes), "minute", "minutes", base::Tr::english()) +
-             " after line " + std::to_string(v.other.line + 1);
+      const int a = line_minute(own), b = line_minute(line_of(teams, v.other));
+      const int gap = a < 0 || b < 0 ? 0 : minutes_apart(a, b);
+      out +=
+          ": " + field(own, 2) + " again " + minutes(gap) + " after line " + std::to_string(v.other.line + 1);
       break;
     }
     case Verdict::unverified:

@@ -15,8 +15,15 @@ std::string_view verdict_name(Verdict v);
 // "invalid line: " and check's message for it (invalid_line.h).
 std::string verdict_reason(const std::vector<Team>& teams, int team, const LineVerdict& v);
 
-// The team's clock as the results name it, "clock 12 min slow (from 18 contacts)", "clock 3 min fast (...)"
-// or "clock right (from 9 contacts)"; empty when it was not estimated.
+// A clock offset in words: "12 min slow", "3 min fast", "right".
+std::string offset_words(int offset);
+
+// Whether an offset lies within 5 minutes of a whole number of hours (not 0): a clock on local time.
+bool local_time(int offset);
+
+// The team's clock as the results name it, "clock 12 min slow (from 18 contacts)", "clock 180 min fast
+// (from 44 contacts; local time?)", "clock 1 min fast at 1000, 6 min fast at 1300 (...)" for one that
+// drifted, or "clock right (from 9 contacts)"; empty when it was not estimated.
 std::string clock_note(const TeamResult& result);
 
 // The line's text as the report holds it, in UTF-8.

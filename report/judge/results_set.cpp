@@ -28,7 +28,12 @@ namespace {
 constexpr std::string_view kStagingMark = ".judge-new-";  // "." NAME ".judge-new-XXXXXX": a set being built
 constexpr std::string_view kOldMark = ".judge-old-";      // an old set moved aside by the two-rename swap
 constexpr std::string_view kKeptMark = ".judge-kept-";    // an old set kept for a file of the user's in it
-constexpr int kLeftoverAge = 60;                          // seconds before a staging directory is a leftover
+// Where a file system has no RENAME_EXCHANGE, the results directory becomes a symbolic link to a set of the
+// judge's, "." NAME ".judge-set-XXXXXX" beside it, and each run replaces the link in one rename; a new
+// link is made as "." NAME ".judge-link-XXXXXX" first.
+constexpr std::string_view kSetMark = ".judge-set-";
+constexpr std::string_view kLinkMark = ".judge-link-";
+constexpr int kLeftoverAge = 60;  // seconds before a staging directory is a leftover
 // In a results directory, what a run of an earlier version could leave beside the results: a temporary of a
 // file, and the directory ubn/ was made in. Only these names and the six characters after them.
 constexpr std::string_view kFileTemporary = ".logbook-report-";
@@ -233,7 +238,27 @@ std::string ResultsSet::begin(const std::string& out, ResultsSet& set, SwapOptio
 
   struct stat st {};
   std::string canonical;
-  if (::stat(target.c_str(), &st) == 0) {
+  const std::string leaf_name = fs::path(target).filename().string();
+  struct stat link_st {};
+  if (::lstat(target.c_str(), &link_st) == 0 && S_ISLNK(link_st.st_mode)) {
+    // The judge's own link to its set: the link is the results directory, replaced as a whole.
+    char buf[PATH_MAX];
+    ssize_t n = ::readlink(target.c_str(), buf, sizeof buf - 1);
+    std::string to = n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string();
+    if (temporary_name(to, "." + leaf_name + std::string(kSetMark)) && ::stat(target.c_str(), &st) == 0 &&
+        S_ISDIR(st.st_mode)) {
+      fs::path p(target);
+      std::string parent = p.has_parent_path() ? p.parent_path().string() : ".";
+      std::string dir = resolved(parent);
+      if (dir.empty()) return set.failed(parent, errno);
+      canonical = (dir == "/" ? "" : dir) + "/" + leaf_name;
+      set.linked_set_ = to;
+      set.had_old_ = true;
+    }
+  }
+  if (!set.linked_set_.empty()) {
+    // canonical is the link's own path
+  } else if (::stat(target.c_str(), &st) == 0) {
     if (!S_ISDIR(st.st_mode)) return shown + ": " + _("not a directory");
     canonical = resolved(target);
     if (canonical.empty()) return set.failed(target, errno);
@@ -265,7 +290,7 @@ std::string ResultsSet::begin(const std::string& out, ResultsSet& set, SwapOptio
     struct stat parent_st {
     }, out_st{};
     if (::fstat(set.parent_fd_, &parent_st) == 0 &&
-        ::fstatat(set.parent_fd_, set.name_.c_str(), &out_st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        ::fstatat(set.parent_fd_, set.old_name().c_str(), &out_st, AT_SYMLINK_NOFOLLOW) == 0 &&
         parent_st.st_dev != out_st.st_dev)
       return shown +
              ": a mount point; the results directory is replaced whole, so give a directory in it, such as " +
@@ -275,14 +300,16 @@ std::string ResultsSet::begin(const std::string& out, ResultsSet& set, SwapOptio
   // Staging directories of this results directory that earlier runs left: this user's, over a minute old.
   const std::string staging_prefix = "." + set.name_ + std::string(kStagingMark);
   const std::string old_prefix = "." + set.name_ + std::string(kOldMark);
+  const std::string set_prefix = "." + set.name_ + std::string(kSetMark);
+  const std::string link_prefix = "." + set.name_ + std::string(kLinkMark);
   if (int fd = ::dup(set.parent_fd_); fd >= 0) {
     std::vector<std::string> leftovers;
     if (DIR* dir = ::fdopendir(fd)) {
       while (dirent* e = ::readdir(dir)) {
         std::string_view n = e->d_name;
         // The prefix and the six characters new_directory gives, nothing more: never another directory's.
-        if ((starts_with(n, staging_prefix) && n.size() == staging_prefix.size() + 6) ||
-            (starts_with(n, old_prefix) && n.size() == old_prefix.size() + 6))
+        if (temporary_name(n, staging_prefix) || temporary_name(n, old_prefix) ||
+            (temporary_name(n, set_prefix) && n != set.linked_set_) || temporary_name(n, link_prefix))
           leftovers.emplace_back(n);
       }
       ::closedir(dir);
@@ -292,9 +319,14 @@ std::string ResultsSet::begin(const std::string& out, ResultsSet& set, SwapOptio
     const std::time_t now = std::time(nullptr);
     for (const std::string& n : leftovers) {
       struct stat ls {};
-      if (::fstatat(set.parent_fd_, n.c_str(), &ls, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(ls.st_mode) ||
-          ls.st_uid != ::geteuid())
+      if (::fstatat(set.parent_fd_, n.c_str(), &ls, AT_SYMLINK_NOFOLLOW) != 0 || ls.st_uid != ::geteuid())
         continue;
+      if (S_ISLNK(ls.st_mode)) {  // a new link that a stopped run did not put in place
+        if (temporary_name(n, link_prefix) && now - ls.st_mtime >= kLeftoverAge)
+          ::unlinkat(set.parent_fd_, n.c_str(), 0);
+        continue;
+      }
+      if (!S_ISDIR(ls.st_mode) || temporary_name(n, link_prefix)) continue;
       // An old set that a stopped run had moved aside, with nothing in its place: it goes back at once.
       if (!set.had_old_ && starts_with(n, old_prefix) && put_in_place(set.parent_fd_, n, set.name_) == 0) {
         set.had_old_ = true;
@@ -308,7 +340,8 @@ std::string ResultsSet::begin(const std::string& out, ResultsSet& set, SwapOptio
 
   if (set.had_old_) {
     // Nothing of the user's may stand in the results directory: the swap would take it away.
-    int fd = ::openat(set.parent_fd_, set.name_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    int fd =
+        ::openat(set.parent_fd_, set.old_name().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return set.failed(target, errno);
     struct stat dir_st {};
     ::fstat(fd, &dir_st);
@@ -328,7 +361,8 @@ std::string ResultsSet::begin(const std::string& out, ResultsSet& set, SwapOptio
                  base::shown_name(foreign).c_str());
   }
 
-  if (std::string cwd = resolved("."); cwd == canonical || starts_with(cwd, canonical + "/"))
+  const std::string in_use = set.linked_set_.empty() ? canonical : set.parent_ + "/" + set.linked_set_;
+  if (std::string cwd = resolved("."); cwd == in_use || starts_with(cwd, in_use + "/"))
     return shown + ": " +
            _("the current directory is in it; the results directory is replaced whole, so give one that "
              "holds no "
@@ -348,6 +382,73 @@ std::string ResultsSet::begin(const std::string& out, ResultsSet& set, SwapOptio
       return set.failed(target, errno);
   }
   return {};
+}
+
+std::string ResultsSet::old_name() const {
+  return linked_set_.empty() ? name_ : linked_set_;
+}
+
+int ResultsSet::link_in(std::string& old) {
+  auto step = [&](std::string_view what) {
+    if (options_.before_step) options_.before_step(what);
+  };
+  old.clear();
+  // The new set under a name of its own, and a link to it beside the results.
+  std::string set_name = new_directory(parent_fd_, "." + name_ + std::string(kSetMark));
+  if (set_name.empty()) return errno;
+  if (::renameat(parent_fd_, staging_.c_str(), parent_fd_, set_name.c_str()) != 0) {
+    int e = errno;
+    ::unlinkat(parent_fd_, set_name.c_str(), AT_REMOVEDIR);
+    return e;
+  }
+  staging_ = set_name;  // discard() removes it from here on
+  std::string link;
+  for (int attempt = 0; attempt < 100 && link.empty(); ++attempt) {
+    std::string name = "." + name_ + std::string(kLinkMark) + base::random_suffix(attempt);
+    if (::symlinkat(set_name.c_str(), parent_fd_, name.c_str()) == 0)
+      link = name;
+    else if (errno != EEXIST)
+      break;
+  }
+  if (link.empty()) {
+    // No links on this file system: the set goes back to being the staging directory of two renames.
+    return 0;
+  }
+  if (linked_set_.empty()) {
+    // A directory stands at the results' name: it moves aside first (a run stopped here has it put back).
+    std::string aside = new_directory(parent_fd_, "." + name_ + std::string(kOldMark));
+    if (aside.empty()) {
+      int e = errno;
+      ::unlinkat(parent_fd_, link.c_str(), 0);
+      return e;
+    }
+    step("rename old");
+    if (::renameat(parent_fd_, name_.c_str(), parent_fd_, aside.c_str()) != 0) {
+      int e = errno;
+      ::unlinkat(parent_fd_, aside.c_str(), AT_REMOVEDIR);
+      ::unlinkat(parent_fd_, link.c_str(), 0);
+      return e;
+    }
+    step("rename new");
+    if (::renameat(parent_fd_, link.c_str(), parent_fd_, name_.c_str()) != 0) {
+      int e = errno;
+      ::renameat(parent_fd_, aside.c_str(), parent_fd_, name_.c_str());
+      ::unlinkat(parent_fd_, link.c_str(), 0);
+      return e;
+    }
+    old = aside;
+  } else {
+    // The link is replaced in one step: the old set stays reachable until the new one is in.
+    step("rename new");
+    if (::renameat(parent_fd_, link.c_str(), parent_fd_, name_.c_str()) != 0) {
+      int e = errno;
+      ::unlinkat(parent_fd_, link.c_str(), 0);
+      return e;
+    }
+    old = linked_set_;
+  }
+  staging_ = set_name;
+  return 0;
 }
 
 ResultsSet::~ResultsSet() {
@@ -419,7 +520,7 @@ std::string ResultsSet::commit() {
   auto step = [&](std::string_view what) {
     if (options_.before_step) options_.before_step(what);
   };
-  const char* staging = staging_.c_str();
+  const char* staging = staging_.c_str();  // until link_in renames it
   const char* name = name_.c_str();
   if (!had_old_) {
     step("rename new");
@@ -434,34 +535,46 @@ std::string ResultsSet::commit() {
   std::string old = staging_;  // after the exchange the staging name holds the old set
   int r = -1;
   errno = EINVAL;
-  if (options_.exchange) {
+  if (options_.exchange && linked_set_.empty()) {
     step("exchange");
     r = ::renameat2(parent_fd_, staging, parent_fd_, name, RENAME_EXCHANGE);
   }
   if (r != 0 && errno == EINVAL) {
-    // No exchange on this file system: the old set moves aside under a name of its own, kept until the
-    // new one stands in its place.
-    old = new_directory(parent_fd_, "." + name_ + std::string(kOldMark));
-    if (old.empty()) {
-      int e = errno;
-      discard();
-      return failed(parent_, e);
-    }
-    step("rename old");
-    if (::renameat(parent_fd_, name, parent_fd_, old.c_str()) != 0) {
-      int e = errno;
-      ::unlinkat(parent_fd_, old.c_str(), AT_REMOVEDIR);
+    // No exchange on this file system (or the results are already the judge's link): the new set takes a
+    // name of its own beside the old one, and a link to it replaces the results directory in one rename.
+    std::string linked;
+    if (int e = link_in(linked); e != 0) {
       discard();
       return failed(target_, e);
     }
-    step("rename new");
-    if (::renameat(parent_fd_, staging, parent_fd_, name) != 0) {
-      int e = errno;
-      ::renameat(parent_fd_, old.c_str(), parent_fd_, name);
-      discard();
-      return failed(target_, e);
+    if (!linked.empty()) {
+      old = linked;
+      r = 0;
+    } else {
+      // No symbolic links here either: the old set moves aside under a name of its own, kept until the new
+      // one stands in its place (a run stopped between puts it back at its start).
+      old = new_directory(parent_fd_, "." + name_ + std::string(kOldMark));
+      if (old.empty()) {
+        int e = errno;
+        discard();
+        return failed(parent_, e);
+      }
+      step("rename old");
+      if (::renameat(parent_fd_, name, parent_fd_, old.c_str()) != 0) {
+        int e = errno;
+        ::unlinkat(parent_fd_, old.c_str(), AT_REMOVEDIR);
+        discard();
+        return failed(target_, e);
+      }
+      step("rename new");
+      if (::renameat(parent_fd_, staging_.c_str(), parent_fd_, name) != 0) {
+        int e = errno;
+        ::renameat(parent_fd_, old.c_str(), parent_fd_, name);
+        discard();
+        return failed(target_, e);
+      }
+      r = 0;
     }
-    r = 0;
   }
   if (r != 0) {
     int e = errno;

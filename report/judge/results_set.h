@@ -56,13 +56,20 @@ class ResultsSet {
 
  private:
   int directory_fd(const std::string& name) const;
+  // The old set's name in parent_: name_, or the set the judge's link names.
+  std::string old_name() const;
+  // The link swap: the new set renamed to a set name, a link to it put in the results' place. Sets old to
+  // the name the old set has then ("" when no link could be made: the caller renames twice). Returns 0 or
+  // the errno of a step that failed (the old set then stands as it was).
+  int link_in(std::string& old);
   std::string failed(const std::string& what, int error) const;
   void discard();
 
-  std::string target_;   // the results directory, as given (a symbolic link: the directory it names)
-  std::string parent_;   // the directory that holds it
-  std::string name_;     // its name in parent_
-  std::string staging_;  // the staging directory's name in parent_
+  std::string target_;      // the results directory, as given (a symbolic link: the directory it names)
+  std::string parent_;      // the directory that holds it
+  std::string name_;        // its name in parent_
+  std::string staging_;     // the staging directory's name in parent_
+  std::string linked_set_;  // when the results directory is the judge's link: the set it names
   int parent_fd_ = -1;
   int staging_fd_ = -1;
   std::vector<std::pair<std::string, int>> subdirs_;

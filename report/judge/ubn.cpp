@@ -118,7 +118,7 @@ std::string ubn_text(const std::vector<Team>& teams, const Results& results, int
   for (const LineVerdict& v : r.lines) {
     if (!credited(v, options))
       lost.push_back(entry(teams, team, v));
-    else if (v.verdict != Verdict::confirmed)
+    else if (v.verdict != Verdict::confirmed || v.minutes_off > 0)
       listed.push_back(entry(teams, team, v));
   }
   out += section("Not credited", lost);

@@ -24,13 +24,15 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Version)" = "$version" ] || fail "Version: $(field Version), not $version"
 [ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture)"
 [ "$(field Section)" = hamradio ] || fail "Section: $(field Section)"
-field Maintainer | grep -qE '^[^<]+ <[^@ ]+@[^> ]+>$' || fail "Maintainer: $(field Maintainer)"
+grep -qE '^[^<]+ <[^@ ]+@[^> ]+>$' <<<"$(field Maintainer)" || fail "Maintainer: $(field Maintainer)"
 description=$(field Description)
 summary=$(head -n1 <<<"$description")
 [ -n "$summary" ] && [ ${#summary} -le 80 ] || fail "Description's summary: '$summary'"
 [ "$(grep -c '^ [^ .]' <<<"$description")" -ge 2 ] || fail "Description has no long description: $description"
-dpkg-deb --info "$deb" | grep -q '^ Depends: ' ||
-  { cat "$out/cpack.out" >&2; fail "dpkg-deb --info shows no Depends"; }
+# Read whole before grep: with pipefail, grep -q leaving at the first match can end dpkg-deb by SIGPIPE and
+# fail the pipeline although the line is there.
+info=$(dpkg-deb --info "$deb")
+grep -q '^ Depends: ' <<<"$info" || { cat "$out/cpack.out" >&2; fail "dpkg-deb --info shows no Depends: $info"; }
 
 # Depends names the package of every shared library that a program links.
 depends=$(field Depends | tr ',' '\n' | sed -E 's/^ *([^ (]+).*/\1/')
@@ -71,7 +73,7 @@ while read -r mode owner _ _ _ path; do
 done <<<"$contents"
 
 for p in "${programs[@]}"; do
-  file "$x/usr/bin/$p" | grep -q ', stripped' || fail "$p is not stripped: $(file "$x/usr/bin/$p")"
+  grep -q ', stripped' <<<"$(file "$x/usr/bin/$p")" || fail "$p is not stripped: $(file "$x/usr/bin/$p")"
   [ "$("$x/usr/bin/$p" --version)" = "$p $version" ] || fail "the packed $p does not print '$p $version'"
 done
 # gzip -9n: no file name and no time in the header (flags 0, mtime 0), best compression (extra flags 2).

@@ -90,12 +90,9 @@ TEST(Check, EachFaultIsFoundOnceOnItsLine) {
       {"serial jumps",
        [](auto& r) { r.lines[2].text[26] = '9', r.lines[3] = line("004 1210 RK3E 003004 003010"); }, 3,
        Severity::error, "Sent 001009 should be 001003"},
-      {"serial after 999",
-       [](auto& r) {
-         r.lines[0] = line("001 1200 RK3B 000001 000997"), r.lines[1] = line("002 1203 RK3C 002001 001998");
-         r.lines[2] = line("003 1204 RK3D 001003 001999"), r.lines[3] = line("004 1210 RK3E 003004 003001");
-       },
-       4, Severity::error, "Sent 003001 should be 003000"},
+      {"first line's Sent and Received swapped",
+       [](auto& r) { r.lines[0] = line("001 1200 RK3B 000001 002001"); }, 1, Severity::warning,
+       "Sent should be 000001"},
       {"dupe", [](auto& r) { std::memcpy(&r.lines[2].text[9], "RK3B", 4); }, 3, Severity::warning,
        "dupe: RK3B again 4 minutes after line 1 (window 5 minutes)"},
       {"claimed points differ", [](auto& r) { r.rezult.back() = '5'; }, 0, Severity::warning,
@@ -128,6 +125,19 @@ TEST(Check, EachFaultIsFoundOnceOnItsLine) {
     EXPECT_EQ(found[0].severity, c.severity) << c.name;
     EXPECT_NE(found[0].message.find(c.message), std::string::npos) << c.name << ": " << found[0].message;
   }
+}
+
+TEST(Check, TheSerialAfter999Is000AndAFirstLineNot000001IsWarnedOnce) {
+  logfile::Report r = clean();
+  r.lines[0] = line("001 1200 RK3B 000001 000997"), r.lines[1] = line("002 1203 RK3C 002001 001998");
+  r.lines[2] = line("003 1204 RK3D 001003 001999"), r.lines[3] = line("004 1210 RK3E 003004 003001");
+  std::vector<Finding> found = check(r);
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0].line, 1u);
+  EXPECT_EQ(found[0].severity, Severity::warning);
+  EXPECT_EQ(found[0].message, "Sent should be 000001");
+  EXPECT_EQ(found[1].line, 4u);
+  EXPECT_NE(found[1].message.find("Sent 003001 should be 003000"), std::string::npos) << found[1].message;
 }
 
 TEST(Check, MoreLinesThanTheProgramLoadsIsAnErrorOfTheFile) {

@@ -57,7 +57,9 @@ inline std::string three(int n) {
   return b;
 }
 
+// A minute as HHMM, round the clock.
 inline std::string hhmm(int minute) {
+  minute = ((minute % 1440) + 1440) % 1440;
   char b[16];
   std::snprintf(b, sizeof b, "%02d%02d", minute / 60, minute % 60);
   return b;
@@ -151,14 +153,20 @@ struct Copy {
 struct Faults {
   // Each kind this many times: a miscopied received number, a busted call, a line left out of one side, a
   // time 40 minutes off, a dupe, a Sent left stale by a correction, a phantom line before the real contact,
-  // a busted call into a team worked a minute later, a damaged time, a Call of control bytes, a repeat six
-  // minutes later.
+  // a busted call into a team worked 4 minutes later, a damaged time, a Call of control bytes, a repeat six
+  // minutes later; a call with its letters swapped across the digit, the team's own call logged, a call
+  // two characters off, the calls of two neighbouring lines swapped, the hour not advanced (12:00 to
+  // 12:29 keyed as 11:xx), a time with two digits swapped, a block of lines pasted twice, a first line
+  // with Sent and Received swapped.
   int per_kind = 2;
   int withheld = 2;       // stations that send no report (the ghosts never do)
   bool other_key = true;  // one station's report written with another key
   bool empty_last_line = true;
-  // Whole stations whose clock is off, in minutes: positive slow (their times behind), negative fast.
-  std::vector<int> clock_errors = {2, 12, -25};
+  // Whole stations whose clock is off, in minutes: positive slow (their times behind), negative fast; 60
+  // and 180 minutes fast are local times.
+  std::vector<int> clock_errors = {2, 12, -25, -60, -180};
+  bool drift = true;      // one station's clock gaining a minute every 15 minutes
+  int shift_minutes = 0;  // every time moved this far round the clock at the end: 720 makes 22:00 to 04:00
 };
 
 struct Faulted {
@@ -169,8 +177,16 @@ struct Faulted {
   // Per station, the clock offset the judge should find (positive slow), against the true time: the
   // minute's jitter of the simulation and the clock error injected.
   std::vector<int> clock_offset;
-  std::vector<int> clock_error;  // per station, the clock error injected (0 for most)
+  std::vector<int> clock_error;    // per station, the clock error injected (0 for most)
+  std::vector<int> per_kind;       // how many faults of each kind on contacts went in
+  int drift_station = -1;          // the station whose clock drifts, or -1
+  std::vector<int> drift_offsets;  // per line of its copy, the offset the judge should find there
 };
+
+// b less a in minutes, the shorter way round the clock.
+inline int clock_gap(int a, int b) {
+  return ((b - a) % 1440 + 1440 + 720) % 1440 - 720;
+}
 
 inline int minute_of(const logfile::Line& l) {
   return std::stoi(field(l, 1).substr(0, 2)) * 60 + std::stoi(field(l, 1).substr(2));
@@ -223,6 +239,8 @@ inline Faulted inject(const Contest& c, int stations, const Faults& f, unsigned 
     out.clock_offset[s] += out.clock_error[s];
   }
 
+  if (f.drift && next < order.size()) out.drift_station = order[next++];
+
   // Every line as the true log holds it, judged on the rules: what the partner's report allows.
   out.copies.resize(total);
   for (const Qso& q : c.qsos) {
@@ -240,7 +258,8 @@ inline Faulted inject(const Contest& c, int stations, const Faults& f, unsigned 
 
   // Faults on contacts between two judged stations, each station in one fault at most.
   enum Kind {
-    repeat,  // first, as it needs a station whose clock is off
+    repeat,         // first, as it needs a station whose clock is off
+    first_swapped,  // and this one a contact on a first line
     miscopy,
     busted,
     left_out,
@@ -251,12 +270,20 @@ inline Faulted inject(const Contest& c, int stations, const Faults& f, unsigned 
     busted_near,
     damaged_time,
     control_call,
+    bust_digit,
+    bust_own,
+    bust_two,
+    bust_swap,
+    hour_late,
+    swapped_time,
+    pasted,
     kinds
   };
   std::vector<int> qsos(c.qsos.size());
   for (std::size_t i = 0; i < qsos.size(); ++i) qsos[i] = static_cast<int>(i);
   std::shuffle(qsos.begin(), qsos.end(), rng);
   std::vector<bool> used(total, false);
+  if (out.drift_station >= 0) used[out.drift_station] = true;
   std::vector<std::pair<int, Qso>> chosen;  // kind, contact
   int counts[kinds] = {};
   auto names_near = [&](int who, const std::string& call, int minute) {
@@ -306,6 +333,32 @@ inline Faulted inject(const Contest& c, int stations, const Faults& f, unsigned 
       }
       if (x.empty()) continue;
     }
+    // A time moved 40 minutes must not land beside a line with the same call: the dupe rule reads the log.
+    if (kind == time_off && names_near(q.a, c.calls[q.b], minute + 40)) continue;
+    // The partner's first line sends 000001 as well: swapped, its line would read the same.
+    if (kind == first_swapped && (q.line_a != 0 || q.line_b == 0)) continue;
+    if (kind == bust_digit || kind == bust_own || kind == bust_two) {
+      // A call the spelling rule cannot see: letters swapped across the digit, the own call, two off.
+      const std::string& b = c.calls[q.b];
+      if (kind == bust_digit) x = std::string() + b[0] + b[3] + b[2] + b[1];
+      if (kind == bust_own) x = c.calls[q.a];
+      if (kind == bust_two)
+        x = b.substr(0, 2) + static_cast<char>('0' + (b[2] - '0' + 1) % 10) +
+            static_cast<char>('A' + (b[3] - 'A' + 1) % 26);
+      if (x == b || (kind != bust_own && x == c.calls[q.a])) continue;
+      const int station = station_of(x);
+      if (station >= 0 && names_near(station, c.calls[q.a], minute)) continue;
+      if (kind != bust_own && names_near(q.a, x, minute)) continue;
+    }
+    int swap_partner = -1;  // bust_swap: the station A worked on its next line
+    if (kind == bust_swap) {
+      if (q.line_a + 1 >= static_cast<int>(c.logs[q.a].size())) continue;
+      const logfile::Line& ln = c.logs[q.a][q.line_a + 1];
+      swap_partner = station_of(field(ln, 2));
+      if (swap_partner < 0 || swap_partner == q.b || !judged(swap_partner) || minute_of(ln) - minute > 10)
+        continue;
+    }
+    if (kind == pasted && c.logs[q.a].size() + 30 > logfile::kMaxLines) continue;
     if (kind == busted_near) {
       // A logged the call of a station one off B (its last letter), and worked that station a minute later.
       const std::string& b = c.calls[q.b];
@@ -325,8 +378,25 @@ inline Faulted inject(const Contest& c, int stations, const Faults& f, unsigned 
     ++counts[kind];
     chosen.push_back({kind, q});
     busted_call.push_back(x);
-    worked_next.push_back(next_station);
+    worked_next.push_back(kind == bust_swap ? swap_partner : next_station);
   }
+
+  // Expectations on the other halves of a fault whose lines lie in many partners' logs, found by their
+  // columns once every fault is in (lines inserted into a partner's copy move them).
+  struct Later {
+    int station;
+    std::string call, received, sent;
+    int minutes_off;
+  };
+  std::vector<Later> later;
+  // Whether a log holds a line naming `call` within `window` minutes of `minute`, other than line `skip`.
+  auto own_near = [](const Copy& copy, const std::string& call, int minute, int window, std::size_t skip) {
+    for (std::size_t i = 0; i < copy.lines.size(); ++i)
+      if (i != skip && logfile::all_digits(logfile::field_text(copy.lines[i], 1)) &&
+          field(copy.lines[i], 2) == call && std::abs(minute_of(copy.lines[i]) - minute) <= window)
+        return true;
+    return false;
+  };
 
   // A station takes part in one fault at most, so that a line inserted or removed moves no other fault's
   // line.
@@ -358,14 +428,13 @@ inline Faulted inject(const Contest& c, int stations, const Faults& f, unsigned 
         b.lines.erase(b.lines.begin() + q.line_b);
         b.expected.erase(b.expected.begin() + q.line_b);
         ea.verdict = Verdict::nil;
-        ea.minutes_off = 0;
+        ea.minutes_off = 5;  // "no line of B names you within 5 minutes"
         ea.fault = "left out of the partner's log";
         break;
       case time_off: {
-        // Farther off than the exchange window: the exchanges agree, yet the two lines are no pair.
+        // The exchanges agree both ways: one contact whatever the times say, credited with a note.
         int ma = minute_of(la) + 40;
         set_field(la, 1, hhmm(ma));
-        ea.verdict = eb.verdict = Verdict::nil;
         ea.minutes_off = eb.minutes_off = 40;
         ea.fault = "time 40 minutes off";
         eb.fault = "the other half of a time 40 minutes off";
@@ -399,7 +468,7 @@ inline Faulted inject(const Contest& c, int stations, const Faults& f, unsigned 
         const int station = worked_next[i];
         Copy& cc = out.copies[station];
         const std::string wrong = c.calls[station];
-        const int m = minute_of(la) + 1;
+        const int m = minute_of(la) + 4;
         const std::string a_sent = sent_at(a.lines, q.line_a + 1);
         // C's clock as C's other lines show it.
         const int mc = m - c.clock[q.a] + c.clock[station];
@@ -416,7 +485,7 @@ inline Faulted inject(const Contest& c, int stations, const Faults& f, unsigned 
         Expected& eb2 = a.expected[q.line_a];
         eb2.verdict = Verdict::busted;
         eb2.worked = q.b;
-        eb2.fault = "busted call " + wrong + " into a team worked a minute later";
+        eb2.fault = "busted call " + wrong + " into a team worked 4 minutes later";
         b.expected[q.line_b].fault = "the other half of a busted call";
         break;
       }
@@ -446,8 +515,10 @@ inline Faulted inject(const Contest& c, int stations, const Faults& f, unsigned 
         break;
       }
       case dupe: {
+        // Logged again two minutes later, with the Sent the chain gives it: a repeat, not a copy.
         logfile::Line again = la;
         set_field(again, 1, hhmm(minute_of(la) + 2));
+        set_field(again, 4, sent_at(a.lines, q.line_a + 1));
         Expected e;
         e.verdict = Verdict::dupe;
         e.fault = "dupe";
@@ -455,6 +526,122 @@ inline Faulted inject(const Contest& c, int stations, const Faults& f, unsigned 
         a.expected.insert(a.expected.begin() + q.line_a + 1, e);
         break;
       }
+      case bust_digit:
+      case bust_own:
+      case bust_two: {
+        const std::string& x = busted_call[i];
+        set_field(la, 2, x);
+        ea.verdict = Verdict::busted;
+        ea.worked = q.b;
+        ea.fault = std::string(kind == bust_digit ? "letters swapped across the digit: "
+                               : kind == bust_own ? "the own call logged: "
+                                                  : "two characters off: ") +
+                   x;
+        eb.fault = "the other half of a busted call";
+        break;
+      }
+      case bust_swap: {
+        // The calls of two neighbouring lines swapped: each line busted, each partner keeps its half.
+        logfile::Line& ln = a.lines[q.line_a + 1];
+        const std::string first = field(la, 2), second = field(ln, 2);
+        set_field(la, 2, second);
+        set_field(ln, 2, first);
+        ea.verdict = a.expected[q.line_a + 1].verdict = Verdict::busted;
+        ea.worked = q.b;
+        a.expected[q.line_a + 1].worked = worked_next[i];
+        ea.fault = a.expected[q.line_a + 1].fault = "the calls of two neighbouring lines swapped";
+        eb.fault = "the other half of a swapped call";
+        break;
+      }
+      case hour_late: {
+        // 12:00 to 12:29 keyed as 11:00 to 11:29: the exchanges pair them, credited with the time noted.
+        for (std::size_t k = 0; k < a.lines.size(); ++k) {
+          logfile::Line& l = a.lines[k];
+          const int m = minute_of(l);
+          if (m < 12 * 60 || m >= 12 * 60 + 30 || own_near(a, field(l, 2), m - 60, 10, k)) continue;
+          set_field(l, 1, hhmm(m - 60));
+          const int partner = station_of(field(l, 2));
+          if (partner < 0 || !judged(partner) || a.expected[k].verdict != Verdict::confirmed) continue;
+          a.expected[k].minutes_off = 60;
+          a.expected[k].fault = "the hour not advanced";
+          later.push_back({partner, c.calls[q.a], field(l, 4), field(l, 3), 60});
+        }
+        break;
+      }
+      case swapped_time: {
+        // Two digits of the time swapped (1105 keyed 1150, 1234 keyed 1324).
+        const std::string t = field(la, 1);
+        for (const std::string& u : {t.substr(0, 2) + t[3] + t[2], t.substr(0, 1) + t[2] + t[1] + t[3]}) {
+          const int hh = std::stoi(u.substr(0, 2)), mm = std::stoi(u.substr(2));
+          if (hh > 23 || mm > 59) continue;
+          const int m = hh * 60 + mm, gap = std::abs(m - minute_of(la));
+          if (gap < 10 || own_near(a, field(la, 2), m, 10, q.line_a)) continue;
+          set_field(la, 1, u);
+          ea.minutes_off = eb.minutes_off = gap;
+          ea.fault = "time " + t + " keyed " + u;
+          eb.fault = "the other half of a time keyed with two digits swapped";
+          break;
+        }
+        if (ea.fault.empty()) {
+          ea.fault = "a time whose swapped digits make no time: left as it was";
+        }
+        break;
+      }
+      case pasted: {
+        // The lines of an hour around the contact keyed again further down.
+        const int m = minute_of(la);
+        std::vector<logfile::Line> block;
+        for (const logfile::Line& l : a.lines)
+          if (std::abs(minute_of(l) - m) < 30 && block.size() < 30) block.push_back(l);
+        std::size_t at = q.line_a;
+        while (at < a.lines.size() && minute_of(a.lines[at]) < m + 60) ++at;
+        for (std::size_t k = 0; k < block.size(); ++k) {
+          Expected e;
+          e.verdict = Verdict::dupe;
+          e.fault = "a line of a block pasted twice";
+          a.lines.insert(a.lines.begin() + static_cast<std::ptrdiff_t>(at + k), block[k]);
+          a.expected.insert(a.expected.begin() + static_cast<std::ptrdiff_t>(at + k), e);
+        }
+        break;
+      }
+      case first_swapped: {
+        // The first line's Sent 000001 keyed as its Received, and the other way round.
+        const std::string r = field(la, 3), snt = field(la, 4);
+        set_field(la, 3, snt);
+        set_field(la, 4, r);
+        ea.verdict = Verdict::wrong_exchange;
+        ea.fault = "the first line's Sent and Received swapped";
+        eb.fault = "the other half of a first line with Sent and Received swapped";
+        break;
+      }
+    }
+    ++out.injected;
+  }
+  out.per_kind.assign(counts, counts + kinds);
+  for (const Later& l : later) {
+    Copy& copy = out.copies[l.station];
+    for (std::size_t k = 0; k < copy.lines.size(); ++k)
+      if (field(copy.lines[k], 2) == l.call && field(copy.lines[k], 3) == l.received &&
+          field(copy.lines[k], 4) == l.sent && copy.expected[k].verdict == Verdict::confirmed) {
+        // Both halves keyed an hour early: the times agree.
+        const bool both = copy.expected[k].fault == "the hour not advanced" ||
+                          copy.expected[k].fault == "the hour not advanced on both halves";
+        copy.expected[k].minutes_off = both ? 0 : l.minutes_off;
+        copy.expected[k].fault =
+            both ? "the hour not advanced on both halves" : "the other half of an hour not advanced";
+      }
+  }
+
+  // A clock gaining a minute every 15 minutes from the station's first line.
+  if (out.drift_station >= 0) {
+    Copy& copy = out.copies[out.drift_station];
+    const int first = copy.lines.empty() ? 0 : minute_of(copy.lines.front());
+    out.drift_offsets.assign(copy.lines.size(), 0);
+    for (std::size_t k = 0; k < copy.lines.size(); ++k) {
+      const int m = minute_of(copy.lines[k]), gain = (m - first) / 15;
+      set_field(copy.lines[k], 1, hhmm(m + gain));
+      out.drift_offsets[k] = -gain - c.clock[out.drift_station];
+      copy.expected[k].fault = "a clock gaining a minute every 15 minutes";
     }
     ++out.injected;
   }
@@ -485,6 +672,15 @@ inline Faulted inject(const Contest& c, int stations, const Faults& f, unsigned 
       ++out.injected;
       break;
     }
+  }
+
+  // A contest across midnight: every time moved round the clock.
+  if (f.shift_minutes != 0) {
+    for (Copy& copy : out.copies)
+      for (logfile::Line& l : copy.lines)
+        if (logfile::all_digits(logfile::field_text(l, 1)) &&
+            logfile::minutes_of_day(logfile::field_text(l, 1)))
+          set_field(l, 1, hhmm(minute_of(l) + f.shift_minutes));
   }
 
   // A call that no judged station but one names is a unique.

@@ -66,17 +66,18 @@ TEST(JudgeClasses, EachHalfOfAContactIsJudgedOnItsOwnCopy) {
 TEST(JudgeClasses, PairingByTimeTakesTheNearestLineWithinTheWindowTiesToTheEarlierAndEachLineOnce) {
   Options o;
   o.dupe_window = 0;      // so that RA1A's 1201 line is judged, not dismissed as a dupe
-  o.exchange_window = 0;  // the exchanges all agree: only time decides
+  o.exchange_window = 0;  // the exchanges of the lines meant to pair agree: only time decides
+  // Each line's exchange is its own, so that a line taken by the wrong partner shows as a wrong exchange.
   std::vector<Team> teams = {
-      team("RA1A", {"001 1200 RA1B 000000 000000",    // 1202 and 1158 both 2 minutes off: the earlier
-                    "002 1201 RA1B 000000 000000",    // 1202 is the only line left in the window
-                    "003 1230 RA1B 000000 000000",    // 1228 and 1232 both 2 minutes off: the earlier
-                    "004 1300 RA1B 000000 000000",    // 1305: 5 minutes, inside the window
-                    "005 1330 RA1B 000000 000000"}),  // 1336: 6 minutes, outside
+      team("RA1A", {"001 1200 RA1B 100001 200001",    // 1202 and 1158 both 2 minutes off: the earlier
+                    "002 1201 RA1B 100002 200002",    // 1202 is the only line left in the window
+                    "003 1230 RA1B 100003 200003",    // 1228 and 1232 both 2 minutes off: the earlier
+                    "004 1300 RA1B 100004 200004",    // 1305: 5 minutes, inside the window
+                    "005 1330 RA1B 100005 200005"}),  // 1336: 6 minutes, outside
       // RA1B keyed its 1158 contact late, after the 1202 one.
       team("RA1B",
-           {"001 1202 RA1A 000000 000000", "002 1158 RA1A 000000 000000", "003 1228 RA1A 000000 000000",
-            "004 1232 RA1A 000000 000000", "005 1305 RA1A 000000 000000", "006 1336 RA1A 000000 000000"}),
+           {"001 1202 RA1A 200002 100002", "002 1158 RA1A 200001 100001", "003 1228 RA1A 200003 100003",
+            "004 1232 RA1A 300004 400004", "005 1305 RA1A 200004 100004", "006 1336 RA1A 200005 100005"}),
   };
   auto v = match_contacts(teams, o);
   expect_verdicts(v[0].lines,
@@ -86,11 +87,12 @@ TEST(JudgeClasses, PairingByTimeTakesTheNearestLineWithinTheWindowTiesToTheEarli
                    {3, Verdict::confirmed, {1, 4}},
                    {4, Verdict::nil, {1, 5}, 6}},
                   "RA1A");
+  // 1232 is named by no plausible line: RA1A's 1330 is far off and agrees in neither exchange.
   expect_verdicts(v[1].lines,
                   {{0, Verdict::confirmed, {0, 1}},
                    {1, Verdict::confirmed, {0, 0}},
                    {2, Verdict::confirmed, {0, 2}},
-                   {3, Verdict::nil, {0, 4}, 58},
+                   {3, Verdict::nil, {0, -1}, 5},
                    {4, Verdict::confirmed, {0, 3}},
                    {5, Verdict::nil, {0, 4}, 6}},
                   "RA1B");
@@ -111,9 +113,10 @@ TEST(JudgeClasses, PairingByTheExchangeComesFirstNearestInTimeWithinItsWindow) {
                     "003 1240 RA1A 200001 100002"}),  // agrees too, but farther
   };
   auto v = match_contacts(teams, Options{});
-  expect_verdicts(v[0].lines, {{0, Verdict::confirmed, {1, 1}}, {1, Verdict::nil, {1, 0}, 14}}, "RA1A");
+  // RA1B's 1201 line agrees in neither exchange and lies 14 minutes off: no plausible partner of 1215.
+  expect_verdicts(v[0].lines, {{0, Verdict::confirmed, {1, 1}}, {1, Verdict::nil, {1, -1}, 5}}, "RA1A");
   EXPECT_EQ(v[1].lines[1].verdict, Verdict::confirmed);
-  EXPECT_EQ(v[1].lines[2].verdict, Verdict::nil);
+  EXPECT_EQ(v[1].lines[2].verdict, Verdict::dupe) << "a copy of line 2";
 
   Options narrow;
   narrow.exchange_window = 2;  // 1203 is 3 minutes off: no exchange pair, and by time 1201 is nearer
@@ -291,14 +294,14 @@ TEST(JudgeClasses, ReasonsCountOneMinuteAndOneContactInTheSingular) {
   o.clock_min_pairs = 1;
   std::vector<Team> teams = {team("RA1A", {"001 1000 RA1B 200001 000001", "002 1001 RA1B 200001 001002",
                                            "003 1010 RA1B 999999 200003"}),
-                             team("RA1B", {"001 1000 RA1A 000001 200001", "002 1011 RA1A 888888 000099"})};
+                             team("RA1B", {"001 1000 RA1A 000001 200001", "002 1011 RA1A 200003 000099"})};
   auto v = match_contacts(teams, o);
   EXPECT_EQ(verdict_reason(teams, 0, v[0].lines[1]), "dupe: RA1B again 1 minute after line 1");
   EXPECT_EQ(verdict_reason(teams, 0, v[0].lines[2]), "not in log: RA1B logged RA1A 1 minute off, at 1011");
   EXPECT_EQ(clock_note(v[0]), "clock right (from 1 contact)");
 }
 
-TEST(JudgeClasses, ABustedCallNeedsAnUnpairedLineOfATeamOneOffWithBothExchangesAgreeingWithinTheWindow) {
+TEST(JudgeClasses, ABustedCallNeedsAnUnpairedLineNamingTheTeamWithBothExchangesAgreeing) {
   struct Case {
     const char* name;
     std::string logged;  // RA1A's line as it stands, worked really with RA1B
@@ -309,10 +312,11 @@ TEST(JudgeClasses, ABustedCallNeedsAnUnpairedLineOfATeamOneOffWithBothExchangesA
       {"one character off, a team that did not log it", "001 1200 RA1C 100001 200001", Verdict::busted},
       {"neighbours swapped", "001 1200 RAB1 100001 200001", Verdict::busted},
       {"three characters, the fourth a blank", "001 1200 RA1  100001 200001", Verdict::busted},
-      {"two characters off", "001 1200 RA2X 100001 200001", Verdict::not_submitted},
+      {"two characters off", "001 1200 RA2X 100001 200001", Verdict::busted},
       {"received differs", "001 1200 RA1X 100009 200001", Verdict::not_submitted},
       {"sent differs", "001 1200 RA1X 100001 200009", Verdict::not_submitted},
-      {"outside the window", "001 1206 RA1X 100001 200001", Verdict::not_submitted},
+      {"outside the window", "001 1206 RA1X 100001 200001", Verdict::busted},
+      {"the team's own call", "001 1200 RA1A 100001 200001", Verdict::busted},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -52,6 +52,15 @@ std::vector<std::string> names_in(const fs::path& dir) {
   return out;
 }
 
+// The names in dir but "out" and, when out is the judge's link to its set, that set.
+std::vector<std::string> leftovers_beside(const fs::path& dir) {
+  const std::string linked = fs::is_symlink(dir / "out") ? fs::read_symlink(dir / "out").string() : "";
+  std::vector<std::string> out;
+  for (const std::string& n : names_in(dir))
+    if (n != "out" && n != linked) out.push_back(n);
+  return out;
+}
+
 void age(const fs::path& p, int seconds) {
   timespec times[2];
   ::clock_gettime(CLOCK_REALTIME, &times[0]);
@@ -129,9 +138,52 @@ TEST(JudgeResultsSet, StoppedAtEachStepTheResultsAreTheOldSetOrTheNewOneWhole) {
         if (n != "out") age(tmp.path() / n, 120);
       ASSERT_EQ(write(out, after), "");
       EXPECT_EQ(snapshot(out), new_set);
-      EXPECT_EQ(names_in(tmp.path()), std::vector<std::string>{"out"});
+      EXPECT_EQ(leftovers_beside(tmp.path()), std::vector<std::string>{});
     }
   }
+}
+
+// Without RENAME_EXCHANGE the results become the judge's link to its set, replaced in one rename: a run
+// stopped at any step of it leaves the old set or the new one at --out, never nothing.
+TEST(JudgeResultsSet, WithoutExchangeTheResultsStayAtOutThroughEveryStepOfTheLinkSwap) {
+  const Contest one = small_contest(1), two = small_contest(2);
+  TempDir reference;
+  ASSERT_EQ(write(reference.path() / "one", one), "");
+  ASSERT_EQ(write(reference.path() / "two", two), "");
+  const Snapshot set_one = snapshot(reference.path() / "one"), set_two = snapshot(reference.path() / "two");
+  SwapOptions no_exchange;
+  no_exchange.exchange = false;
+  TempDir tmp;
+  const fs::path out = tmp.path() / "out";
+  ASSERT_EQ(write(out, one), "");
+  ASSERT_EQ(write(out, two, no_exchange), "");
+  ASSERT_TRUE(fs::is_symlink(out));
+  EXPECT_EQ(snapshot(out), set_two);
+  for (const char* stop : {"rename new", "remove old"}) {
+    SCOPED_TRACE(std::string("stopped before ") + stop);
+    const Snapshot before = snapshot(out);
+    const bool to_one = before == set_two;
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      SwapOptions swap = no_exchange;
+      swap.before_step = [stop](std::string_view step) {
+        if (step == stop) ::_exit(3);
+      };
+      ::_exit(write(out, to_one ? one : two, swap).empty() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+    EXPECT_EQ(snapshot(out), std::string_view(stop) == "rename new" ? before : (to_one ? set_one : set_two));
+  }
+  // With exchange again, a minute later: the link stays the results, and nothing else is left beside it.
+  for (const std::string& n : names_in(tmp.path()))
+    if (n != "out") age(tmp.path() / n, 120);
+  ASSERT_EQ(write(out, one), "");
+  EXPECT_EQ(snapshot(out), set_one);
+  EXPECT_EQ(leftovers_beside(tmp.path()), std::vector<std::string>{});
 }
 
 // Reports of a simulated contest in dir/reports.
@@ -206,7 +258,7 @@ TEST(JudgeResultsSet, TheCommandKilledAtRandomMomentsLeavesTheOldSetOrTheNewOne)
     if (n != "out" && n != "reports") age(tmp.path() / n, 120);
   ASSERT_EQ(wait_for(start_judge(tmp.path(), new_run)), 0);
   EXPECT_EQ(snapshot(tmp.path() / "out"), new_set);
-  EXPECT_EQ(names_in(tmp.path()), (std::vector<std::string>{"out", "reports"}));
+  EXPECT_EQ(leftovers_beside(tmp.path()), std::vector<std::string>{"reports"});
 }
 
 TEST(JudgeResultsSet, OnAFullDiskTheOldSetStaysWholeAndNothingIsLeftBesideIt) {
