@@ -21,11 +21,13 @@ struct ServeOptions {
   std::string listen = "127.0.0.1:8080";
   std::string title = "Contest log robot";
   std::string deadline;
+  std::string date;
   std::string password_file;
   KeyOption key;
   std::string keys_file;
   int uploads_per_minute = 10;
   int connections_per_address = 64;
+  CLI::Option* title_option = nullptr;
 };
 
 // The first line of the file, without its line end; nullopt after naming the fault on err.
@@ -82,6 +84,8 @@ int run_serve(const ServeOptions& o, std::ostream& err) {
   s.data = o.data;
   while (s.data.size() > 1 && s.data.back() == '/') s.data.pop_back();
   s.title = o.title;
+  s.title_given = o.title_option && o.title_option->count() > 0;
+  s.date = o.date;
   s.uploads_per_minute = o.uploads_per_minute;
   s.connections_per_address = o.connections_per_address;
   return serve::serve(s, err);
@@ -165,7 +169,12 @@ Command add_serve(CLI::App& parent) {
                  wrap_help("Address and port to listen on (default 127.0.0.1:8080; port 0: any free one, "
                            "named on standard error)"))
       ->type_name("HOST:PORT");
-  app.add_option("--title", o->title, wrap_help("The contest's name at the top of every page"))
+  o->title_option =
+      app.add_option(
+             "--title", o->title,
+             wrap_help("The contest's name at the top of every page and of the results Judge now makes"))
+          ->type_name("TEXT");
+  app.add_option("--date", o->date, wrap_help("The contest's date, under the title of the results"))
       ->type_name("TEXT");
   app.add_option("--deadline", o->deadline, wrap_help("Time (UTC) from which uploads are refused"))
       ->type_name("YYYY-MM-DDTHH:MMZ");

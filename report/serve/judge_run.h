@@ -17,8 +17,10 @@ struct JudgeOutcome {
 // default) and the teams' own keys of keys_file (empty: none), as --keys. Paths under hide (the data
 // directory) are shown relative to it, the keys file by its name alone. One run at a time: the caller
 // keeps a second from starting while one writes the results.
+// title and date, when given, are the judge's --title and --date.
 JudgeOutcome judge_current(const std::string& current_dir, const std::string& out_dir,
                            const std::optional<std::string>& key, const std::string& keys_file,
-                           const std::string& hide);
+                           const std::string& hide, const std::optional<std::string>& title = std::nullopt,
+                           const std::optional<std::string>& date = std::nullopt);
 
 }  // namespace report::serve

@@ -76,6 +76,25 @@ std::string download(const Submission& s) {
   return "<a href=\"/judge/file/" + std::to_string(s.id) + "\">#" + std::to_string(s.id) + "</a>";
 }
 
+std::string judge_form(const std::string& token) {
+  return "<form method=\"post\" action=\"/judge/run\">\n<input type=\"hidden\" name=\"token\" value=\"" +
+         esc(token) + "\">\n<p><button type=\"submit\" id=\"judge-now\">Judge now</button></p>\n</form>\n";
+}
+
+std::string publish_form(const std::string& token) {
+  return "<form method=\"post\" action=\"/judge/publish\">\n<input type=\"hidden\" name=\"token\" "
+         "value=\"" +
+         esc(token) +
+         "\">\n<p><button type=\"submit\" id=\"publish\">Publish</button> makes these results public.</p>\n"
+         "</form>\n";
+}
+
+std::string draft_links() {
+  return "<a href=\"/judge/draft/results.html\">results.html</a>, <a "
+         "href=\"/judge/draft/results.txt\">results.txt</a>, <a "
+         "href=\"/judge/draft/results.csv\">results.csv</a>";
+}
+
 }  // namespace
 
 std::string team_page(const Contest& contest) {
@@ -152,7 +171,8 @@ std::string message_page(const Contest& contest, const std::string& heading, con
 
 std::string judges_page(const Contest& contest, const std::vector<Submission>& all,
                         const std::map<std::string, std::int64_t>& pins, const std::string& token,
-                        bool results, const std::vector<std::string>& ubn_files, const JudgesView& view) {
+                        const ResultsState& results, const std::vector<std::string>& ubn_files,
+                        const JudgesView& view) {
   std::map<std::string, std::vector<const Submission*>> teams;  // each team's accepted files, oldest first
   std::vector<const Submission*> refused;
   bool whole = !view.team.empty() || view.all_refused;
@@ -223,16 +243,14 @@ std::string judges_page(const Contest& contest, const std::vector<Submission>& a
               " refused files</a></p>\n";
   }
   if (whole) body += "<p><a href=\"/judge/\">Back to all teams</a></p>\n";
-  body +=
-      "<h2>Results</h2>\n<form method=\"post\" action=\"/judge/run\">\n<input type=\"hidden\" name=\"token\" "
-      "value=\"" +
-      esc(token) +
-      "\">\n<p><button type=\"submit\" id=\"judge-now\">Judge now</button> judges every team's latest file "
-      "and "
-      "publishes the results.</p>\n</form>\n";
-  if (results) {
+  body += "<h2>Results</h2>\n" + judge_form(token) +
+          "<p>Judge now judges every team's file that counts; the results are for the judges only until they "
+          "press Publish.</p>\n";
+  if (results.draft)
+    body += "<p>Not yet published: " + draft_links() + "</p>\n" + publish_form(results.publish_token);
+  if (results.published) {
     body +=
-        "<p><a href=\"/results/\">results.html</a> (public), <a "
+        "<p>Published: <a href=\"/results/\">results.html</a> (public), <a "
         "href=\"/results/results.txt\">results.txt</a>, "
         "<a href=\"/results/results.csv\">results.csv</a></p>\n";
     if (!ubn_files.empty()) {
@@ -245,16 +263,34 @@ std::string judges_page(const Contest& contest, const std::vector<Submission>& a
   return document(contest, "Judges", body);
 }
 
-std::string judged_page(const Contest& contest, const JudgeOutcome& outcome) {
+std::string judged_page(const Contest& contest, const JudgeOutcome& outcome,
+                        const std::string& publish_token) {
   std::string body;
   if (outcome.status == 0)
-    body = "<h2 class=\"ok\">Results published</h2>\n<pre id=\"summary\">" + esc(outcome.summary) +
-           "</pre>\n" + "<p><a href=\"/results/\">The results page</a></p>\n";
+    body = "<h2 class=\"ok\">Judged: the results are ready for the judges</h2>\n<pre id=\"summary\">" +
+           esc(outcome.summary) + "</pre>\n<p>Look at them first: " + draft_links() +
+           ". The public page keeps the last published results until you press Publish.</p>\n" +
+           publish_form(publish_token);
   else
-    body = "<h2 class=\"error\">Nothing published</h2>\n";
+    body = "<h2 class=\"error\">Nothing judged</h2>\n";
   if (!outcome.errors.empty()) body += "<pre id=\"judge-messages\">" + esc(outcome.errors) + "</pre>\n";
   body += "<p><a href=\"/judge/\">Back to the judges' page</a></p>\n";
   return document(contest, "Judge now", body);
+}
+
+std::string nothing_to_judge_page(const Contest& contest) {
+  return document(
+      contest, "Judge now",
+      "<h2>Nothing to judge</h2>\n<p id=\"message\">No team has sent a report that was accepted yet, "
+      "so there are no results to make. Press Judge now again once reports have come.</p>\n"
+      "<p><a href=\"/judge/\">Back to the judges' page</a></p>\n");
+}
+
+std::string published_page(const Contest& contest) {
+  return document(contest, "Published",
+                  "<h2 class=\"ok\">Results published</h2>\n<p>Everyone now sees them: <a "
+                  "href=\"/results/\">the results page</a>.</p>\n<p><a href=\"/judge/\">Back to the judges' "
+                  "page</a></p>\n");
 }
 
 }  // namespace report::serve

@@ -42,10 +42,24 @@ struct JudgesView {
   std::string team;  // one team's page
   bool all_refused = false;
 };
+// The results as the judges' page shows them: the published set, and the set Judge now wrote that only
+// the judges see until they publish it.
+struct ResultsState {
+  bool published = false;
+  bool draft = false;
+  std::string publish_token;  // the Publish form's own token
+};
 std::string judges_page(const Contest& contest, const std::vector<Submission>& all,
                         const std::map<std::string, std::int64_t>& pins, const std::string& token,
-                        bool results, const std::vector<std::string>& ubn_files, const JudgesView& view = {});
-// The answer to "Judge now".
-std::string judged_page(const Contest& contest, const JudgeOutcome& outcome);
+                        const ResultsState& results, const std::vector<std::string>& ubn_files,
+                        const JudgesView& view = {});
+// The answer to "Judge now": the judge's summary, the links to the new set (judges only) and the Publish
+// form with its token.
+std::string judged_page(const Contest& contest, const JudgeOutcome& outcome,
+                        const std::string& publish_token);
+// The answer to "Judge now" when no team has sent a report.
+std::string nothing_to_judge_page(const Contest& contest);
+// The answer to "Publish".
+std::string published_page(const Contest& contest);
 
 }  // namespace report::serve

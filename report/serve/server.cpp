@@ -1,17 +1,22 @@
 #include "report/serve/server.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 #include <pthread.h>
 #include <signal.h>
+#include <stdio.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -217,6 +222,19 @@ class Robot {
     }
     if (p == "/judge/run") return post ? judged(req, [&] { return judge_now(req); }) : not_allowed();
     if (p == "/judge/pin") return post ? judged(req, [&] { return pin(req); }) : not_allowed();
+    if (p == "/judge/publish") return post ? judged(req, [&] { return publish(req); }) : not_allowed();
+    static const std::regex draft_path(R"(/judge/draft/(results\.html|results\.txt|results\.csv|ubn/[^/]+))");
+    if (std::regex_match(p, m, draft_path)) {
+      std::string name = m[1];
+      if (!get) return not_allowed();
+      return judged(req, [&] {
+        if (name.rfind("ubn/", 0) == 0 && !std::regex_match(name.substr(4), ubn_name())) return not_found();
+        const char* type = name == "results.html"  ? kHtml
+                           : name == "results.csv" ? "text/csv; charset=utf-8"
+                                                   : kText;
+        return from_dir(store_.draft_dir(), name, type);
+      });
+    }
     if (p == "/results/" || p == "/results/results.html")
       return get ? published("results.html", kHtml) : not_allowed();
     if (p == "/results/results.txt") return get ? published("results.txt", kText) : not_allowed();
@@ -388,24 +406,32 @@ class Robot {
       if (k == "team") view.team = v;
       if (k == "refused") view.all_refused = v == "all";
     }
-    return html(200, judges_page(contest(), store_.all(), store_.pins(), new_token(), has_results(),
+    ResultsState results;
+    results.published = has_results();
+    results.draft = has_draft();
+    if (results.draft) results.publish_token = new_token(kPublish);
+    return html(200, judges_page(contest(), store_.all(), store_.pins(), new_token(kJudge), results,
                                  ubn_files(store_.results_dir() + "/ubn"), view));
   }
 
   // A form token for one view of the judges' page: good for kTokenLife, the last kTokens of them kept.
-  std::string new_token() {
+  // The forms' purposes: a token of one form does not work for another.
+  static constexpr const char* kJudge = "judge";
+  static constexpr const char* kPublish = "publish";
+
+  std::string new_token(const char* purpose) {
     std::lock_guard<std::mutex> lock(token_mutex_);
     auto now = Clock::now();
-    while (!tokens_.empty() && (tokens_.size() >= kTokens || now - tokens_.front().second > kTokenLife))
+    while (!tokens_.empty() && (tokens_.size() >= kTokens || now - tokens_.front().when > kTokenLife))
       tokens_.erase(tokens_.begin());
-    tokens_.emplace_back(random_token(), now);
-    return tokens_.back().first;
+    tokens_.push_back({random_token(), purpose, now});
+    return tokens_.back().token;
   }
 
   // The form's token is one this robot gave for a page view, and a browser that names the page's origin
   // names this robot's.
   std::optional<Response> bad_form(const Request& req, const std::map<std::string, std::string>& form,
-                                   const char* button) {
+                                   const char* button, const char* purpose = kJudge) {
     std::string origin = req.header("Origin");
     std::string host = req.header("Host");
     bool same_origin = origin.empty() || origin == "http://" + host || origin == "https://" + host;
@@ -413,9 +439,9 @@ class Robot {
     {
       std::lock_guard<std::mutex> lock(token_mutex_);
       auto token = form.find("token");
-      for (const auto& [t, when] : tokens_)
-        known = known ||
-                (token != form.end() && same_secret(token->second, t) && Clock::now() - when <= kTokenLife);
+      for (const FormToken& t : tokens_)
+        known = known || (token != form.end() && t.purpose == purpose &&
+                          same_secret(token->second, t.token) && Clock::now() - t.when <= kTokenLife);
     }
     if (same_origin && known) return std::nullopt;
     return html(403,
@@ -458,15 +484,50 @@ class Robot {
     std::map<std::string, std::string> form = parse_urlencoded(req.body);
     if (std::optional<Response> bad = bad_form(req, form, "Judge now")) return *bad;
     std::lock_guard<std::mutex> lock(judge_mutex_);
-    JudgeOutcome outcome = judge_current(store_.current_dir(), store_.results_dir(), settings_.key,
-                                         settings_.keys_file, store_.dir());
-    return html(outcome.status == kExitOk ? 200 : 500, judged_page(contest(), outcome));
+    if (store_.counting().empty()) return html(200, nothing_to_judge_page(contest()));
+    std::optional<std::string> title, date;
+    if (settings_.title_given) title = settings_.title;
+    if (!settings_.date.empty()) date = settings_.date;
+    JudgeOutcome outcome = judge_current(store_.current_dir(), store_.draft_dir(), settings_.key,
+                                         settings_.keys_file, store_.dir(), title, date);
+    log("logbook-report serve: " + req.remote_addr + ": Judge now: exit status " +
+        std::to_string(outcome.status));
+    return html(outcome.status == kExitOk ? 200 : 500,
+                judged_page(contest(), outcome, outcome.status == kExitOk ? new_token(kPublish) : ""));
+  }
+
+  // The set Judge now wrote becomes the public one in one step (the two directories exchanged), then the
+  // set it replaced goes.
+  Response publish(const Request& req) {
+    std::map<std::string, std::string> form = parse_urlencoded(req.body);
+    if (std::optional<Response> bad = bad_form(req, form, "Publish", kPublish)) return *bad;
+    std::lock_guard<std::mutex> lock(judge_mutex_);
+    if (!has_draft())
+      return html(409, message_page(contest(), "Nothing to publish",
+                                    "Press Judge now first: there are no new results to publish."));
+    std::string draft = store_.draft_dir(), results = store_.results_dir();
+    int r = ::renameat2(AT_FDCWD, draft.c_str(), AT_FDCWD, results.c_str(), RENAME_EXCHANGE);
+    if (r != 0 && errno == ENOENT) r = ::rename(draft.c_str(), results.c_str());
+    if (r != 0) {
+      log("logbook-report serve: cannot publish: " + std::string(std::strerror(errno)));
+      return html(500, message_page(contest(), "Not published",
+                                    "The results could not be published; the public page is as it was."));
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(draft, ignored);
+    log("logbook-report serve: " + req.remote_addr + ": results published");
+    return html(200, published_page(contest()));
   }
 
   bool has_results() const { return ::access((store_.results_dir() + "/results.html").c_str(), R_OK) == 0; }
+  bool has_draft() const { return ::access((store_.draft_dir() + "/results.html").c_str(), R_OK) == 0; }
 
   Response published(const std::string& name, const char* type) {
-    std::string path = store_.results_dir() + "/" + name;
+    return from_dir(store_.results_dir(), name, type);
+  }
+
+  Response from_dir(const std::string& dir, const std::string& name, const char* type) {
+    std::string path = dir + "/" + name;
     std::FILE* f = std::fopen(path.c_str(), "rbe");
     if (!f)
       return html(404,
@@ -488,7 +549,12 @@ class Robot {
   static constexpr std::size_t kTokens = 1000;
   static constexpr std::chrono::hours kTokenLife{8};
   std::mutex token_mutex_;
-  std::vector<std::pair<std::string, Clock::time_point>> tokens_;  // oldest first
+  struct FormToken {
+    std::string token;
+    std::string purpose;
+    Clock::time_point when;
+  };
+  std::vector<FormToken> tokens_;  // oldest first
   std::mutex log_mutex_;
   std::atomic<bool> lost_said_{false};
   std::mutex judge_mutex_;  // one judge run at a time: two must not write the results over each other

@@ -21,6 +21,8 @@ struct Settings {
   std::string host = "127.0.0.1";
   int port = 8080;  // 0: any free port (the one taken is named on standard error)
   std::string title = "Contest log robot";
+  bool title_given = false;                      // --title given: the judge's title too
+  std::string date;                              // --date: the judge's date under the title; empty: none
   std::optional<std::time_t> deadline;           // uploads from this instant on are refused
   std::optional<std::string> password;           // the judges'; none: their pages are refused
   std::optional<std::string> key;                // --key as given, for the judge

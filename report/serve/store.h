@@ -69,7 +69,8 @@ class Store {
 
   const std::string& dir() const { return dir_; }
   std::string current_dir() const { return dir_ + "/current"; }
-  std::string results_dir() const { return dir_ + "/results"; }
+  std::string results_dir() const { return dir_ + "/results"; }  // published
+  std::string draft_dir() const { return dir_ + "/draft"; }      // judged, for the judges only
 
  private:
   Store(std::string dir, sqlite3* db, int lock) : dir_(std::move(dir)), db_(db), lock_(lock) {}

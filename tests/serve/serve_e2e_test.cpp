@@ -263,6 +263,7 @@ TEST_F(ServeTest, AnUploadThatCannotBeStoredGetsNoReceiptAndNoServerPath) {
   EXPECT_EQ(res->body.find("files/"), std::string::npos);
   EXPECT_TRUE(rows(data()).empty());
   EXPECT_FALSE(fs::exists(data() + "/current/RK3A.log"));
+  server.stop();  // its standard error read to the end
   EXPECT_NE(server.err().find("cannot store an upload: files/"), std::string::npos) << server.err();
 }
 
@@ -346,6 +347,27 @@ TEST_F(ServeTest, JudgeNowChecksItsTokenAndPublishesTheRanking) {
   EXPECT_EQ(run->status, 200) << run->body;
   EXPECT_NE(run->body.find("judged 2 reports"), std::string::npos) << run->body;
   EXPECT_EQ(run->body.find(dir.path().string()), std::string::npos) << "no path of the server";
+  // Judged for the judges only: the public page waits for Publish, which takes its own form's token.
+  EXPECT_EQ(server.client().Get("/results/")->status, 404);
+  auto draft = server.client().Get("/judge/draft/results.html", judge_auth());
+  ASSERT_TRUE(draft);
+  EXPECT_EQ(draft->status, 200);
+  EXPECT_EQ(draft->get_header_value("Cache-Control"), "no-store");
+  EXPECT_EQ(server.client().Get("/judge/draft/results.html")->status, 401);
+  std::string publish_token = serve_test::between(
+      run->body.substr(run->body.find("action=\"/judge/publish\"")), "name=\"token\" value=\"", "\"");
+  ASSERT_EQ(publish_token.size(), 64u);
+  EXPECT_EQ(server.client().Post("/judge/publish", judge_auth(), httplib::Params{{"token", token}})->status,
+            403)
+      << "the Judge now form's token publishes nothing";
+  auto publish =
+      server.client().Post("/judge/publish", judge_auth(), httplib::Params{{"token", publish_token}});
+  ASSERT_TRUE(publish);
+  EXPECT_EQ(publish->status, 200) << publish->body;
+  EXPECT_EQ(
+      server.client().Post("/judge/publish", judge_auth(), httplib::Params{{"token", publish_token}})->status,
+      409)
+      << "nothing new to publish";
   auto results = server.client().Get("/results/");
   ASSERT_TRUE(results);
   EXPECT_EQ(results->status, 200);
@@ -461,7 +483,15 @@ TEST_F(ServeTest, TheReceivedPageNamesEveryTeamWithItsTimeAndWhetherItHasErrorsA
   // Once the judges have published, the home page links the results.
   auto judges = server.client().Get("/judge/", judge_auth());
   std::string token = serve_test::between(judges->body, "name=\"token\" value=\"", "\"");
-  ASSERT_EQ(server.client().Post("/judge/run", judge_auth(), httplib::Params{{"token", token}})->status, 200);
+  auto run = server.client().Post("/judge/run", judge_auth(), httplib::Params{{"token", token}});
+  ASSERT_EQ(run->status, 200);
+  EXPECT_EQ(server.client().Get("/")->body.find("href=\"/results/\""), std::string::npos)
+      << "not yet published";
+  std::string publish_token = serve_test::between(
+      run->body.substr(run->body.find("action=\"/judge/publish\"")), "name=\"token\" value=\"", "\"");
+  ASSERT_EQ(
+      server.client().Post("/judge/publish", judge_auth(), httplib::Params{{"token", publish_token}})->status,
+      200);
   EXPECT_NE(server.client().Get("/")->body.find("href=\"/results/\""), std::string::npos);
 }
 

@@ -146,4 +146,39 @@ TEST_F(ServeTeams, TheJudgesPageFoldsEarlierSubmissionsAndRefusedFilesIntoPagesO
   EXPECT_EQ(count(refused, "href=\"/judge/file/"), 25u);
 }
 
+TEST_F(ServeTeams, JudgeNowWithNoReportSaysSoAndThePublicSetStaysUntilPublish) {
+  std::vector<std::string> a = args();
+  a.insert(a.end(), {"--title", "Field Day 2026", "--date", "2026-12-20"});
+  Server server(data(), a);
+  ASSERT_TRUE(server.running()) << server.err();
+  auto judge_now = [&] {
+    return server.client().Post("/judge/run", judge(),
+                                httplib::Params{{"token", judges_page(server).second}});
+  };
+  auto publish = [&](const std::string& body) {
+    std::string token =
+        between(body.substr(body.find("action=\"/judge/publish\"")), "name=\"token\" value=\"", "\"");
+    return server.client().Post("/judge/publish", judge(), httplib::Params{{"token", token}})->status;
+  };
+  auto none = judge_now();
+  ASSERT_TRUE(none);
+  EXPECT_EQ(none->status, 200);
+  EXPECT_NE(none->body.find("Nothing to judge"), std::string::npos) << none->body;
+  ASSERT_EQ(server.upload(report_of("RK3A", {"001 1200 RK3B 000001 000001"}))->status, 200);
+  auto first = judge_now();
+  ASSERT_EQ(first->status, 200) << first->body;
+  ASSERT_EQ(publish(first->body), 200);
+  std::string published = server.client().Get("/results/results.txt")->body;
+  EXPECT_NE(published.find("Field Day 2026"), std::string::npos) << published;
+  EXPECT_NE(published.find("2026-12-20"), std::string::npos);
+  // A second team and a second run: the public set is the first until the judges publish again.
+  ASSERT_EQ(server.upload(report_of("RK3B", {"001 1201 RK3A 000001 000001"}))->status, 200);
+  auto second = judge_now();
+  ASSERT_EQ(second->status, 200);
+  EXPECT_EQ(server.client().Get("/results/results.txt")->body, published);
+  EXPECT_NE(server.client().Get("/judge/draft/results.txt", judge())->body, published);
+  ASSERT_EQ(publish(second->body), 200);
+  EXPECT_NE(server.client().Get("/results/results.txt")->body, published);
+}
+
 }  // namespace
