@@ -103,7 +103,10 @@ constexpr char kUsage[] =
     "\n"
     "A terminal smaller than 80x25 shows a notice until it is made larger; F10 or\n"
     "Ctrl+C there leaves, an unsaved log kept in a recovery file. NO_COLOR set and\n"
-    "not empty draws the screen without colours.\n";
+    "not empty draws the screen without colours.\n"
+    "\n"
+    "The screens are always as described here, whatever the locale (LANG): the\n"
+    "locale chooses the language of logbook-report's messages only.\n";
 
 // A message on standard error, named after the program once (some layers name it in their messages). What
 // it quotes from the environment (the terminal type, a path) is shown as base::shown_name shows a name.
