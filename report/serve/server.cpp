@@ -149,11 +149,13 @@ class Robot {
         limit_(settings.uploads_per_minute),
         wrong_passwords_(kWrongPasswords) {}
 
-  // Every answer carries the same guards: no script, no sniffing, no framing, no referrer.
+  // Every answer carries the same guards: no script, no sniffing, no framing, no referrer to other sites
+  // (same-origin rather than no-referrer: with no-referrer a browser sends "Origin: null" for the judges'
+  // own forms, and the Origin check would refuse them).
   static Response guarded(Response r) {
     r.headers.insert(r.headers.begin(), {{"Content-Security-Policy", kPolicy},
                                          {"X-Content-Type-Options", "nosniff"},
-                                         {"Referrer-Policy", "no-referrer"},
+                                         {"Referrer-Policy", "same-origin"},
                                          {"X-Frame-Options", "DENY"}});
     return r;
   }
@@ -369,7 +371,8 @@ class Robot {
                                     "The report could not be stored, so there is no receipt. Please send it "
                                     "again later."));
     }
-    Response r = v.accepted ? html(200, receipt_page(contest(), s)) : html(422, refused_page(contest(), s));
+    Response r =
+        v.accepted ? html(200, receipt_page(contest(), s, v.keyed)) : html(422, refused_page(contest(), s));
     r.log_note = "#" + std::to_string(s.id) + " " + (s.team.empty() ? "-" : s.team);
     return r;
   }
@@ -470,6 +473,11 @@ class Robot {
   Response download(const std::string& id_text) {
     std::optional<Submission> s = store_.find(std::stoll(id_text));
     std::optional<std::string> bytes = s ? store_.file_bytes(s->sha256) : std::nullopt;
+    if (s && !bytes && !s->accepted())
+      return html(404,
+                  message_page(contest(), "404 Not Found",
+                               "This refused file was not kept: its sender had sent too many refused files "
+                               "already. Its row says what it was."));
     if (!bytes) return html(404, message_page(contest(), "404 Not Found", "There is no such submission."));
     std::string name =
         (s->team.empty() ? std::string("refused") : s->team) + "-" + std::to_string(s->id) + ".log";

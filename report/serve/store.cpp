@@ -301,11 +301,12 @@ std::string Store::check_files() {
 
 std::string Store::add(Submission& s, std::string_view bytes) {
   // The file first, outside the lock: it is named by its content, so two uploads of the same bytes may
-  // both rename theirs into place.
+  // both rename theirs into place. A refused one past the limits keeps its row only.
   std::string blob = dir_ + "/files/" + s.sha256 + ".log";
   struct stat st {};
-  if (::lstat(blob.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
-      st.st_size != static_cast<off_t>(bytes.size())) {
+  bool keep = s.accepted() || keeps_refused_file(s.address);
+  if (keep && (::lstat(blob.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+               st.st_size != static_cast<off_t>(bytes.size()))) {
     std::string why = write_file_replacing(blob, bytes);
     if (!why.empty()) return "files/" + s.sha256 + ".log: " + why;
   }
@@ -346,6 +347,16 @@ std::string Store::insert_row(Submission& s) {
   if (sqlite3_step(insert.get()) != SQLITE_DONE) return sqlite3_errmsg(db_);
   s.id = sqlite3_last_insert_rowid(db_);
   return {};
+}
+
+bool Store::keeps_refused_file(const std::string& address) const {
+  Statement count(
+      db_, "SELECT COUNT(*), COALESCE(SUM(address = ?), 0) FROM submissions WHERE status != 'accepted'");
+  if (!count) return false;
+  count.text(1, address);
+  if (sqlite3_step(count.get()) != SQLITE_ROW) return false;
+  return sqlite3_column_int64(count.get(), 0) < kRefusedInAll &&
+         sqlite3_column_int64(count.get(), 1) < kRefusedPerAddress;
 }
 
 std::vector<Submission> Store::all() const {

@@ -48,6 +48,12 @@ class Store {
   // the file: when current/ cannot be replaced the row is rolled back. "" when done, else the reason.
   std::string add(Submission& s, std::string_view bytes);
 
+  // Refused files are kept for the judges up to kRefusedPerAddress from one address and kRefusedInAll in
+  // all; past either only the row is kept. Counted from the rows.
+  static constexpr int kRefusedPerAddress = 20;
+  static constexpr int kRefusedInAll = 2000;
+  bool keeps_refused_file(const std::string& address) const;
+
   // The database or its write-ahead log was deleted or replaced under the running robot (its path names
   // another file than the one open): what it commits could be lost, so it takes no more uploads. add()
   // checks it before each write; the reason, or "" while all is well.

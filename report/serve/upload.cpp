@@ -4,6 +4,7 @@
 
 #include "base/ascii.h"
 #include "report/cmd_check.h"
+#include "report/cp866_text.h"
 #include "report/report_file.h"
 
 namespace report::serve {
@@ -26,7 +27,11 @@ UploadVerdict judge_upload(std::string_view bytes, const logfile::Key& key,
     file = decode_report("", bytes, used);
   }
   if (file.fault != ReadFault::none) {
-    v.reason = "the file " + file.reason.english() + "; it is no report of logbook, or not of this contest";
+    const bool cut = file.fault == ReadFault::cut_in_records || file.fault == ReadFault::cut_in_entries;
+    v.reason = file.fault == ReadFault::other_key ? refusal::other_key()
+               : cut                              ? refusal::cut_short()
+               : bytes.empty()                    ? refusal::empty()
+                                                  : refusal::not_a_report();
     return v;
   }
   // The call sign names the team's file under current/, so it must be a plain name.
@@ -37,14 +42,12 @@ UploadVerdict judge_upload(std::string_view bytes, const logfile::Key& key,
     if (con::is_lower(c)) c = static_cast<char>(c - 'a' + 'A');
   }
   if (!plain) {
-    v.reason = "the file holds no team call sign of letters and digits in its entry";
+    v.reason = refusal::no_call_sign();
     return v;
   }
   auto own = own_keys.find(team + ".log");
   if (!same_key(used, own == own_keys.end() ? key : own->second)) {
-    v.reason =
-        "the file of " + team + " is not written with " +
-        (own == own_keys.end() ? std::string("the contest's key") : "the key given for " + team + ".log");
+    v.reason = own == own_keys.end() ? refusal::not_the_contest_key(team) : refusal::not_the_team_key(team);
     return v;
   }
   std::vector<Finding> findings = check_report(file.decoded, options);
@@ -52,9 +55,47 @@ UploadVerdict judge_upload(std::string_view bytes, const logfile::Key& key,
   const logfile::Report& report = file.decoded.report;
   v.findings =
       format_findings(team + ".log", findings, report.lines.size(), count_contacts(report), *options.tr);
+  for (const Finding& f : findings)
+    if (f.line > 0 && f.line <= report.lines.size())
+      v.keyed[f.line] = cp866_to_utf8(report.lines[f.line - 1].view());
   v.accepted = true;
   v.team = team;
   return v;
 }
+
+namespace refusal {
+
+std::string other_key() {
+  return "This file was written with another key. Save it again in the program with the contest's key, or "
+         "ask "
+         "the judges which key to use.";
+}
+std::string cut_short() {
+  return "This file is cut short: it ends before the report does. Send the whole file CALL.log again, as the "
+         "program saved it in its folder.";
+}
+std::string empty() {
+  return "This file is empty. Send CALL.log, the file the program saved for your team in its folder.";
+}
+std::string not_a_report() {
+  return "This file is not a report of the program. Send CALL.log, the file the program saved for your team "
+         "in "
+         "its folder.";
+}
+std::string no_call_sign() {
+  return "The report names no team call sign of letters and digits. Key your team's call sign in the entry "
+         "(Заявка) in the program, save, and send the file again.";
+}
+std::string not_the_contest_key(const std::string& team) {
+  return "This report of " + team +
+         " was not written with the contest's key. Save it again in the program with the contest's key, or "
+         "ask the judges which key to use.";
+}
+std::string not_the_team_key(const std::string& team) {
+  return "This report of " + team + " was not written with the key the judges gave " + team +
+         ". Save it again in the program with that key, or ask the judges.";
+}
+
+}  // namespace refusal
 
 }  // namespace report::serve

@@ -16,7 +16,20 @@ struct UploadVerdict {
   std::string reason;    // why it was refused; empty when accepted
   std::string findings;  // check's lines for TEAM.log with its summary line; empty when refused
   int errors = 0, warnings = 0;
+  std::map<std::size_t, std::string> keyed;  // the lines the findings are about (by number), as keyed, UTF-8
 };
+
+// Why a file is refused, each one plain sentence with what to do; in one place, so that each sentence
+// is translated once.
+namespace refusal {
+std::string other_key();
+std::string cut_short();
+std::string empty();
+std::string not_a_report();
+std::string no_call_sign();
+std::string not_the_contest_key(const std::string& team);
+std::string not_the_team_key(const std::string& team);
+}  // namespace refusal
 
 // The file is read with the contest's key, else with each team's own key (own_keys: by file name,
 // CALL.log, as --keys gives them) until one decodes it; the key that does must be the team's own when it

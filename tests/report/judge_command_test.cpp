@@ -416,6 +416,27 @@ TEST(JudgeCommand, FileNamesWithControlBytesAreShownEscapedOnTheTerminalAndInThe
   }
 }
 
+// Names near the judge's own in --out are the user's: the run stops before anything is touched, naming it.
+TEST(JudgeCommand, AnOutHoldingANameNearTheJudgesOwnIsRefusedBeforeAnythingIsTouched) {
+  for (const char* mine : {"ubn/draft.txt", ".logbook-report-mynotes", ".ubn-mine/keep.me"}) {
+    SCOPED_TRACE(mine);
+    TempDir tmp;
+    const std::string dir = tmp.path().string();
+    good_reports(dir);
+    ASSERT_EQ(judge({"--out", "out", "."}, dir).status, 0);
+    const std::string before = report_test::read_file(dir + "/out/results.txt");
+    fs::create_directories(fs::path(dir + "/out/" + mine).parent_path());
+    report_test::write_file(dir + "/out/" + mine, "mine");
+    report_test::Run r = judge({"--out", "out", "--points-per-qso", "2", "."}, dir);
+    EXPECT_EQ(r.status, 2);
+    const std::string named = std::string(mine).substr(0, std::string(mine) == ".ubn-mine/keep.me" ? 9 : 50);
+    EXPECT_NE(r.err.find("out: holds " + named + ", which the judge did not write"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(report_test::read_file(dir + "/out/" + mine), "mine");
+    EXPECT_EQ(report_test::read_file(dir + "/out/results.txt"), before);
+  }
+}
+
 // Under --resubmitted newest, a newer report that cannot be read never takes the place of one that can.
 TEST(JudgeCommand, ANewerReportThatCannotBeReadNeverReplacesOneThatCan) {
   TempDir tmp;

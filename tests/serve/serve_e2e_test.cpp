@@ -78,8 +78,12 @@ TEST_F(ServeTest, FindingsAreShownLineByLineAsCheckPrintsThem) {
   EXPECT_EQ(check.status, 1);
   EXPECT_NE(check.out.find(": error: "), std::string::npos);
   EXPECT_NE(check.out.find(": warning: "), std::string::npos);
-  EXPECT_EQ(serve_test::page_text(serve_test::between(res->body, "<pre id=\"findings\">", "</pre>")),
-            check.out);
+  // check's lines, each finding about a log line followed by that line as keyed.
+  std::string shown =
+      serve_test::page_text(serve_test::between(res->body, "<pre id=\"findings\">", "</pre>"));
+  EXPECT_NE(shown.find("\n    line 2: 002 1203 RK3C 002001 001099\n"), std::string::npos) << shown;
+  EXPECT_EQ(std::regex_replace(shown, std::regex("    line \\d+: [^\n]*\n"), ""), check.out);
+  EXPECT_NE(res->body.find("Received, with 2 errors"), std::string::npos) << "not the success heading";
   std::vector<serve_test::Row> r = rows(data());
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0].findings, check.out);
@@ -97,11 +101,13 @@ TEST_F(ServeTest, UnreadableFilesAreRefusedWithTheReasonAndKeptForTheJudges) {
     const char* reason;
   } cases[] = {
       {"another key", clean_report("RK3A").substr(0), nullptr},
-      {"a text file", "Dear judges,\nhere is our log.\n", "no report of logbook"},
-      {"cut short", clean_report("RK3A").substr(0, 300), "ends inside the member records"},
+      {"a text file", "Dear judges,\nhere is our log.\n",
+       "This file is not a report of the program. Send CALL.log"},
+      {"cut short", clean_report("RK3A").substr(0, 300),
+       "This file is cut short: it ends before the report does."},
   };
   cases[0].bytes = report_of("RK3A", {"001 1200 RK3B 000001 000001", "002 1203 RK3C 002001 001002"}, other);
-  cases[0].reason = "written with another key";
+  cases[0].reason = "This file was written with another key. Save it again in the program with the contest";
   for (const Case& c : cases) {
     auto res = server.upload(c.bytes);
     ASSERT_TRUE(res) << c.what;
