@@ -130,7 +130,9 @@ std::string team_page(const Contest& contest) {
     body += "<p class=\"error\">The deadline has passed: no more reports are taken.</p>\n";
   } else {
     body +=
-        "<p>Send your team's report file (CALL.log, as logbook writes it). It is checked at once; you get "
+        "<p>Send your team's report file (CALL.log, as logbook writes it), or the Cabrillo log another "
+        "contest "
+        "logger wrote (CALL.cbr). It is checked at once; you get "
         "the findings and a receipt. You may send it again: the latest submission counts.</p>\n"
         "<form method=\"post\" action=\"/upload\" enctype=\"multipart/form-data\">\n"
         "<p><label for=\"report\">Report file:</label> <input type=\"file\" id=\"report\" name=\"report\" "

@@ -572,7 +572,10 @@ class Robot {
 
 int serve(const Settings& settings, std::ostream& err) {
   std::string why;
-  std::unique_ptr<Store> store = Store::open(settings.data, why);
+  std::unique_ptr<Store> store =
+      Store::open(settings.data, why, [&settings](const std::string& team, std::string_view bytes) {
+        return current_report(team, bytes, settings.contest_key, settings.own_keys);
+      });
   if (!store) {
     err << "logbook-report serve: " << why << '\n';
     return kExitTrouble;

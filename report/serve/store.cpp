@@ -131,7 +131,7 @@ std::string exec(sqlite3* db, const char* sql) {
 
 }  // namespace
 
-std::unique_ptr<Store> Store::open(const std::string& dir, std::string& error) {
+std::unique_ptr<Store> Store::open(const std::string& dir, std::string& error, CurrentOf current_of) {
   for (const std::string& d : {dir, dir + "/files", dir + "/current"}) {
     error = make_dir(d, d == dir);
     if (error.empty() && d != dir) error = writable_dir(d);
@@ -160,6 +160,7 @@ std::unique_ptr<Store> Store::open(const std::string& dir, std::string& error) {
     return nullptr;
   }
   std::unique_ptr<Store> store(new Store(dir, db, lock));
+  store->current_of_ = std::move(current_of);
   sqlite3_busy_timeout(db, 5000);
   // WAL with a full sync: a commit that returned is on disk.
   for (const char* sql : {"PRAGMA journal_mode=WAL;", "PRAGMA synchronous=FULL;", kSchema}) {
@@ -208,7 +209,8 @@ std::string Store::put_current(const Submission& s, std::string_view bytes) {
   std::string path = current_dir() + "/" + s.team + ".log";
   // Not flushed: the bytes are on disk under files/ already and the row says which they are, so a power
   // cut that loses this rename is put right when the robot starts again (repair_current).
-  std::string why = write_file_replacing(path, bytes, false);
+  std::string why =
+      write_file_replacing(path, current_of_ ? current_of_(s.team, bytes) : std::string(bytes), false);
   return why.empty() ? why : "current/" + s.team + ".log: " + why;
 }
 
@@ -271,6 +273,7 @@ std::string Store::repair_current() {
     if (have && sha256_hex(*have) == s.sha256) continue;
     std::optional<std::string> bytes = file_bytes(s.sha256);
     if (!bytes) return "files/" + s.sha256 + ".log: cannot be read";
+    if (have && current_of_ && *have == current_of_(team, *bytes)) continue;  // an imported log, in place
     std::string why = put_current(s, *bytes);
     if (!why.empty()) return why;
   }

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -38,7 +39,10 @@ class Store {
   // ended between a commit and the file's replacement, and removes temporary files an interrupted write
   // left. The directory stays locked against a second robot while the store is open. nullptr with error
   // set when it cannot.
-  static std::unique_ptr<Store> open(const std::string& dir, std::string& error);
+  // What current/TEAM.log holds for a stored file: the file itself, or what current_of makes of it (a
+  // Cabrillo log: the report it is imported into).
+  using CurrentOf = std::function<std::string(const std::string& team, std::string_view bytes)>;
+  static std::unique_ptr<Store> open(const std::string& dir, std::string& error, CurrentOf current_of = {});
   ~Store();
   Store(const Store&) = delete;
   Store& operator=(const Store&) = delete;
@@ -96,6 +100,7 @@ class Store {
   std::string dir_;
   sqlite3* db_;
   int lock_;  // the data directory, locked while the store is open
+  CurrentOf current_of_;
   mutable std::mutex mutex_;
 };
 

@@ -5,6 +5,8 @@
 #include "base/ascii.h"
 #include "report/cmd_check.h"
 #include "report/cp866_text.h"
+#include "report/import/cabrillo_reader.h"
+#include "report/import/import_log.h"
 #include "report/report_file.h"
 
 namespace report::serve {
@@ -15,10 +17,70 @@ bool same_key(const logfile::Key& a, const logfile::Key& b) {
   return a.bytes == b.bytes;
 }
 
+// A team call sign as current/ names its file: letters and digits, upper case; "" when it is none.
+std::string plain_team(std::string team) {
+  bool plain = !team.empty();
+  for (char& c : team) {
+    plain = plain && (con::is_letter(c) || con::is_digit(c));
+    if (con::is_lower(c)) c = static_cast<char>(c - 'a' + 'A');
+  }
+  return plain ? team : std::string();
+}
+
+import::Imported imported(std::string_view bytes){
+    return import::import_log(bytes, import::Format::cabrillo, import::Refused::placeholder);
 }  // namespace
+
+UploadVerdict judge_cabrillo(std::string_view bytes, const CheckOptions& options) {
+  UploadVerdict v;
+  import::Imported im = imported(bytes);
+  if (!im.error.empty()) {
+    v.reason = refusal::cabrillo_unreadable(im.error);
+    return v;
+  }
+  const std::string team = plain_team(std::string(logfile::team_call(im.report)));
+  if (team.empty() || team == "NONE") {
+    v.reason = refusal::cabrillo_no_call_sign();
+    return v;
+  }
+  std::string lines;
+  for (const import::LineNote& n : im.refused) {
+    lines += team + ".cbr:" + std::to_string(n.line) + ": error: refused: " + n.text + "\n";
+    ++v.errors;
+  }
+  for (const import::LineNote& n : im.ignored) {
+    lines += team + ".cbr:" + std::to_string(n.line) + ": warning: ignored: " + n.text + "\n";
+    ++v.warnings;
+  }
+  logfile::Decoded decoded;
+  decoded.report = std::move(im.report);
+  decoded.record_bytes = logfile::kRecordsSize;
+  decoded.entries = 3;
+  std::vector<Finding> findings = check_report(decoded, options);
+  for (const Finding& f : findings) (f.severity == Severity::error ? v.errors : v.warnings) += 1;
+  const logfile::Report& report = decoded.report;
+  v.findings = lines + format_findings(team + ".log", findings, report.lines.size(), count_contacts(report),
+                                       *options.tr);
+  for (const Finding& f : findings)
+    if (f.line > 0 && f.line <= report.lines.size())
+      v.keyed[f.line] = cp866_to_utf8(report.lines[f.line - 1].view());
+  v.accepted = true;
+  v.team = team;
+  return v;
+}
+
+}  // namespace report::serve
+
+std::string current_report(const std::string& team, std::string_view bytes, const logfile::Key& key,
+                           const std::map<std::string, logfile::Key>& own_keys) {
+  if (!import::looks_like_cabrillo(bytes)) return std::string(bytes);
+  auto own = own_keys.find(team + ".log");
+  return logfile::encode(imported(bytes).report, own == own_keys.end() ? key : own->second).bytes;
+}
 
 UploadVerdict judge_upload(std::string_view bytes, const logfile::Key& key,
                            const std::map<std::string, logfile::Key>& own_keys, const CheckOptions& options) {
+  if (import::looks_like_cabrillo(bytes)) return judge_cabrillo(bytes, options);
   UploadVerdict v;
   logfile::Key used = key;
   ReportFile file = decode_report("", bytes, key);
@@ -35,13 +97,8 @@ UploadVerdict judge_upload(std::string_view bytes, const logfile::Key& key,
     return v;
   }
   // The call sign names the team's file under current/, so it must be a plain name.
-  std::string team(logfile::team_call(file.decoded.report));
-  bool plain = !team.empty();
-  for (char& c : team) {
-    plain = plain && (con::is_letter(c) || con::is_digit(c));
-    if (con::is_lower(c)) c = static_cast<char>(c - 'a' + 'A');
-  }
-  if (!plain) {
+  const std::string team = plain_team(std::string(logfile::team_call(file.decoded.report)));
+  if (team.empty()) {
     v.reason = refusal::no_call_sign();
     return v;
   }
@@ -94,6 +151,16 @@ std::string not_the_contest_key(const std::string& team) {
 std::string not_the_team_key(const std::string& team) {
   return "This report of " + team + " was not written with the key the judges gave " + team +
          ". Save it again in the program with that key, or ask the judges.";
+}
+
+std::string cabrillo_unreadable(const std::string& why) {
+  return "This Cabrillo log cannot be read: " + why +
+         ". Send the whole file again, as your contest logger wrote it.";
+}
+std::string cabrillo_no_call_sign() {
+  return "This Cabrillo log names no team call sign: its CALLSIGN: line must hold your team's call sign of "
+         "at "
+         "most 4 letters and digits.";
 }
 
 }  // namespace refusal
