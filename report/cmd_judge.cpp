@@ -162,10 +162,19 @@ int run_judge(const JudgeCommandOptions& o, std::ostream& out, std::ostream& err
     return kExitTrouble;
   }
 
-  judge::Results results = judge::judge(teams, options);
+  // The published files name each report by its file name in the directory it was read from (a file
+  // given by itself as given), never by the directory's path (the messages above keep the path).
+  std::vector<judge::Team> named = teams;
+  auto published = [&](std::string& file) {
+    auto it = paths.published_names.find(file);
+    if (it != paths.published_names.end()) file = it->second;
+  };
+  for (judge::Team& t : named) published(t.file);
+  for (judge::NotJudged& n : publication.not_judged) published(n.file);
+  judge::Results results = judge::judge(named, options);
   std::string kept;
   std::string why = judge::write_results(
-      dir, teams, results, options, publication,
+      dir, named, results, options, publication,
       [&](std::size_t done) { progress.show(N_("writing UBN reports %zu of %zu"), done, teams.size()); }, {},
       &kept);
   progress.clear();
