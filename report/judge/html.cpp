@@ -39,6 +39,10 @@ svg.rate path { fill: #2b6cb0; }
 .rates { display: flex; flex-wrap: wrap; gap: 10px 18px; }
 figure.rate { margin: 0; }
 figure.rate figcaption { font-size: 11px; font-weight: bold; }
+@media screen and (max-width: 700px) {
+  body { margin: .6em; }
+  table { display: block; overflow-x: auto; max-width: 100%; }
+}
 @page { size: A4 portrait; margin: 12mm 10mm; }
 @media print {
   body { margin: 0; font-size: 9px; }

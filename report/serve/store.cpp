@@ -131,7 +131,7 @@ std::string exec(sqlite3* db, const char* sql) {
 
 }  // namespace
 
-std::unique_ptr<Store> Store::open(const std::string& dir, std::string& error) {
+std::unique_ptr<Store> Store::open(const std::string& dir, std::string& error, CurrentOf current_of) {
   for (const std::string& d : {dir, dir + "/files", dir + "/current"}) {
     error = make_dir(d, d == dir);
     if (error.empty() && d != dir) error = writable_dir(d);
@@ -160,6 +160,7 @@ std::unique_ptr<Store> Store::open(const std::string& dir, std::string& error) {
     return nullptr;
   }
   std::unique_ptr<Store> store(new Store(dir, db, lock));
+  store->current_of_ = std::move(current_of);
   sqlite3_busy_timeout(db, 5000);
   // WAL with a full sync: a commit that returned is on disk.
   for (const char* sql : {"PRAGMA journal_mode=WAL;", "PRAGMA synchronous=FULL;", kSchema}) {
@@ -208,18 +209,26 @@ std::string Store::put_current(const Submission& s, std::string_view bytes) {
   std::string path = current_dir() + "/" + s.team + ".log";
   // Not flushed: the bytes are on disk under files/ already and the row says which they are, so a power
   // cut that loses this rename is put right when the robot starts again (repair_current).
-  std::string why = write_file_replacing(path, bytes, false);
+  std::string why =
+      write_file_replacing(path, current_of_ ? current_of_(s.team, bytes) : std::string(bytes), false);
   return why.empty() ? why : "current/" + s.team + ".log: " + why;
 }
 
 std::map<std::string, Submission> Store::counting() const {
   std::map<std::string, Submission> latest;
   std::map<std::string, std::int64_t> pinned = pins();
+  std::map<std::string, Submission> not_checked;  // the latest refused file named for a team
   for (const Submission& s : all()) {
-    if (!s.accepted()) continue;
+    if (s.team.empty()) continue;
+    if (!s.accepted()) {
+      not_checked[s.team] = s;
+      continue;
+    }
     auto pin = pinned.find(s.team);
     if (pin == pinned.end() || pin->second == s.id) latest[s.team] = s;
   }
+  // A team with no accepted file counts with its latest one the judge takes as not checked.
+  for (const auto& [team, s] : not_checked) latest.emplace(team, s);
   return latest;
 }
 
@@ -271,6 +280,7 @@ std::string Store::repair_current() {
     if (have && sha256_hex(*have) == s.sha256) continue;
     std::optional<std::string> bytes = file_bytes(s.sha256);
     if (!bytes) return "files/" + s.sha256 + ".log: cannot be read";
+    if (have && current_of_ && *have == current_of_(team, *bytes)) continue;  // an imported log, in place
     std::string why = put_current(s, *bytes);
     if (!why.empty()) return why;
   }
@@ -301,11 +311,12 @@ std::string Store::check_files() {
 
 std::string Store::add(Submission& s, std::string_view bytes) {
   // The file first, outside the lock: it is named by its content, so two uploads of the same bytes may
-  // both rename theirs into place.
+  // both rename theirs into place. A refused one past the limits keeps its row only.
   std::string blob = dir_ + "/files/" + s.sha256 + ".log";
   struct stat st {};
-  if (::lstat(blob.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
-      st.st_size != static_cast<off_t>(bytes.size())) {
+  bool keep = s.accepted() || keeps_refused_file(s.address);
+  if (keep && (::lstat(blob.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+               st.st_size != static_cast<off_t>(bytes.size()))) {
     std::string why = write_file_replacing(blob, bytes);
     if (!why.empty()) return "files/" + s.sha256 + ".log: " + why;
   }
@@ -318,7 +329,10 @@ std::string Store::add(Submission& s, std::string_view bytes) {
   if (!why.empty()) return why;
   why = insert_row(s);
   // A team whose submission the judges pinned keeps it in current/.
-  if (why.empty() && s.accepted() && !pins().count(s.team)) why = put_current(s, bytes);
+  // A not-checked file is current/ only for a team with no accepted one: it never replaces a readable
+  // report.
+  if (why.empty() && !s.team.empty() && !pins().count(s.team) && (s.accepted() || !has_accepted(s.team)))
+    why = put_current(s, bytes);
   if (why.empty()) why = exec(db_, "COMMIT;");
   if (why.empty()) return {};
   exec(db_, "ROLLBACK;");
@@ -346,6 +360,23 @@ std::string Store::insert_row(Submission& s) {
   if (sqlite3_step(insert.get()) != SQLITE_DONE) return sqlite3_errmsg(db_);
   s.id = sqlite3_last_insert_rowid(db_);
   return {};
+}
+
+bool Store::has_accepted(const std::string& team) const {
+  Statement any(db_, "SELECT 1 FROM submissions WHERE team = ? AND status = 'accepted' LIMIT 1");
+  if (!any) return false;
+  any.text(1, team);
+  return sqlite3_step(any.get()) == SQLITE_ROW;
+}
+
+bool Store::keeps_refused_file(const std::string& address) const {
+  Statement count(
+      db_, "SELECT COUNT(*), COALESCE(SUM(address = ?), 0) FROM submissions WHERE status != 'accepted'");
+  if (!count) return false;
+  count.text(1, address);
+  if (sqlite3_step(count.get()) != SQLITE_ROW) return false;
+  return sqlite3_column_int64(count.get(), 0) < kRefusedInAll &&
+         sqlite3_column_int64(count.get(), 1) < kRefusedPerAddress;
 }
 
 std::vector<Submission> Store::all() const {

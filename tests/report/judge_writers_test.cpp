@@ -109,12 +109,22 @@ TEST(JudgeUbn, TheHeaderNamesTheClaimTheReductionTheShareCrossCheckedAndTheClock
             std::string::npos)
       << ubn;
   EXPECT_NE(ubn.find("clock not estimated ("), std::string::npos) << ubn;
+  EXPECT_EQ(ranking_row(teams[0], r.teams[0])[kClock], "not estimated");
+  EXPECT_NE(results_csv(teams, r).find(",not estimated,"), std::string::npos) << results_csv(teams, r);
   r.teams[0].clock_offset = 12;
   r.teams[0].clock_pairs = 18;
   EXPECT_NE(ubn_text(teams, r, 0, o).find("\nclock 12 min slow (from 18 contacts)\n"), std::string::npos);
   EXPECT_EQ(ranking_row(teams[0], r.teams[0])[kClock], "12 min slow");
   r.teams[0].clock_offset = -3;
   EXPECT_EQ(ranking_row(teams[0], r.teams[0])[kClock], "3 min fast");
+  r.teams[0].clock_offset = -180;
+  EXPECT_NE(ubn_text(teams, r, 0, o).find("\nclock 180 min fast (from 18 contacts; local time?)\n"),
+            std::string::npos);
+  r.teams[0].clock_drift = ClockDrift{-1, -6, 10 * 60, 13 * 60};
+  EXPECT_NE(ubn_text(teams, r, 0, o).find("\nclock 1 min fast at 1000, 6 min fast at 1300 (from 18 contacts"),
+            std::string::npos)
+      << ubn_text(teams, r, 0, o);
+  EXPECT_EQ(ranking_row(teams[0], r.teams[0])[kClock], "1 min fast to 6 min fast");
 }
 
 TEST(JudgeUbn, WhatOthersLostWithYouShowsTheirLineAndYours) {

@@ -99,7 +99,9 @@ def main():
         driver.find_element(By.ID, "send").click()
         WebDriverWait(driver, 30).until(expected_conditions.presence_of_element_located((By.ID, "receipt")))
         findings = driver.find_element(By.ID, "findings").text
-        if findings.strip().splitlines() != expected.strip().splitlines():
+        # Each finding about a log line is followed by that line as keyed ("    line 2: ...").
+        shown = [l for l in findings.strip().splitlines() if not l.startswith("    line ")]
+        if shown != expected.strip().splitlines():
             fail("the findings differ from check's:\n" + findings + "\n---\n" + expected)
         if driver.find_element(By.ID, "submission").text != "1":
             fail("submission number " + driver.find_element(By.ID, "submission").text)
@@ -117,7 +119,7 @@ def main():
         driver.find_element(By.ID, "report").send_keys(os.path.join(work, "bad.log"))
         driver.find_element(By.ID, "send").click()
         WebDriverWait(driver, 30).until(expected_conditions.presence_of_element_located((By.ID, "reason")))
-        if "no report of logbook" not in driver.find_element(By.ID, "reason").text:
+        if "This file is not a report of the program." not in driver.find_element(By.ID, "reason").text:
             fail("refusal without its reason: " + driver.find_element(By.ID, "reason").text)
         print("ok: the browser uploaded RK3A.log and read its findings and receipt")
     finally:

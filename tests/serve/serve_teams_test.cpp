@@ -144,6 +144,15 @@ TEST_F(ServeTeams, TheJudgesPageFoldsEarlierSubmissionsAndRefusedFilesIntoPagesO
   EXPECT_EQ(count(team, "href=\"/judge/file/"), 8u);
   std::string refused = server.client().Get("/judge/?refused=all", judge())->body;
   EXPECT_EQ(count(refused, "href=\"/judge/file/"), 25u);
+  // From one address the first 20 refused files are kept, then only their rows.
+  std::size_t kept = 0;
+  for (const auto& e : fs::directory_iterator(data() + "/files")) kept += e.path().extension() == ".log";
+  EXPECT_EQ(kept, 8u + 20u);
+  EXPECT_EQ(rows(data()).size(), 8u + 25u);
+  auto last = server.client().Get("/judge/file/33", judge());
+  EXPECT_EQ(last->status, 404);
+  EXPECT_NE(last->body.find("was not kept"), std::string::npos);
+  EXPECT_EQ(server.client().Get("/judge/file/28", judge())->status, 200);
 }
 
 TEST_F(ServeTeams, JudgeNowWithNoReportSaysSoAndThePublicSetStaysUntilPublish) {
