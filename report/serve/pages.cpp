@@ -155,11 +155,12 @@ std::string received_page(const Contest& contest, const std::vector<Submission>&
         "<th>Check</th></tr>\n";
     for (const Submission& s : counting)
       body += "<tr><td>" + esc(s.team) + "</td><td>" + esc(s.received) + "</td><td>" +
-              (s.errors == 0 ? std::string("no errors")
-                             : "<span class=\"error\">" +
-                                   base::counted(static_cast<std::size_t>(s.errors), "error", "errors",
-                                                 base::Tr::english()) +
-                                   "</span>") +
+              (!s.accepted()   ? std::string("<span class=\"warning\">not checked</span>")
+               : s.errors == 0 ? std::string("no errors")
+                               : "<span class=\"error\">" +
+                                     base::counted(static_cast<std::size_t>(s.errors), "error", "errors",
+                                                   base::Tr::english()) +
+                                     "</span>") +
               "</td></tr>\n";
     body += "</table>\n";
   }

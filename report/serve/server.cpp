@@ -351,9 +351,11 @@ class Robot {
     const FormField& file = field->second;
     if (file.value.size() > kMaxReportBytes)
       return html(413, message_page(contest(), "413 Payload Too Large", too_large_text()));
-    UploadVerdict v = judge_upload(file.value, settings_.contest_key, settings_.own_keys, settings_.check);
+    UploadVerdict v =
+        judge_upload(file.value, settings_.contest_key, settings_.own_keys, settings_.check, *file.file_name);
     Submission s;
-    s.team = v.team;
+    // A refused file the judge takes as a team's report not checked keeps that team (while its file is kept).
+    s.team = v.accepted ? v.team : store_.keeps_refused_file(req.remote_addr) ? v.not_checked : std::string();
     s.file_name = file.file_name->substr(0, 255);
     s.received = utc_text(std::time(nullptr), "%Y-%m-%dT%H:%M:%SZ");
     s.size = static_cast<std::int64_t>(file.value.size());

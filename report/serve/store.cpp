@@ -217,11 +217,18 @@ std::string Store::put_current(const Submission& s, std::string_view bytes) {
 std::map<std::string, Submission> Store::counting() const {
   std::map<std::string, Submission> latest;
   std::map<std::string, std::int64_t> pinned = pins();
+  std::map<std::string, Submission> not_checked;  // the latest refused file named for a team
   for (const Submission& s : all()) {
-    if (!s.accepted()) continue;
+    if (s.team.empty()) continue;
+    if (!s.accepted()) {
+      not_checked[s.team] = s;
+      continue;
+    }
     auto pin = pinned.find(s.team);
     if (pin == pinned.end() || pin->second == s.id) latest[s.team] = s;
   }
+  // A team with no accepted file counts with its latest one the judge takes as not checked.
+  for (const auto& [team, s] : not_checked) latest.emplace(team, s);
   return latest;
 }
 
@@ -322,7 +329,10 @@ std::string Store::add(Submission& s, std::string_view bytes) {
   if (!why.empty()) return why;
   why = insert_row(s);
   // A team whose submission the judges pinned keeps it in current/.
-  if (why.empty() && s.accepted() && !pins().count(s.team)) why = put_current(s, bytes);
+  // A not-checked file is current/ only for a team with no accepted one: it never replaces a readable
+  // report.
+  if (why.empty() && !s.team.empty() && !pins().count(s.team) && (s.accepted() || !has_accepted(s.team)))
+    why = put_current(s, bytes);
   if (why.empty()) why = exec(db_, "COMMIT;");
   if (why.empty()) return {};
   exec(db_, "ROLLBACK;");
@@ -350,6 +360,13 @@ std::string Store::insert_row(Submission& s) {
   if (sqlite3_step(insert.get()) != SQLITE_DONE) return sqlite3_errmsg(db_);
   s.id = sqlite3_last_insert_rowid(db_);
   return {};
+}
+
+bool Store::has_accepted(const std::string& team) const {
+  Statement any(db_, "SELECT 1 FROM submissions WHERE team = ? AND status = 'accepted' LIMIT 1");
+  if (!any) return false;
+  any.text(1, team);
+  return sqlite3_step(any.get()) == SQLITE_ROW;
 }
 
 bool Store::keeps_refused_file(const std::string& address) const {

@@ -21,7 +21,8 @@ namespace report::serve {
 
 struct Submission {
   std::int64_t id = 0;
-  std::string team;       // the team call sign (upper case); empty when the file was refused
+  std::string team;  // the team call sign (upper case); for a refused file, the team the judge takes it for
+                     // (not checked: another key, cut short), else empty
   std::string file_name;  // the name the client gave, as text only: never part of a path
   std::string received;   // UTC, "2026-12-25T19:05:03Z"
   std::int64_t size = 0;
@@ -57,6 +58,7 @@ class Store {
   static constexpr int kRefusedPerAddress = 20;
   static constexpr int kRefusedInAll = 2000;
   bool keeps_refused_file(const std::string& address) const;
+  bool has_accepted(const std::string& team) const;
 
   // The database or its write-ahead log was deleted or replaced under the running robot (its path names
   // another file than the one open): what it commits could be lost, so it takes no more uploads. add()

@@ -7,6 +7,7 @@
 #include "report/cp866_text.h"
 #include "report/import/cabrillo_reader.h"
 #include "report/import/import_log.h"
+#include "report/judge/inputs.h"
 #include "report/report_file.h"
 
 namespace report::serve {
@@ -79,7 +80,8 @@ std::string current_report(const std::string& team, std::string_view bytes, cons
 }
 
 UploadVerdict judge_upload(std::string_view bytes, const logfile::Key& key,
-                           const std::map<std::string, logfile::Key>& own_keys, const CheckOptions& options) {
+                           const std::map<std::string, logfile::Key>& own_keys, const CheckOptions& options,
+                           const std::string& file_name) {
   if (import::looks_like_cabrillo(bytes)) return judge_cabrillo(bytes, options);
   UploadVerdict v;
   logfile::Key used = key;
@@ -94,6 +96,14 @@ UploadVerdict judge_upload(std::string_view bytes, const logfile::Key& key,
                : cut                              ? refusal::cut_short()
                : bytes.empty()                    ? refusal::empty()
                                                   : refusal::not_a_report();
+    // As the judge takes such a file from a folder: its team's report, not checked. The client's name is
+    // looked at only for its call sign (the judge's rule for a file name), never used as a path.
+    if (file.fault == ReadFault::other_key || cut) {
+      std::string base = file_name.substr(
+          file_name.find_last_of("/\\") == std::string::npos ? 0 : file_name.find_last_of("/\\") + 1);
+      file.path = base;
+      v.not_checked = plain_team(judge::team_of(file).call);
+    }
     return v;
   }
   // The call sign names the team's file under current/, so it must be a plain name.

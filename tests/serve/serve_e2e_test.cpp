@@ -115,13 +115,20 @@ TEST_F(ServeTest, UnreadableFilesAreRefusedWithTheReasonAndKeptForTheJudges) {
     EXPECT_NE(res->body.find(c.reason), std::string::npos) << c.what << ": " << res->body;
     EXPECT_EQ(res->body.find("id=\"receipt\""), std::string::npos) << c.what;
   }
-  EXPECT_FALSE(fs::exists(data() + "/current/RK3A.log"));
   std::vector<serve_test::Row> r = rows(data());
   ASSERT_EQ(r.size(), 3u);
-  for (const auto& row : r) {
-    EXPECT_EQ(row.team, "");
-    EXPECT_NE(row.status, "accepted");
-  }
+  for (const auto& row : r) EXPECT_NE(row.status, "accepted");
+  // As the judge takes them from a folder: the files of another key and cut short are RK3A's report, not
+  // checked (the entry's call sign, or the file name's), the text file nobody's.
+  EXPECT_EQ(r[0].team, "RK3A");
+  EXPECT_EQ(r[1].team, "");
+  EXPECT_EQ(r[2].team, "RK3A");
+  EXPECT_EQ(read_file(data() + "/current/RK3A.log"), cases[2].bytes) << "RK3A's latest, for the judge";
+  // A readable report replaces it; a refused one never replaces a readable one.
+  std::string good = clean_report("RK3A");
+  ASSERT_EQ(server.upload(good)->status, 200);
+  ASSERT_EQ(server.upload(cases[0].bytes)->status, 422);
+  EXPECT_EQ(read_file(data() + "/current/RK3A.log"), good);
 }
 
 TEST_F(ServeTest, AClientFileNameNeverBecomesAPathAndIsShownEscaped) {
