@@ -1,7 +1,7 @@
 // What the log robot keeps under its data directory: the database of submissions (SQLite in WAL mode,
-// one row per upload), every file stored once under files/ by its SHA-256, and current/CALL.log, each
-// team's latest accepted file. A submission is on disk, file and row, before add returns; current/ follows
-// the database and is put right again when the robot starts.
+// one row per upload, with the file's bytes), every file stored once under files/ by its SHA-256, and
+// current/CALL.log, each team's file that counts. A submission is on disk, in its committed row, before add
+// returns; files/ and current/ follow the database and are put right again when the robot starts.
 #pragma once
 #include <sys/types.h>
 
@@ -90,7 +90,10 @@ class Store {
   std::string repair_current();
 
   std::string check_files();
-  std::string insert_row(Submission& s);  // under mutex_: the database and its log are still the ones open
+  std::string insert_row(Submission& s, std::optional<std::string_view> bytes);
+  std::string repair_files();
+  std::optional<std::string> row_bytes(
+      const std::string& sha256) const;  // under mutex_: the database and its log are still the ones open
 
   struct FileId {
     dev_t dev = 0;
