@@ -18,9 +18,11 @@
 #include "report/judge/inputs.h"
 #include "report/judge/keys_file.h"
 #include "report/judge/output.h"
+#include "report/judge/published.h"
 #include "report/judge/score.h"
 #include "report/judge/text.h"
 #include "report/key_option.h"
+#include "report/language.h"
 
 namespace report {
 
@@ -39,7 +41,8 @@ struct JudgeCommandOptions {
   std::string clock_correction = "on";
   std::string title, date;
   bool bom = false;
-  std::string settings;  // the config file's line, when the run read one
+  std::string lang = "en";
+  base::Phrase settings;  // the config file's line, when the run read one
   judge::Options judging;
 };
 
@@ -91,6 +94,12 @@ int run_judge(const JudgeCommandOptions& o, std::ostream& out, std::ostream& err
   options.count_not_submitted = o.not_submitted == "count";
   if (!o.uniques.empty()) options.count_uniques = o.uniques == "count";
   options.clock_correction = o.clock_correction == "on";
+  std::string why_language;
+  std::optional<Language> language = language_of(o.lang, &why_language);
+  if (!language) {
+    err << "logbook-report: --lang " << o.lang << ": " << why_language << _("; nothing written") << "\n";
+    return kExitTrouble;
+  }
   std::string dir = o.out;
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
   judge::KeysFile keys;
@@ -127,6 +136,7 @@ int run_judge(const JudgeCommandOptions& o, std::ostream& out, std::ostream& err
   publication.title = o.title;
   publication.date = o.date;
   publication.bom = o.bom;
+  publication.language = *language;
   publication.settings = o.settings;
   std::vector<std::string> same = judge::same_team_reports(read.teams);
   if (!same.empty() && o.resubmitted == "fail") {
@@ -190,7 +200,7 @@ int run_judge(const JudgeCommandOptions& o, std::ostream& out, std::ostream& err
   double took = std::chrono::duration<double>(Clock::now() - start).count();
   out << base::format(_("judged %s in %s: %s"), base::counted(teams.size(), "report", "reports").c_str(),
                       seconds_text(took).c_str(),
-                      judge::summary_line(teams, results, base::Tr::locale()).c_str())
+                      judge::summary_line(judge::counts_of(teams, results), locale_language()).c_str())
       << (paths.skipped.empty() ? std::string()
                                 : base::format(_("; %s named *.log skipped"),
                                                base::counted(paths.skipped.size(), "file", "files").c_str()))
@@ -337,13 +347,19 @@ Command add_judge(CLI::App& parent) {
   app.add_flag("--bom", o->bom,
                wrap_help("Begin results.csv with UTF-8's byte-order mark, so that a spreadsheet reads the "
                          "Cyrillic right"));
+  app.add_option("--lang", o->lang,
+                 wrap_help("Language of results.txt, results.html and the UBN files: en (default) or ru; "
+                           "results.csv and the messages on the terminal do not change with it"))
+      ->check(CLI::IsMember({"en", "ru"}))
+      ->type_name("en|ru");
   app.add_option("FILE|DIR", o->inputs, wrap_help("Report files (TEAM.log), or directories of them"))
       ->required()
       ->type_name("");
   CLI::App* self = &app;
   Command command{&app, [o, self](std::ostream& out, std::ostream& err) {
                     if (std::optional<ConfigUse> use = config_used(*self))
-                      o->settings = settings_line(*use, "judge", base::Tr::english());
+                      o->settings = base::Phrase(
+                          [use = *use](const base::Tr& tr) { return settings_line(use, "judge", tr); });
                     return run_judge(*o, out, err, ::isatty(STDERR_FILENO) == 1);
                   }};
   command.output_is_summary = true;  // the results are the files; standard output only tells of them

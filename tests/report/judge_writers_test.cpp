@@ -11,7 +11,9 @@
 #include "report/judge/score.h"
 #include "report/judge/text.h"
 #include "report/judge/ubn.h"
+#include "report/language.h"
 #include "tests/report/judge_fixture.h"
+#include "tests/report/report_builder.h"
 
 namespace {
 
@@ -270,6 +272,35 @@ TEST(JudgePage, ThePointsChartShowsEachValueAndANegativeScoreLeftOfZero) {
   // A positive score starts at zero.
   group = svg.find("<g><title>RA1B:");
   EXPECT_NEAR(attribute(svg, svg.find("<rect class=\"credited\"", group), "x"), zero, 0.1);
+}
+
+}  // namespace
+
+namespace {
+
+// Every class's reason in a Russian UBN report, and nothing left in English but what the reports hold.
+TEST(JudgeUbn, InRussianEveryClassHasItsReason) {
+  auto teams = judge_test::every_class();
+  teams[0].report->lines.push_back(report_test::line("010 1320 RA1B 1X0004 200010"));  // an invalid line
+  Options o;
+  Results r = judge(teams, o);
+  std::string why;
+  std::optional<report::Language> ru = report::language_of("ru", &why);
+  ASSERT_TRUE(ru) << why;
+  Publication pub;
+  pub.language = *ru;
+  const std::string ubn = ubn_text(teams, r, 0, o, ubn_index(teams, r), pub);
+  for (const char* reason :
+       {"Отчёт UBN команды RA1A", "неверно принят контрольный номер: принято 100999, передано 100002",
+        "не проверена: отчёт RA1D не проверен", "корреспондент без отчёта: UA9X не прислал отчёт",
+        "нет в отчёте корреспондента: RA1C записал RA1A с расхождением 12 минут, в 1252",
+        "повтор: UA9X снова через 3 минуты после строки 4", "искажённый позывной: записано RA1V, было RA1B",
+        "неверная строка: принятый номер «1X0004» — не шесть цифр", "Не засчитано: ", "часы ",
+        "Место 1 из 3"})
+    EXPECT_NE(ubn.find(reason), std::string::npos) << reason << "\n" << ubn;
+  for (const char* english : {"not in log", "busted", "dupe", "wrong", "unverified", "not submitted",
+                              "invalid", "Place", "clock", "line"})
+    EXPECT_EQ(ubn.find(english), std::string::npos) << english << "\n" << ubn;
 }
 
 }  // namespace
