@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "base/catalogue.h"
+
 namespace base {
 
 const Tr& Tr::locale() {
@@ -17,18 +19,36 @@ const Tr& Tr::english() {
   return tr;
 }
 
+Tr Tr::of(const Catalogue& catalogue, std::string locale_name) {
+  Tr tr(false);
+  tr.catalogue_ = &catalogue;
+  tr.locale_name_ = std::move(locale_name);
+  return tr;
+}
+
 const char* Tr::operator()(const char* msgid) const {
-  return translated_ ? ::gettext(msgid) : msgid;
+  if (translated_) return ::gettext(msgid);
+  if (catalogue_ != nullptr)
+    if (const char* t = catalogue_->find(msgid)) return t;
+  return msgid;
 }
 
 const char* Tr::plural(const char* one, const char* many, unsigned long n) const {
   if (translated_) return ::ngettext(one, many, n);
+  if (catalogue_ != nullptr)
+    if (const char* t = catalogue_->find_plural(one, n)) return t;
   return n == 1 ? one : many;
 }
 
 std::string Tr::system_error(int errnum) const {
   if (translated_) return std::strerror(errnum);
   static const locale_t c_locale = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  if (!locale_name_.empty())
+    if (locale_t own = ::newlocale(LC_ALL_MASK, locale_name_.c_str(), static_cast<locale_t>(nullptr))) {
+      std::string out = ::strerror_l(errnum, own);
+      ::freelocale(own);
+      return out;
+    }
   return c_locale ? ::strerror_l(errnum, c_locale) : std::strerror(errnum);
 }
 

@@ -7,6 +7,8 @@
 
 namespace base {
 
+class Catalogue;
+
 class Tr {
  public:
   // The locale's language (LANG, LC_ALL, LC_MESSAGES, LANGUAGE) through gettext; English in the C locale
@@ -14,6 +16,10 @@ class Tr {
   static const Tr& locale();
   // The texts as written in the code, whatever the locale.
   static const Tr& english();
+  // The language of a catalogue read from its file, whatever the locale; the C library's words for errno
+  // values from the locale `locale_name` when the machine has it, else English. The catalogue must outlive
+  // the Tr.
+  static Tr of(const Catalogue& catalogue, std::string locale_name = "");
 
   [[gnu::format_arg(2)]] const char* operator()(const char* msgid) const;
   // The form of one and many that fits n in this language (Russian has three: 1 строка, 2 строки, 5 строк).
@@ -24,7 +30,9 @@ class Tr {
 
  private:
   explicit Tr(bool translated) : translated_(translated) {}
-  bool translated_;
+  bool translated_;                       // through the C library's gettext
+  const Catalogue* catalogue_ = nullptr;  // else through this one, when set
+  std::string locale_name_;
 };
 
 }  // namespace base

@@ -1,7 +1,8 @@
 // logbook-report check over 1,000 report files of 400 lines, beside its floor measured in the same run on
 // the same files: opening and reading every file's bytes. check is timed in process (read, decode, every
-// finding, the printed text) and as the real binary over all files, its output read through a pipe. Targets:
-// within 3 times the floor, and under a second in all.
+// finding, the printed text) and as the real binary over all files, its output read through a pipe, in the
+// C locale and in Russian (LANG=ru_RU.UTF-8: every message through the catalogue). Targets: within 3 times
+// the floor, under a second in all, and Russian within 1.1 times the C locale.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -92,10 +93,12 @@ std::size_t check_all(const std::vector<std::string>& paths, const logfile::Key&
   return out;
 }
 
-int run_binary(const std::vector<std::string>& paths) {
+int run_binary(const std::vector<std::string>& paths, const char* lang = "C") {
   std::vector<std::string> args = {"check"};
   args.insert(args.end(), paths.begin(), paths.end());
-  return report_test::run_report(args).status;
+  report_test::RunOptions options;
+  options.env["LANG"] = lang;
+  return report_test::run_report(args, options).status;
 }
 
 }  // namespace
@@ -118,7 +121,13 @@ int main() {
   double decoding = best_of(5, [&] { sink += decode_all(paths, key); });
   double in_process = best_of(5, [&] { sink += check_all(paths, key); });
   int status = 0;
-  double binary = best_of(3, [&] { status = run_binary(paths); });
+  // The two locales in turn, so that the machine's load falls on both alike.
+  int russian_status = 0;
+  double binary = 1e300, russian = 1e300;
+  for (int i = 0; i < 7; ++i) {
+    binary = std::min(binary, millis([&] { status = run_binary(paths); }));
+    russian = std::min(russian, millis([&] { russian_status = run_binary(paths, "ru_RU.UTF-8"); }));
+  }
   std::printf("bench_report_check: %d files x %d lines, %.1f MB\n", kFiles, kLines, bytes / 1e6);
   std::printf("  floor: open and read every file      %7.1f ms\n", floor);
   std::printf("  read and decode every file           %7.1f ms  %5.2f x floor\n", decoding, decoding / floor);
@@ -127,6 +136,9 @@ int main() {
   std::printf(
       "  logbook-report check, the binary     %7.1f ms  %5.2f x floor  (target under 1000 ms; status %d)\n",
       binary, binary / floor, status);
+  std::printf(
+      "  the same in Russian (ru_RU.UTF-8)    %7.1f ms  %5.2f x the C locale  (target 1.1x; status %d)\n",
+      russian, russian / binary, russian_status);
   if (sink == 0) std::printf("  (no output)\n");
   return 0;
 }

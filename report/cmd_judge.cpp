@@ -18,9 +18,11 @@
 #include "report/judge/inputs.h"
 #include "report/judge/keys_file.h"
 #include "report/judge/output.h"
+#include "report/judge/published.h"
 #include "report/judge/score.h"
 #include "report/judge/text.h"
 #include "report/key_option.h"
+#include "report/language.h"
 
 namespace report {
 
@@ -39,7 +41,8 @@ struct JudgeCommandOptions {
   std::string clock_correction = "on";
   std::string title, date;
   bool bom = false;
-  std::string settings;  // the config file's line, when the run read one
+  std::string lang = "en";
+  base::Phrase settings;  // the config file's line, when the run read one
   judge::Options judging;
 };
 
@@ -91,6 +94,12 @@ int run_judge(const JudgeCommandOptions& o, std::ostream& out, std::ostream& err
   options.count_not_submitted = o.not_submitted == "count";
   if (!o.uniques.empty()) options.count_uniques = o.uniques == "count";
   options.clock_correction = o.clock_correction == "on";
+  std::string why_language;
+  std::optional<Language> language = language_of(o.lang, &why_language);
+  if (!language) {
+    err << "logbook-report: --lang " << o.lang << ": " << why_language << _("; nothing written") << "\n";
+    return kExitTrouble;
+  }
   std::string dir = o.out;
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
   judge::KeysFile keys;
@@ -127,6 +136,7 @@ int run_judge(const JudgeCommandOptions& o, std::ostream& out, std::ostream& err
   publication.title = o.title;
   publication.date = o.date;
   publication.bom = o.bom;
+  publication.language = *language;
   publication.settings = o.settings;
   std::vector<std::string> same = judge::same_team_reports(read.teams);
   if (!same.empty() && o.resubmitted == "fail") {
@@ -162,10 +172,19 @@ int run_judge(const JudgeCommandOptions& o, std::ostream& out, std::ostream& err
     return kExitTrouble;
   }
 
-  judge::Results results = judge::judge(teams, options);
+  // The published files name each report by its file name in the directory it was read from (a file
+  // given by itself as given), never by the directory's path (the messages above keep the path).
+  std::vector<judge::Team> named = teams;
+  auto published = [&](std::string& file) {
+    auto it = paths.published_names.find(file);
+    if (it != paths.published_names.end()) file = it->second;
+  };
+  for (judge::Team& t : named) published(t.file);
+  for (judge::NotJudged& n : publication.not_judged) published(n.file);
+  judge::Results results = judge::judge(named, options);
   std::string kept;
   std::string why = judge::write_results(
-      dir, teams, results, options, publication,
+      dir, named, results, options, publication,
       [&](std::size_t done) { progress.show(N_("writing UBN reports %zu of %zu"), done, teams.size()); }, {},
       &kept);
   progress.clear();
@@ -181,7 +200,7 @@ int run_judge(const JudgeCommandOptions& o, std::ostream& out, std::ostream& err
   double took = std::chrono::duration<double>(Clock::now() - start).count();
   out << base::format(_("judged %s in %s: %s"), base::counted(teams.size(), "report", "reports").c_str(),
                       seconds_text(took).c_str(),
-                      judge::summary_line(teams, results, base::Tr::locale()).c_str())
+                      judge::summary_line(judge::counts_of(teams, results), locale_language()).c_str())
       << (paths.skipped.empty() ? std::string()
                                 : base::format(_("; %s named *.log skipped"),
                                                base::counted(paths.skipped.size(), "file", "files").c_str()))
@@ -199,23 +218,40 @@ Command add_judge(CLI::App& parent) {
       "contact line (lines that check calls no contact are left out). A QSO between teams A and B stands in "
       "both logs: A's Call names B, at about the same time, A's Received is B's Sent and A's Sent is B's "
       "Received. What a team sent is its written Sent or, where that breaks its relay chain, the Sent the "
-      "chain implies. The stages: invalid lines set aside; lines whose exchanges agree both ways paired "
-      "(within --exchange-window, nearest in time); each team's clock estimated from those pairs; the rest "
-      "paired by time on the corrected times (within --time-window); busted calls; dupes. Each half is "
-      "judged on its own copy:\n"
+      "chain implies; on the first line, 000001 as well. Times are compared round the clock, the shorter way "
+      "across 00:00 (2359 and 0001 are 2 minutes apart). The stages, in order:\n"
+      "  1. invalid lines set aside\n"
+      "  2. copies: a line whose Call and both exchanges equal an earlier line of the same log (a block "
+      "pasted twice) is a dupe of it, at any distance\n"
+      "  3. lines whose exchanges agree both ways paired at any time gap (within --exchange-window), nearest "
+      "in time; a pair farther apart than --time-window is credited with a note (\"confirmed: time off by 60 "
+      "minutes\": 12:05 keyed 11:05)\n"
+      "  4. each team's clock estimated from those pairs and followed over the contest (\"clock 180 min fast "
+      "(from 44 contacts; local time?)\", \"clock 1 min fast at 1000, 6 min fast at 1300\")\n"
+      "  5. busted calls by the exchange: an unpaired line of A agreeing both ways with an unpaired line of "
+      "B "
+      "naming A is A's busted call for B, whatever A's Call holds (\"busted call: logged RM3K, was RK3M\")\n"
+      "  6. the rest paired by time within --time-window, on the corrected times or on the times as logged\n"
+      "  7. busted calls by the spelling (one character off, or two neighbours swapped)\n"
+      "  8. not in log, unverified, not submitted; the reason of a not-in-log names the partner's line only "
+      "when it is plausibly the same contact (\"RA1A logged your numbers at 1100 under RK3N: their busted "
+      "call\"; else \"no line of RA1A names you within 5 minutes\")\n"
+      "  9. dupes\n"
+      "Each half is judged on its own copy:\n"
       "  invalid     invalid line: an error of check's line check (Time not HHMM, Call not letters and "
       "digits, Received or Sent not six digits); not credited, no penalty, no dupe anchor; its partner's "
       "half is still judged on the partner's copy\n"
       "  confirmed   paired with a line of B naming A, and the received exchange is what B sent; credited\n"
       "  wrong       wrong received exchange: paired by time, but the received exchange differs from what B "
       "sent; not credited\n"
-      "  busted      busted call: not paired, while a team whose call sign is one character off the Call (or "
-      "two neighbours swapped) logged this contact with agreeing exchanges; not credited, and that team "
-      "keeps its half\n"
+      "  busted      busted call: not paired, while a team logged this contact naming A with both exchanges "
+      "agreeing (stage 5, or stage 7 for a call one character off); not credited, and that team keeps its "
+      "half\n"
       "  NIL         not in log: the Call is a team that sent a report, and none of the above; not "
       "credited\n"
-      "  dupe        the same Call again less than --dupe-window minutes after an earlier line with it that "
-      "is credited, each team by its own log (check's and the editor's rule); not credited, no penalty\n"
+      "  dupe        a copy, or the same Call again less than --dupe-window minutes after an earlier line "
+      "with it that is credited, each team by its own log (check's and the editor's rule); not credited, no "
+      "penalty\n"
       "  unverified  the Call is a team whose report was not checked; credited\n"
       "  not-sent    not submitted: the Call is no team that sent a report; credited or not by "
       "--not-submitted, and a unique as well when no other team logged that call\n"
@@ -256,7 +292,7 @@ Command add_judge(CLI::App& parent) {
       ->type_name("MIN");
   app.add_option("--exchange-window", o->judging.exchange_window,
                  wrap_help("Minutes, inclusive, two lines whose exchanges agree both ways may lie apart and "
-                           "still pair (default 30)"))
+                           "still pair (default 720: any gap round the clock)"))
       ->check(CLI::Range(0, 1440))
       ->type_name("MIN");
   app.add_option("--clock-min-pairs", o->judging.clock_min_pairs,
@@ -311,13 +347,19 @@ Command add_judge(CLI::App& parent) {
   app.add_flag("--bom", o->bom,
                wrap_help("Begin results.csv with UTF-8's byte-order mark, so that a spreadsheet reads the "
                          "Cyrillic right"));
+  app.add_option("--lang", o->lang,
+                 wrap_help("Language of results.txt, results.html and the UBN files: en (default) or ru; "
+                           "results.csv and the messages on the terminal do not change with it"))
+      ->check(CLI::IsMember({"en", "ru"}))
+      ->type_name("en|ru");
   app.add_option("FILE|DIR", o->inputs, wrap_help("Report files (TEAM.log), or directories of them"))
       ->required()
       ->type_name("");
   CLI::App* self = &app;
   Command command{&app, [o, self](std::ostream& out, std::ostream& err) {
                     if (std::optional<ConfigUse> use = config_used(*self))
-                      o->settings = settings_line(*use, "judge", base::Tr::english());
+                      o->settings = base::Phrase(
+                          [use = *use](const base::Tr& tr) { return settings_line(use, "judge", tr); });
                     return run_judge(*o, out, err, ::isatty(STDERR_FILENO) == 1);
                   }};
   command.output_is_summary = true;  // the results are the files; standard output only tells of them

@@ -135,6 +135,7 @@ class Reader : public CLI::ConfigBase {
   // why the directory's file is passed over. Throws the refusal of a --config FILE that cannot be taken.
   std::string prepare(CLI::App* running) {
     running_ = nullptr;
+    if (no_config_ && !given_path_.empty()) throw refusal("--config and --no-config exclude each other");
     if (no_config_ || running->get_name() == "help") return "";
     const bool given = !given_path_.empty();
     const std::string path = given ? given_path_ : kConfigFileName;
@@ -300,16 +301,13 @@ void add_config_file(CLI::App& app) {
   app.config_formatter(reader);
   app.allow_config_extras(CLI::config_extras_mode::error);
   app.fallthrough();  // --config after a subcommand's name is the program's
-  CLI::Option* config =
-      app.add_option("--config", reader->given_path_,
-                     wrap_help("Read options from FILE instead of ./logbook-report.ini: in a section per "
-                               "command, [export], [judge], ..., any of its long options as name = value; "
-                               "the command line wins. FILE must be yours and writable by you alone"))
-          ->option_text("FILE")
-          ->configurable(false);
-  app.add_flag("--no-config", reader->no_config_, wrap_help("Read no config file"))
-      ->configurable(false)
-      ->excludes(config);
+  app.add_option("--config", reader->given_path_,
+                 wrap_help("Read options from FILE instead of ./logbook-report.ini: in a section per "
+                           "command, [export], [judge], ..., any of its long options as name = value; "
+                           "the command line wins. FILE must be yours and writable by you alone"))
+      ->option_text("FILE")
+      ->configurable(false);
+  app.add_flag("--no-config", reader->no_config_, wrap_help("Read no config file"))->configurable(false);
 }
 
 void parse_with_config_file(CLI::App& app, int argc, const char* const* argv, std::ostream& err) {

@@ -95,6 +95,13 @@ std::string fit_line(const SourceQso& q, std::size_t nn, logfile::Line& line) {
     put(4, q.sent);
   else
     append_reason(why, "sent exchange " + quoted(q.sent) + " is not 6 digits");
+  // A line the log reads as no contact would drop the contact from check and the judge.
+  if (why.empty() && !logfile::is_contact(line))
+    why =
+        "Call " + quoted(call) +
+        (call == "R" ? " with received exchange 000000 reads in the log as the empty line Enter leaves, not "
+                       "as a contact"
+                     : " is a keyword of the log editor (ZEBU, DUP0 to DUP9), not a contact");
   if (!why.empty()) put(2, "    ");  // a placeholder line has a blank Call: an invalid line
   return why;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/text_format.h"
 #include "report/cp866_text.h"
 #include "report/judge/entry.h"
 #include "report/judge/match.h"
@@ -64,7 +65,8 @@ std::string xml_escape(std::string_view s) {
   return out;
 }
 
-std::string points_chart(const std::vector<Team>& teams, const Results& results) {
+std::string points_chart(const std::vector<Team>& teams, const Results& results, const Language& language) {
+  const base::Tr& tr = language.tr;
   constexpr int kRow = 16, kLabel = 56, kBars = 560, kTop = 24, kValue = 44;
   long long top = 1, bottom = 0;
   for (int t : results.ranking) {
@@ -81,17 +83,18 @@ std::string points_chart(const std::vector<Team>& teams, const Results& results)
   auto at = [&](long long v) { return num(zero + static_cast<double>(v) * scale); };
   std::string s = "<svg class=\"points\" xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
                   std::to_string(width) + "\" height=\"" + std::to_string(height) + "\" viewBox=\"0 0 " +
-                  std::to_string(width) + " " + std::to_string(height) +
-                  "\" role=\"img\" aria-label=\"Claimed and credited points per team\">\n"
+                  std::to_string(width) + " " + std::to_string(height) + "\" role=\"img\" aria-label=\"" +
+                  xml_escape(tr("Claimed and credited points per team")) +
+                  "\">\n"
                   "<rect class=\"claimed\" x=\"" +
                   std::to_string(left) + "\" y=\"4\" width=\"10\" height=\"8\"/><text x=\"" +
-                  std::to_string(left + 14) +
-                  "\" y=\"12\">claimed</text>"
+                  std::to_string(left + 14) + "\" y=\"12\">" + xml_escape(tr("claimed")) +
+                  "</text>"
                   "<rect class=\"credited\" x=\"" +
                   std::to_string(left + 80) + "\" y=\"4\" width=\"10\" height=\"8\"/><text x=\"" +
-                  std::to_string(left + 94) + "\" y=\"12\">credited</text>\n<line class=\"zero\" x1=\"" +
-                  num(zero) + "\" y1=\"" + std::to_string(kTop - 2) + "\" x2=\"" + num(zero) + "\" y2=\"" +
-                  std::to_string(height - 2) + "\"/>\n";
+                  std::to_string(left + 94) + "\" y=\"12\">" + xml_escape(tr("credited")) +
+                  "</text>\n<line class=\"zero\" x1=\"" + num(zero) + "\" y1=\"" + std::to_string(kTop - 2) +
+                  "\" x2=\"" + num(zero) + "\" y2=\"" + std::to_string(height - 2) + "\"/>\n";
   int y = kTop;
   for (int t : results.ranking) {
     long long claimed = std::max(0L, claimed_points(*teams[t].report));
@@ -100,7 +103,9 @@ std::string points_chart(const std::vector<Team>& teams, const Results& results)
     std::string claimed_text = std::to_string(claimed_points(*teams[t].report)),
                 score_text = std::to_string(score);
     s +=
-        "<g><title>" + call + ": claimed " + claimed_text + ", credited " + score_text +
+        "<g><title>" +
+        xml_escape(base::format(tr("%s: claimed %s, credited %s"), cp866_to_utf8(teams[t].call).c_str(),
+                                claimed_text.c_str(), score_text.c_str())) +
         "</title><text x=\"0\" y=\"" + std::to_string(y + 11) + "\">" + call +
         "</text><rect class=\"claimed\" x=\"" + num(zero) + "\" y=\"" + std::to_string(y + 1) +
         "\" width=\"" + num(static_cast<double>(claimed) * scale) +

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "report/judge/types.h"
+#include "report/language.h"
 
 namespace report::judge {
 
@@ -14,7 +15,8 @@ std::string xml_escape(std::string_view s);
 
 // One horizontal pair of bars per ranked team, in ranking order: the points claimed in its entry and the
 // points credited (its score), each with its value at its end; a negative score runs left of the zero line.
-std::string points_chart(const std::vector<Team>& teams, const Results& results);
+std::string points_chart(const std::vector<Team>& teams, const Results& results,
+                         const Language& language = english());
 
 // The ten-minute buckets that the contest's contact lines with a valid time cover, on one scale for all
 // teams.

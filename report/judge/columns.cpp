@@ -2,31 +2,35 @@
 
 #include <cstdio>
 
+#include "base/text_format.h"
 #include "report/cp866_text.h"
 #include "report/judge/entry.h"
 #include "report/judge/reasons.h"
 
 namespace report::judge {
 
-std::string percent(long long n, long long all) {
+std::string percent(long long n, long long all, const Language& language) {
   if (all == 0) return {};
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.1f%%", 100.0 * static_cast<double>(n) / static_cast<double>(all));
-  return buf;
+  return language.percent(100.0 * static_cast<double>(n) / static_cast<double>(all));
 }
 
-std::string reduction(long long claimed, long long score) {
-  return claimed > 0 ? percent(claimed - score, claimed) : std::string();
+std::string reduction(long long claimed, long long score, const Language& language) {
+  return claimed > 0 ? percent(claimed - score, claimed, language) : std::string();
 }
 
-std::string clock_cell(const TeamResult& result) {
-  if (!result.clock_offset) return "not estimated";
+std::string clock_cell(const TeamResult& result, const Language& language) {
+  if (!result.clock_offset) return language.tr("not estimated");
   if (const auto& d = result.clock_drift)
-    return offset_words(d->start_offset) + " to " + offset_words(d->end_offset);
-  return offset_words(*result.clock_offset);
+    return base::format(language.tr("%s to %s"), offset_words(d->start_offset, language).c_str(),
+                        offset_words(d->end_offset, language).c_str());
+  return offset_words(*result.clock_offset, language);
 }
 
-RankingRow ranking_row(const Team& team, const TeamResult& result) {
+std::string column_title(std::size_t column, const Language& language) {
+  return language.tr(kColumnInfo[column].title.data());
+}
+
+RankingRow ranking_row(const Team& team, const TeamResult& result, const Language& language) {
   const Tally& t = result.tally;
   auto n = [](long long v) { return std::to_string(v); };
   return {n(result.place),
@@ -44,9 +48,9 @@ RankingRow ranking_row(const Team& team, const TeamResult& result) {
           n(t.not_submitted),
           n(t.uniques),
           n(t.unverified),
-          percent(t.cross_checked, t.lines),
-          clock_cell(result),
-          reduction(claimed_points(*team.report), t.score),
+          percent(t.cross_checked, t.lines, language),
+          clock_cell(result, language),
+          reduction(claimed_points(*team.report), t.score, language),
           n(t.score)};
 }
 

@@ -1,9 +1,9 @@
 #include "report/judge/csv.h"
 
 #include "base/shown_name.h"
-#include "report/cp866_text.h"
 #include "report/export/csv.h"
 #include "report/judge/columns.h"
+#include "report/judge/published.h"
 
 namespace report::judge {
 
@@ -23,19 +23,21 @@ void row(std::string& out, const RankingRow& cells, const std::string& file, con
 }  // namespace
 
 std::string results_csv(const std::vector<Team>& teams, const Results& results, const Publication& pub) {
+  // For machines: in English whatever the publication's language, so that every language's file is one.
+  Publication english_pub = pub;
+  english_pub.language = english();
+  const Published p = published(teams, results, Options{}, english_pub);
   std::string out(pub.bom ? kUtf8Bom : "");
   for (const ColumnInfo& c : kColumnInfo) out += std::string(c.name) + ",";
   out += "file,not_checked\r\n";
-  for (int t : results.ranking)
-    row(out, ranking_row(teams[t], results.teams[t]), base::shown_name(teams[t].file), "");
-  for (const Team& t : teams) {
-    if (t.checked()) continue;
+  for (std::size_t i = 0; i < p.rows.size(); ++i)
+    row(out, p.rows[i], base::shown_name(teams[p.ranked[i]].file), "");
+  for (const Outside& o : p.not_checked) {
     RankingRow cells;
-    cells[kCall] = cp866_to_utf8(t.call);
-    row(out, cells, base::shown_name(t.file), t.reason.english());
+    cells[kCall] = o.call;
+    row(out, cells, o.file, o.text);
   }
-  for (const NotJudged& n : pub.not_judged)
-    row(out, RankingRow{}, base::shown_name(n.file), "not judged: " + n.reason.english());
+  for (const Outside& o : p.not_judged) row(out, RankingRow{}, o.file, "not judged: " + o.text);
   return out;
 }
 

@@ -1,9 +1,11 @@
 #include "report/judge/html.h"
 
 #include "base/shown_name.h"
+#include "base/text_format.h"
 #include "report/cp866_text.h"
 #include "report/judge/charts.h"
 #include "report/judge/columns.h"
+#include "report/judge/published.h"
 #include "report/judge/text.h"
 
 namespace report::judge {
@@ -37,6 +39,10 @@ svg.rate path { fill: #2b6cb0; }
 .rates { display: flex; flex-wrap: wrap; gap: 10px 18px; }
 figure.rate { margin: 0; }
 figure.rate figcaption { font-size: 11px; font-weight: bold; }
+@media screen and (max-width: 700px) {
+  body { margin: .6em; }
+  table { display: block; overflow-x: auto; max-width: 100%; }
+}
 @page { size: A4 portrait; margin: 12mm 10mm; }
 @media print {
   body { margin: 0; font-size: 9px; }
@@ -61,21 +67,24 @@ std::string cell(const std::string& tag, const std::string& text, bool number, c
 
 std::string results_html(const std::vector<Team>& teams, const Results& results, const Options& options,
                          const Publication& pub) {
-  std::string s =
-      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-      "<title>" +
-      xml_escape(pub.heading()) + "</title>\n<style>" + std::string(kStyle) +
-      "</style>\n</head>\n<body>\n<h1>" + xml_escape(pub.heading()) + "</h1>\n";
-  if (!pub.date.empty()) s += "<p class=\"date\">" + xml_escape(pub.date) + "</p>\n";
-  s += "<p class=\"summary\">" + xml_escape(summary_line(teams, results, base::Tr::english())) +
-       "</p>\n<p class=\"rules\">" + xml_escape(rules_line(options)) + "</p>\n";
+  const Published p = published(teams, results, options, pub);
+  const Language& language = pub.language;
+  const base::Tr& tr = language.tr;
+  std::string s = "<!DOCTYPE html>\n<html lang=\"" + language.code +
+                  "\">\n<head>\n<meta charset=\"utf-8\">\n"
+                  "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+                  "<title>" +
+                  xml_escape(p.heading) + "</title>\n<style>" + std::string(kStyle) +
+                  "</style>\n</head>\n<body>\n<h1>" + xml_escape(p.heading) + "</h1>\n";
+  if (!p.date.empty()) s += "<p class=\"date\">" + xml_escape(p.date) + "</p>\n";
+  s += "<p class=\"summary\">" + xml_escape(p.summary) + "</p>\n<p class=\"rules\">" + xml_escape(p.rules) +
+       "</p>\n";
 
-  s += "<h2>Ranking</h2>\n<table class=\"ranking\">\n<thead><tr>";
-  for (const ColumnInfo& c : kColumnInfo) s += cell("th", std::string(c.title), c.number);
+  s += "<h2>" + xml_escape(tr("Ranking")) + "</h2>\n<table class=\"ranking\">\n<thead><tr>";
+  for (std::size_t c = 0; c < kColumns; ++c)
+    s += cell("th", column_title(c, language), kColumnInfo[c].number);
   s += "</tr></thead>\n<tbody>\n";
-  for (int t : results.ranking) {
-    RankingRow row = ranking_row(teams[t], results.teams[t]);
+  for (const RankingRow& row : p.rows) {
     s += "<tr class=\"team\">";
     for (std::size_t c = 0; c < kColumns; ++c) {
       const char* cls = nullptr;
@@ -88,48 +97,41 @@ std::string results_html(const std::vector<Team>& teams, const Results& results,
   }
   s += "</tbody>\n</table>\n";
 
-  bool any = false;
-  for (const Team& t : teams) {
-    if (t.checked()) continue;
-    if (!any)
-      s +=
-          "<h2>Not checked</h2>\n<p>Each counts as a report sent; contacts with it are credited "
-          "unverified.</p>\n"
-          "<table class=\"not-checked\">\n<thead><tr><th>Call</th><th>File</th><th>Reason</th></tr></thead>\n"
-          "<tbody>\n";
-    any = true;
-    s += "<tr class=\"not-checked\">" + cell("td", cp866_to_utf8(t.call), false, "call") +
-         cell("td", base::shown_name(t.file), false) + cell("td", t.reason.english(), false) + "</tr>\n";
-  }
-  if (any) s += "</tbody>\n</table>\n";
-  if (!pub.not_judged.empty()) {
-    s += "<h2>Not judged</h2>\n<table "
-         "class=\"not-judged\">\n<thead><tr><th>File</th><th>Reason</th></tr></thead>\n"
-         "<tbody>\n";
-    for (const NotJudged& n : pub.not_judged)
-      s += "<tr>" + cell("td", base::shown_name(n.file), false) + cell("td", n.reason.english(), false) +
-           "</tr>\n";
+  const std::string file = xml_escape(tr("File")), reason = xml_escape(tr("Reason"));
+  if (!p.not_checked.empty()) {
+    s += "<h2>" + xml_escape(tr("Not checked")) + "</h2>\n<p>" +
+         xml_escape(tr("Each counts as a report sent; contacts with it are credited unverified.")) +
+         "</p>\n<table class=\"not-checked\">\n<thead><tr><th>" + xml_escape(column_title(kCall, language)) +
+         "</th><th>" + file + "</th><th>" + reason + "</th></tr></thead>\n<tbody>\n";
+    for (const Outside& o : p.not_checked)
+      s += "<tr class=\"not-checked\">" + cell("td", o.call, false, "call") + cell("td", o.file, false) +
+           cell("td", o.text, false) + "</tr>\n";
     s += "</tbody>\n</table>\n";
   }
-  any = false;
-  for (std::size_t t = 0; t < teams.size(); ++t) {
-    if (pub.note(t).empty()) continue;
-    if (!any) s += "<h2>Notes</h2>\n<ul class=\"notes\">\n";
-    any = true;
-    s += "<li>" +
-         xml_escape(cp866_to_utf8(teams[t].call) + " (" + base::shown_name(teams[t].file) +
-                    "): " + pub.note(t)) +
-         "</li>\n";
+  if (!p.not_judged.empty()) {
+    s += "<h2>" + xml_escape(tr("Not judged")) + "</h2>\n<table class=\"not-judged\">\n<thead><tr><th>" +
+         file + "</th><th>" + reason + "</th></tr></thead>\n<tbody>\n";
+    for (const Outside& o : p.not_judged)
+      s += "<tr>" + cell("td", o.file, false) + cell("td", o.text, false) + "</tr>\n";
+    s += "</tbody>\n</table>\n";
   }
-  if (any) s += "</ul>\n";
+  if (!p.notes.empty()) {
+    s += "<h2>" + xml_escape(tr("Notes")) + "</h2>\n<ul class=\"notes\">\n";
+    for (const Outside& o : p.notes)
+      s += "<li>" + xml_escape(o.call + " (" + o.file + "): " + o.text) + "</li>\n";
+    s += "</ul>\n";
+  }
 
-  s += "<h2>Claimed and credited points</h2>\n" + points_chart(teams, results) + "\n";
+  s += "<h2>" + xml_escape(tr("Claimed and credited points")) + "</h2>\n" +
+       points_chart(teams, results, language) + "\n";
 
   RateScale scale = rate_scale(teams, results);
-  s +=
-      "<h2>Contacts per ten minutes</h2>\n<p>Contact lines of each team in every ten minutes of the contest, "
-      "on one scale (the tallest bar: " +
-      std::to_string(scale.peak) + ").</p>\n<div class=\"rates\">\n";
+  s += "<h2>" + xml_escape(tr("Contacts per ten minutes")) + "</h2>\n<p>" +
+       xml_escape(
+           base::format(tr("Contact lines of each team in every ten minutes of the contest, on one scale "
+                           "(the tallest bar: %d)."),
+                        static_cast<int>(scale.peak))) +
+       "</p>\n<div class=\"rates\">\n";
   for (int t : results.ranking)
     s += "<figure class=\"rate\"><figcaption>" + xml_escape(cp866_to_utf8(teams[t].call)) + "</figcaption>" +
          rate_chart(teams[t], results.teams[t], scale) + "</figure>\n";

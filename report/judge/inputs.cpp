@@ -68,16 +68,19 @@ ReportPaths report_paths(const std::vector<std::string>& args) {
   ReportPaths out;
   std::set<std::pair<dev_t, ino_t>> seen_files;
   std::set<std::string> seen_paths;
-  auto add = [&](const std::string& path) {
+  auto add = [&](const std::string& path, const std::string& published) {
     struct stat st {};
     bool fresh = ::stat(path.c_str(), &st) == 0 ? seen_files.insert({st.st_dev, st.st_ino}).second
                                                 : seen_paths.insert(path).second;
-    if (fresh) out.files.push_back(path);
+    if (fresh) {
+      out.files.push_back(path);
+      out.published_names[path] = published;
+    }
   };
   for (const std::string& arg : args) {
     std::error_code ec;
     if (!fs::is_directory(arg, ec)) {
-      add(arg);  // read_report says what is wrong with it
+      add(arg, arg);  // read_report says what is wrong with it
       continue;
     }
     std::vector<std::string> names;
@@ -100,7 +103,7 @@ ReportPaths report_paths(const std::vector<std::string>& args) {
       out.problems.push_back("logbook-report: " + base::shown_name(arg) + ": " +
                              _("no .log or .cbr file in this directory"));
     std::sort(names.begin(), names.end());
-    for (const std::string& n : names) add(n);
+    for (const std::string& n : names) add(n, fs::path(n).filename().string());
   }
   return out;
 }

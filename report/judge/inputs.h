@@ -20,6 +20,9 @@ struct ReportPaths {
   std::vector<std::string> problems;  // a line for standard error per argument that gave no file, and per
                                       // *.log of a directory that is no file (a FIFO, a dangling link, ...)
   std::vector<std::string> skipped;   // those *.log entries
+  // The name each file is published under, by its path: a directory's file by its name in the directory,
+  // a file given by itself as given; so that no published file carries the directory's path.
+  std::map<std::string, std::string> published_names;
 };
 
 ReportPaths report_paths(const std::vector<std::string>& args);

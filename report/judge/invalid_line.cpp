@@ -44,10 +44,10 @@ bool may_be_invalid(const logfile::Line& line) {
          !logfile::all_digits(logfile::field_text(line, 4));
 }
 
-std::string invalid_line_message(const logfile::Line& line) {
+std::string invalid_line_message(const logfile::Line& line, const base::Tr& tr) {
   if (!may_be_invalid(line)) return {};
   std::string out;
-  for (const logfile::LineFinding& f : logfile::check_line(0, line, nullptr, base::Tr::english())) {
+  for (const logfile::LineFinding& f : logfile::check_line(0, line, nullptr, tr)) {
     if (!makes_invalid(f.fault)) continue;
     if (!out.empty()) out += "; ";
     out += f.message;

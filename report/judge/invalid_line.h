@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/tr.h"
 #include "logfile/report.h"
 
 namespace report::judge {
@@ -17,6 +18,6 @@ bool plain_call(std::string_view call);
 bool may_be_invalid(const logfile::Line& line);
 
 // Check's messages for the line's errors of that kind, joined by "; "; empty when it has none.
-std::string invalid_line_message(const logfile::Line& line);
+std::string invalid_line_message(const logfile::Line& line, const base::Tr& tr = base::Tr::english());
 
 }  // namespace report::judge

@@ -553,20 +553,22 @@ class Matcher {
       return j >= 0 && pair_link_[i] == Link::exchange && pairs_[i].minute != kNoTime &&
              pairs_[j].minute != kNoTime;
     };
-    // Per team, its pairs in log order.
+    // Per team, its pairs, in the order of the runs.
     std::vector<int> start(teams_.size() + 1, 0);
-    std::vector<Side> sides;
-    for (std::size_t t = 0; t < teams_.size(); ++t) {
-      start[t] = static_cast<int>(sides.size());
-      for (int c = first_contact_[t]; c < first_contact_[t + 1]; ++c) {
-        const int i = pair_index_[c];
-        if (i < 0 || !clock_pair(i)) continue;
+    for (int i = 0; i < static_cast<int>(pairs_.size()); ++i)
+      if (clock_pair(i)) ++start[pairs_[i].team + 1];
+    for (std::size_t t = 0; t < teams_.size(); ++t) out_[t].clock_pairs = start[t + 1];
+    for (std::size_t t = 1; t < start.size(); ++t) start[t] += start[t - 1];
+    std::vector<Side> sides(static_cast<std::size_t>(start.back()));
+    {
+      std::vector<int> fill(start.begin(), start.end() - 1);
+      for (int i = 0; i < static_cast<int>(pairs_.size()); ++i) {
+        if (!clock_pair(i)) continue;
         const PairLine& other = pairs_[pair_partner_[i]];
-        sides.push_back({other.team, clock_gap(pairs_[i].minute, other.minute), c, other.contact});
+        sides[fill[pairs_[i].team]++] = {other.team, clock_gap(pairs_[i].minute, other.minute),
+                                         pairs_[i].contact, other.contact};
       }
-      out_[t].clock_pairs = static_cast<int>(sides.size()) - start[t];
     }
-    start[teams_.size()] = static_cast<int>(sides.size());
     std::vector<char> estimated(teams_.size(), 0);
     bool any = false;
     for (std::size_t t = 0; t < teams_.size(); ++t) {
@@ -595,38 +597,50 @@ class Matcher {
       }
       if (!moved && round > 0) break;
     }
-    // Each clock followed over the contest, on the partners' offsets; once more on the partners' offsets
-    // at the lines paired where a partner's clock drifts.
-    line_offset_.assign(contacts_.size(), 0);
-    std::vector<char> drifting(teams_.size(), 0);
+    // Each clock followed over the contest, on the partners' offsets; then once more, for a clock that
+    // drifts and its partners, on the partners' offsets at the lines paired.
+    team_offset_.assign(teams_.size(), 0);
+    drifting_.assign(teams_.size(), 0);
     bool any_drift = false;
     for (std::size_t t = 0; t < teams_.size(); ++t) {
       if (!estimated[t]) continue;
       out_[t].clock_offset = static_cast<int>(std::lround(offset[t]));
-      drifting[t] = follow_clock(static_cast<int>(t), sides.begin() + start[t], sides.begin() + start[t + 1],
-                                 [&](const Side& s) { return offset[s.partner_team]; });
-      any_drift |= drifting[t] != 0;
+      team_offset_[t] = *out_[t].clock_offset;
+      drifting_[t] = follow_clock(static_cast<int>(t), sides.begin() + start[t], sides.begin() + start[t + 1],
+                                  [&](const Side& s) { return offset[s.partner_team]; });
+      any_drift |= drifting_[t] != 0;
     }
     if (any_drift) {
-      const std::vector<int> before = line_offset_;
+      std::vector<char> again(teams_.size(), 0);
       for (std::size_t t = 0; t < teams_.size(); ++t) {
-        if (!estimated[t]) continue;
-        const auto begin = sides.begin() + start[t], end = sides.begin() + start[t + 1];
-        if (!drifting[t] &&
-            std::none_of(begin, end, [&](const Side& s) { return drifting[s.partner_team] != 0; }))
-          continue;
-        follow_clock(static_cast<int>(t), begin, end,
-                     [&](const Side& s) { return static_cast<float>(before[s.partner_contact]); });
+        if (!drifting_[t]) continue;
+        again[t] = 1;
+        for (int k = start[t]; k < start[t + 1]; ++k) again[sides[k].partner_team] = 1;
       }
+      const std::vector<int> before = line_offset_;
+      const std::vector<char> drifted = drifting_;
+      auto at_line = [&](const Side& s) {
+        return static_cast<float>(drifted[s.partner_team] ? before[s.partner_contact]
+                                                          : team_offset_[s.partner_team]);
+      };
+      for (std::size_t t = 0; t < teams_.size(); ++t)
+        if (again[t] && estimated[t])
+          drifting_[t] = follow_clock(static_cast<int>(t), sides.begin() + start[t],
+                                      sides.begin() + start[t + 1], at_line);
     }
-    if (options_.clock_correction) {
-      for (std::size_t c = 0; c < contacts_.size(); ++c) {
-        if (line_offset_[c] == 0 || contacts_[c].minute == kNoTime) continue;
-        at_[c] = contacts_[c].minute + line_offset_[c];
+    if (!options_.clock_correction) return;
+    auto shift = [&](int team, int c) { return drifting_[team] ? line_offset_[c] : team_offset_[team]; };
+    for (std::size_t t = 0; t < teams_.size(); ++t) {
+      if (!estimated[t]) continue;
+      for (int c = first_contact_[t]; c < first_contact_[t + 1]; ++c) {
+        const int by = shift(static_cast<int>(t), c);
+        if (by == 0 || contacts_[c].minute == kNoTime) continue;
+        at_[c] = contacts_[c].minute + by;
         corrected_any_ = true;
       }
     }
-    for (int i = 0; i < static_cast<int>(pairs_.size()); ++i) pairs_[i].at = at_[pairs_[i].contact];
+    for (PairLine& l : pairs_)
+      if (l.minute != kNoTime) l.at = l.minute + shift(l.team, l.contact);
   }
 
   struct Side {
@@ -642,11 +656,11 @@ class Matcher {
     return median_of(scratch.begin(), scratch.end());
   }
 
-  // A team's clock over the contest: the offset its pairs (in log order) give, each the partner's offset
+  // A team's clock over the contest: the offset its pairs give in log order, each the partner's offset
   // (partner_offset) plus the difference, as a running median of kFollow pairs either side (at least kEnd
   // either side at the ends, fewer where the log has fewer). A clock whose offset at the first pair and at
   // the last differ by 2 minutes or more drifts: its lines take the running median of the pair nearest in
-  // the log; any other clock's lines its one offset. Into line_offset_; returns whether the clock drifts.
+  // the log (line_offset_); any other clock's lines its one offset. Returns whether the clock drifts.
   template <typename PartnerOffset>
   bool follow_clock(int t, std::vector<Side>::iterator begin, std::vector<Side>::iterator end,
                     const PartnerOffset& partner_offset) {
@@ -663,12 +677,36 @@ class Matcher {
     std::vector<int>& running = follow_running_;  // per side, the rounded running median
     running.clear();
     if (n >= 3 * kEnd) {
-      values.resize(static_cast<std::size_t>(n));
-      for (int k = 0; k < n; ++k)
-        values[k] = partner_offset(begin[k]) + static_cast<float>(begin[k].difference);
-      const int at_start = static_cast<int>(std::lround(window(0)));
-      const int at_end = static_cast<int>(std::lround(window(n - 1)));
+      // First only the pairs at the two ends of the log, picked out as the sides come: all of them are
+      // put in log order only for a clock that drifts.
+      constexpr int kPick = kEnd + 1;
+      Side head[kPick], tail[kPick];  // the first pairs in log order; the last, in reverse log order
+      int picked = 0;
+      auto place = [&](Side* a, const Side& x, auto before) {
+        int k = std::min(picked, kPick - 1);
+        if (picked >= kPick && !before(x, a[k])) return;
+        while (k > 0 && before(x, a[k - 1])) {
+          a[k] = a[k - 1];
+          --k;
+        }
+        a[k] = x;
+      };
+      for (auto it = begin; it != end; ++it, ++picked) {
+        place(head, *it, [](const Side& x, const Side& y) { return x.contact < y.contact; });
+        place(tail, *it, [](const Side& x, const Side& y) { return x.contact > y.contact; });
+      }
+      auto end_median = [&](const Side* a) {
+        values.resize(kPick);
+        for (int k = 0; k < kPick; ++k)
+          values[k] = partner_offset(a[k]) + static_cast<float>(a[k].difference);
+        return static_cast<int>(std::lround(median_of(values.begin(), values.end())));
+      };
+      const int at_start = end_median(head), at_end = end_median(tail);
       if (std::abs(at_start - at_end) >= 2) {
+        std::sort(begin, end, [](const Side& a, const Side& b) { return a.contact < b.contact; });
+        values.resize(static_cast<std::size_t>(n));
+        for (int k = 0; k < n; ++k)
+          values[k] = partner_offset(begin[k]) + static_cast<float>(begin[k].difference);
         // Named at the middle pair of each end's window, where the median stands on a steady drift.
         r.clock_drift = ClockDrift{at_start, at_end, contacts_[begin[kEnd / 2].contact].minute,
                                    contacts_[begin[n - 1 - kEnd / 2].contact].minute};
@@ -676,10 +714,8 @@ class Matcher {
         for (int k = 0; k < n; ++k) running[k] = static_cast<int>(std::lround(window(k)));
       }
     }
-    if (running.empty()) {
-      std::fill(line_offset_.begin() + first, line_offset_.begin() + last, *r.clock_offset);
-      return false;
-    }
+    if (running.empty()) return false;
+    if (line_offset_.empty()) line_offset_.assign(contacts_.size(), 0);
     int k = 0;
     for (int c = first; c < last; ++c) {
       while (k + 1 < n && begin[k + 1].contact <= c) ++k;
@@ -755,14 +791,17 @@ class Matcher {
   // exchanges agree both ways with an unpaired line of B naming A is A's busted call for B, whatever A's
   // Call holds (another team, no team, A's own call). The lines of A in the order of the reports given,
   // each taking the nearest such line on the field's clock: nothing here hangs on how the call signs sort.
-  // An exchange of 000001 is every log's first line and proves nothing across call signs: it takes no
-  // part here.
+  // Two exchanges both 000001 are those of any two first lines and prove nothing across call signs:
+  // they take no part here.
   void pair_busted_by_exchange() {
     constexpr auto kFirst = static_cast<std::uint32_t>(logfile::kFirstLineSent);
-    auto open = [&](int c) {
-      return partner_[c] < 0 && !copy(c) && !contacts_[c].invalid &&
-             (pair_index_[c] < 0 || pair_partner_[pair_index_[c]] == kFree);
-    };
+    // The lines left unpaired, marked once: those of the runs from the pairs, read in order.
+    std::vector<char> unpaired(contacts_.size(), 0);
+    for (std::size_t c = 0; c < contacts_.size(); ++c)
+      unpaired[c] = pair_index_[c] < 0 && !copy(static_cast<int>(c)) && !contacts_[c].invalid;
+    for (int i = 0; i < runs_end_; ++i)
+      if (pair_partner_[i] == kFree) unpaired[pairs_[i].contact] = 1;
+    auto open = [&](int c) { return unpaired[c] && partner_[c] < 0; };
     std::unordered_map<ExchangeKey, int, ExchangeKeyHash> heads;
     std::unordered_map<int, int> next;  // entry (2 * line + whether by the implied Sent): the next one
     auto add = [&](int c, std::uint32_t sent, int entry) {
@@ -776,20 +815,18 @@ class Matcher {
     };
     for (int c = static_cast<int>(contacts_.size()) - 1; c >= 0; --c) {
       const Contact& l = contacts_[c];
-      if (!checked_team(l.named_team) || l.named_team == l.team || l.received == kNoExchange ||
-          l.received == kFirst || !open(c))
+      if (!checked_team(l.named_team) || l.named_team == l.team || l.received == kNoExchange || !open(c))
         continue;
-      if (l.sent != kFirst) add(c, l.sent, 2 * c);
-      if (l.implied != kFirst) add(c, l.implied, 2 * c + 1);
+      if (l.sent != kFirst || l.received != kFirst) add(c, l.sent, 2 * c);
+      if (l.implied != kFirst || l.received != kFirst) add(c, l.implied, 2 * c + 1);
     }
     if (heads.empty()) return;
     for (int a = 0; a < static_cast<int>(contacts_.size()); ++a) {
       const Contact& line = contacts_[a];
-      if (line.received == kNoExchange || line.received == kFirst || line.sent == kNoExchange || !open(a))
-        continue;
+      if (line.received == kNoExchange || line.sent == kNoExchange || !open(a)) continue;
       int best = -1, best_minute = kNoTime;
       for (std::uint32_t sent : {line.sent, line.implied}) {
-        if (sent == kNoExchange) continue;
+        if (sent == kNoExchange || (sent == kFirst && line.received == kFirst)) continue;
         auto it = heads.find(ExchangeKey{team_keys_[line.team], line.received, sent});
         if (it == heads.end()) continue;
         for (int e = it->second; e >= 0;) {
@@ -878,7 +915,7 @@ class Matcher {
       int one_way = -1, near = -1;
       for (int j = begin; j < end; ++j) {
         const PairLine& b = pairs_[j];
-        if (!unpaired(b.contact)) continue;
+        if (pair_partner_[j] >= 0 || !unpaired(b.contact)) continue;
         if (received_from(a.received, b) || received_from(b.received, a)) {
           if (one_way < 0 || nearer(a.at, b.at, pairs_[one_way].at)) one_way = j;
         } else if (within_either(a, b, options_.time_window)) {
@@ -893,7 +930,7 @@ class Matcher {
       for (int side = 0; side < 2; ++side) {
         const int from = side ? run.split : run.begin, to = side ? run.end : run.split;
         for (int i = from; i < to; ++i) {
-          if (!unpaired(pairs_[i].contact)) continue;
+          if (pair_partner_[i] >= 0 || !unpaired(pairs_[i].contact)) continue;
           auto [j, hint] = side ? nearest(i, run.begin, run.split) : nearest(i, run.split, run.end);
           if (j >= 0 && hint == NilHint::exchange)
             set(pairs_[i].contact, pairs_[j].contact, hint);
@@ -904,8 +941,8 @@ class Matcher {
       }
     }
     for (int c = 0; c < static_cast<int>(contacts_.size()); ++c)
-      if (unpaired(c) && checked_team(contacts_[c].named_team) &&
-          contacts_[c].named_team != contacts_[c].team && pair_index_[c] < 0)
+      if (pair_index_[c] < 0 && checked_team(contacts_[c].named_team) &&
+          contacts_[c].named_team != contacts_[c].team && unpaired(c))
         left.push_back(c);
     if (left.empty()) return;
     // Per team, its unpaired lines by the Received they hold.
@@ -1017,7 +1054,9 @@ class Matcher {
   std::vector<Link> pair_link_;
   std::vector<int> pair_index_;  // per contact, its index in pairs_, or -1
   std::vector<Run> runs_;
-  std::vector<int> line_offset_;  // per contact, its team's clock offset at it (0 when not estimated)
+  std::vector<int> team_offset_;  // per team, its clock offset (0 when not estimated)
+  std::vector<char> drifting_;    // per team, whether its clock drifts
+  std::vector<int> line_offset_;  // per contact of a team whose clock drifts, the offset at it
   std::vector<float> follow_values_, follow_scratch_;  // follow_clock's, kept for the next team
   std::vector<int> follow_running_;
   std::unordered_map<int, int> near_of_;  // unpaired lines: the partner's unpaired line within the window

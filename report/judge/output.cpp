@@ -28,7 +28,7 @@ std::string write_results(const std::string& dir, const std::vector<Team>& teams
     if (progress) progress(t + 1);
   }
   const std::pair<std::string, std::string> files[] = {
-      {std::string("ubn/") + kReverseLogFile, reverse_logs_text(teams, results)},
+      {std::string("ubn/") + kReverseLogFile, reverse_logs_text(teams, results, pub.language)},
       {"results.txt", results_text(teams, results, options, pub)},
       {"results.csv", results_csv(teams, results, pub)},
       {"results.html", results_html(teams, results, options, pub)},

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/phrase.h"
+#include "report/language.h"
 
 namespace report::judge {
 
@@ -18,15 +19,15 @@ struct Publication {
   std::string title;  // UTF-8 as given; empty: "Contest results"
   std::string date;   // UTF-8 as given; empty: none printed
   std::vector<NotJudged> not_judged;
-  std::string settings;  // "settings from ./logbook-report.ini: title, out" when the run read a config file
+  base::Phrase settings;  // "settings from ./logbook-report.ini: title, out" when the run read a config file
   std::vector<base::Phrase> notes;  // parallel to the teams judged (or empty): a note on the team, or ""
   bool bom = false;                 // results.csv begins with UTF-8's byte-order mark, for spreadsheets
+  Language language;                // of results.txt, results.html and the UBN files (results.csv: English)
 
-  const std::string& heading() const { return title.empty() ? kDefaultTitle : title; }
-  std::string note(std::size_t team) const { return team < notes.size() ? notes[team].english() : ""; }
-
- private:
-  static inline const std::string kDefaultTitle = "Contest results";
+  std::string heading() const { return title.empty() ? std::string(language.tr("Contest results")) : title; }
+  std::string note(std::size_t team) const {
+    return team < notes.size() ? notes[team].in(language.tr) : std::string();
+  }
 };
 
 }  // namespace report::judge

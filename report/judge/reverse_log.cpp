@@ -5,6 +5,8 @@
 #include <map>
 #include <optional>
 
+#include "base/counted.h"
+#include "base/text_format.h"
 #include "logfile/line_fields.h"
 #include "logfile/relay_chain.h"
 #include "report/cp866_text.h"
@@ -44,8 +46,8 @@ std::string hhmm(int minute) {
   return buf;
 }
 
-std::string where(const std::vector<Team>& teams, const Heard& h) {
-  return cp866_to_utf8(teams[h.team].call) + " line " + std::to_string(h.line + 1);
+std::string where(const std::vector<Team>& teams, const Heard& h, const base::Tr& tr) {
+  return base::format(tr("%s line %d"), cp866_to_utf8(teams[h.team].call).c_str(), h.line + 1);
 }
 
 // Serials wrap from 999 to 000: a step from the last hundred to the first is forward.
@@ -55,7 +57,9 @@ bool out_of_order(int before, int after) {
 
 }  // namespace
 
-std::string reverse_logs_text(const std::vector<Team>& teams, const Results& results) {
+std::string reverse_logs_text(const std::vector<Team>& teams, const Results& results,
+                              const Language& language) {
+  const base::Tr& tr = language.tr;
   std::map<std::string, std::vector<Heard>> by_call;
   for (std::size_t t = 0; t < teams.size(); ++t) {
     if (!teams[t].checked()) continue;
@@ -75,18 +79,20 @@ std::string reverse_logs_text(const std::vector<Team>& teams, const Results& res
   }
 
   std::string out =
-      "Reverse logs of the calls that sent no report: their contacts as the others logged them, in time "
-      "order.\nFor the judges only; no score depends on them.\n";
-  if (by_call.empty()) return out + "\nNo call without a report was logged.\n";
+      std::string(tr("Reverse logs of the calls that sent no report: their contacts as the others "
+                     "logged them, in time order.")) +
+      "\n" + tr("For the judges only; no score depends on them.") + "\n";
+  if (by_call.empty()) return out + "\n" + tr("No call without a report was logged.") + "\n";
   for (auto& [call, heard] : by_call) {
     // In time order; within a minute, which the logs cannot order, by serial.
     std::stable_sort(heard.begin(), heard.end(), [](const Heard& a, const Heard& b) {
       if (a.minute != b.minute) return a.minute < b.minute;
       return a.received.value_or(-1) % 1000 < b.received.value_or(-1) % 1000;
     });
-    out += "\n" + cp866_to_utf8(call) + ": " +
-           count_of(static_cast<long long>(heard.size()), "contact", "contacts") +
-           "\nTime  Serial  Logged by  Line  Their line\n";
+    out += "\n" + cp866_to_utf8(call) + ": " + base::counted(heard.size(), "contact", "contacts", tr) + "\n" +
+           // TRANSLATORS: the heading of a reverse log's table; each word above its column (Time 6 columns
+           // wide, Serial 8, Logged by 11, Line 6).
+           tr("Time  Serial  Logged by  Line  Their line") + "\n";
     std::vector<std::string> findings;
     const Heard* prev = nullptr;
     for (const Heard& h : heard) {
@@ -97,17 +103,20 @@ std::string reverse_logs_text(const std::vector<Team>& teams, const Results& res
       if (prev && prev->received && h.received) {
         const int before = *prev->received % 1000, now = *h.received % 1000;
         if (out_of_order(before, now)) {
-          findings.push_back("serial " + three(now) + " at " + hhmm(h.minute) + " (" + where(teams, h) +
-                             ") comes after serial " + three(before) + " at " + hhmm(prev->minute) + " (" +
-                             where(teams, *prev) + "): out of order");
+          findings.push_back(base::format(
+              tr("serial %s at %s (%s) comes after serial %s at %s (%s): out of order"), three(now).c_str(),
+              hhmm(h.minute).c_str(), where(teams, h, tr).c_str(), three(before).c_str(),
+              hhmm(prev->minute).c_str(), where(teams, *prev, tr).c_str()));
         } else if (now == (before + 1) % 1000 && prev->sent) {
           // What the call sent next follows from what it received and sent on the contact before.
           const int expected = logfile::relay_sent_after(*prev->sent, *prev->received);
           if (*h.received != expected)
-            findings.push_back("relay link from serial " + three(before) + " to " + three(now) +
-                               " does not hold: " + where(teams, h) + " received " + six(*h.received) + ", " +
-                               where(teams, *prev) + " sent " + six(*prev->sent) +
-                               ", so the call should have sent " + six(expected));
+            findings.push_back(
+                base::format(tr("relay link from serial %s to %s does not hold: %s received %s, %s "
+                                "sent %s, so the call should have sent %s"),
+                             three(before).c_str(), three(now).c_str(), where(teams, h, tr).c_str(),
+                             six(*h.received).c_str(), where(teams, *prev, tr).c_str(),
+                             six(*prev->sent).c_str(), six(expected).c_str()));
         }
       }
       prev = &h;

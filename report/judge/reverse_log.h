@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "report/judge/types.h"
+#include "report/language.h"
 
 namespace report::judge {
 
@@ -14,6 +15,7 @@ namespace report::judge {
 inline constexpr const char* kReverseLogFile = "NOT-SUBMITTED.txt";
 
 // The whole file, UTF-8, lines ending in LF.
-std::string reverse_logs_text(const std::vector<Team>& teams, const Results& results);
+std::string reverse_logs_text(const std::vector<Team>& teams, const Results& results,
+                              const Language& language = english());
 
 }  // namespace report::judge

@@ -5,9 +5,11 @@
 #include "base/ascii.h"
 #include "base/counted.h"
 #include "base/shown_name.h"
+#include "base/text_format.h"
 #include "report/cp866_text.h"
 #include "report/judge/columns.h"
 #include "report/judge/entry.h"
+#include "report/judge/published.h"
 #include "report/judge/reasons.h"
 #include "report/judge/score.h"
 #include "report/judge/text.h"
@@ -18,7 +20,7 @@ namespace {
 
 constexpr std::size_t kPartnerWidth = 4 + 1 + 4 + 2 + logfile::kLineLen;
 
-std::string entry(const std::vector<Team>& teams, int team, const LineVerdict& v) {
+std::string entry(const std::vector<Team>& teams, int team, const LineVerdict& v, const Language& language) {
   std::string partner;
   // The other line beside this one: the partner's, or for a dupe the own line it repeats.
   if (v.other.line >= 0) {
@@ -27,15 +29,15 @@ std::string entry(const std::vector<Team>& teams, int team, const LineVerdict& v
               "  " + line_text(p.report->lines[v.other.line]);
   }
   return padded(std::to_string(v.line + 1), 4, true) + "  " + line_text(teams[team].report->lines[v.line]) +
-         "  " + padded(partner, kPartnerWidth) + "  " + verdict_reason(teams, team, v) + "\n";
+         "  " + padded(partner, kPartnerWidth) + "  " + verdict_reason(teams, team, v, language) + "\n";
 }
 
-std::string section(const std::string& title, const std::vector<std::string>& entries) {
+std::string section(const std::string& title, const std::vector<std::string>& entries, const base::Tr& tr) {
   if (entries.empty()) return "";
-  std::string out = "\n" + title + ": " +
-                    base::counted(entries.size(), "line", "lines", base::Tr::english()) + "\n" + "Line  " +
-                    padded("Own line", logfile::kLineLen) + "  " +
-                    padded("Partner's line (or the line repeated)", kPartnerWidth) + "  Reason\n";
+  std::string out = "\n" + title + ": " + base::counted(entries.size(), "line", "lines", tr) + "\n" +
+                    padded(tr("Line"), 4) + "  " + padded(tr("Own line"), logfile::kLineLen) + "  " +
+                    padded(tr("Partner's line (or the line repeated)"), kPartnerWidth) + "  " + tr("Reason") +
+                    "\n";
   for (const std::string& e : entries) out += e;
   return out;
 }
@@ -81,57 +83,75 @@ std::string ubn_text(const std::vector<Team>& teams, const Results& results, int
 
 std::string ubn_text(const std::vector<Team>& teams, const Results& results, int team, const Options& options,
                      const UbnIndex& index, const Publication& pub) {
+  const Language& language = pub.language;
+  const base::Tr& tr = language.tr;
+  auto count = [&](long long n, const char* one, const char* many) {
+    return base::counted(static_cast<std::size_t>(n < 0 ? 0 : n), one, many, tr);
+  };
   const Team& t = teams[team];
-  std::string out = "UBN report of " + cp866_to_utf8(t.call) + " (" + base::shown_name(t.file) +
-                    (t.format.empty() ? "" : ", a " + t.format + " log") + ")\n";
-  if (!pub.note(static_cast<std::size_t>(team)).empty())
-    out += "Note: " + pub.note(static_cast<std::size_t>(team)) + "\n";
+  std::string out =
+      (t.format.empty() ? base::format(tr("UBN report of %s (%s)"), cp866_to_utf8(t.call).c_str(),
+                                       base::shown_name(t.file).c_str())
+                        : base::format(tr("UBN report of %s (%s, a %s log)"), cp866_to_utf8(t.call).c_str(),
+                                       base::shown_name(t.file).c_str(), t.format.c_str())) +
+      "\n";
+  if (std::string note = pub.note(static_cast<std::size_t>(team)); !note.empty())
+    out += base::format(tr("Note: %s"), note.c_str()) + "\n";
   if (!t.checked())
-    return out + "Not checked: " + t.reason.english() +
-           ". Contacts that other teams logged with this call sign are credited to them as unverified.\n";
+    return out +
+           base::format(
+               tr("Not checked: %s. Contacts that other teams logged with this call sign are credited to "
+                  "them as unverified."),
+               t.reason.in(tr).c_str()) +
+           "\n";
 
   const TeamResult& r = results.teams[team];
   const Tally& n = r.tally;
   const long claimed = claimed_points(*t.report);
-  out += "Place " + std::to_string(r.place) + " of " + std::to_string(results.ranking.size()) + ", score " +
-         std::to_string(n.score) + ": " + count_of(n.lines, "contact line", "contact lines") + ", " +
-         std::to_string(n.confirmed) + " confirmed, " + std::to_string(n.nil) + " not in log, " +
-         count_of(n.busted, "busted call", "busted calls") + ", " +
-         count_of(n.wrong_exchange, "wrong exchange", "wrong exchanges") + ", " +
-         count_of(n.dupes, "dupe", "dupes") + ", " + count_of(n.invalid, "invalid line", "invalid lines") +
-         ", " + std::to_string(n.not_submitted) + " not submitted (" + std::to_string(n.uniques) +
-         " unique), " + std::to_string(n.unverified) + " unverified\n";
-  out += "Claimed " + std::to_string(claimed) + ", score " + std::to_string(n.score);
-  if (std::string cut = reduction(claimed, n.score); !cut.empty()) out += ", reduction " + cut;
-  if (n.lines > 0)
-    out += "; " + percent(n.cross_checked, n.lines) +
-           " of the contact lines cross-checked (the partner's report was checked)";
-  out += "\n";
-  std::string clock = clock_note(r);
   out +=
-      (clock.empty() ? "clock not estimated (" + count_of(r.clock_pairs, "contact", "contacts") +
-                           " paired by the exchange, " + std::to_string(options.clock_min_pairs) + " needed)"
-                     : clock) +
-      "\n" + rules_line(options) + "\n";
+      base::format(tr("Place %d of %zu, score %lld: %s, %d confirmed, %d not in log, %s, %s, %s, %s, %d not "
+                      "submitted (%d unique), %d unverified"),
+                   r.place, results.ranking.size(), static_cast<long long>(n.score),
+                   count(n.lines, "contact line", "contact lines").c_str(), n.confirmed, n.nil,
+                   count(n.busted, "busted call", "busted calls").c_str(),
+                   count(n.wrong_exchange, "wrong exchange", "wrong exchanges").c_str(),
+                   count(n.dupes, "dupe", "dupes").c_str(),
+                   count(n.invalid, "invalid line", "invalid lines").c_str(), n.not_submitted, n.uniques,
+                   n.unverified) +
+      "\n";
+  out += base::format(tr("Claimed %ld, score %lld"), claimed, static_cast<long long>(n.score));
+  if (std::string cut = reduction(claimed, n.score, language); !cut.empty())
+    out += base::format(tr(", reduction %s"), cut.c_str());
+  if (n.lines > 0)
+    out += base::format(tr("; %s of the contact lines cross-checked (the partner's report was checked)"),
+                        percent(n.cross_checked, n.lines, language).c_str());
+  out += "\n";
+  std::string clock = clock_note(r, language);
+  out += (clock.empty()
+              ? base::format(tr("clock not estimated (%s paired by the exchange, %d needed)"),
+                             count(r.clock_pairs, "contact", "contacts").c_str(), options.clock_min_pairs)
+              : clock) +
+         "\n" + rules_line(options, language) + "\n";
 
   std::vector<std::string> lost, listed;
   for (const LineVerdict& v : r.lines) {
     if (!credited(v, options))
-      lost.push_back(entry(teams, team, v));
+      lost.push_back(entry(teams, team, v, language));
     else if (v.verdict != Verdict::confirmed || v.minutes_off > 0)
-      listed.push_back(entry(teams, team, v));
+      listed.push_back(entry(teams, team, v, language));
   }
-  out += section("Not credited", lost);
-  out += section("Credited, listed for the judges", listed);
-  if (lost.empty() && listed.empty()) out += "\nEvery contact line confirmed.\n";
+  out += section(tr("Not credited"), lost, tr);
+  out += section(tr("Credited, listed for the judges"), listed, tr);
+  if (lost.empty() && listed.empty()) out += std::string("\n") + tr("Every contact line confirmed.") + "\n";
 
   const std::vector<LineRef>& others = index.lost_with[static_cast<std::size_t>(team)];
   if (!others.empty()) {
-    out +=
-        "\nWhat others lost with you: " + count_of(static_cast<long long>(others.size()), "line", "lines") +
-        "\n" + padded("Team", 4) + " " + padded("Line", 4, true) + "  " +
-        padded("Their line", logfile::kLineLen) + "  " + padded("Your line", 4 + 2 + logfile::kLineLen) +
-        "  Reason\n";
+    out += "\n" +
+           base::format(tr("What others lost with you: %s"),
+                        count(static_cast<long long>(others.size()), "line", "lines").c_str()) +
+           "\n" + padded(tr("Team"), 4) + " " + padded(tr("Line"), 4, true) + "  " +
+           padded(tr("Their line"), logfile::kLineLen) + "  " +
+           padded(tr("Your line"), 4 + 2 + logfile::kLineLen) + "  " + tr("Reason") + "\n";
     for (const LineRef& ref : others) {
       const Team& other = teams[ref.team];
       const LineVerdict& v = results.teams[ref.team].lines[ref.line];
@@ -141,7 +161,7 @@ std::string ubn_text(const std::vector<Team>& teams, const Results& results, int
                 line_text(t.report->lines[v.other.line]);
       out += padded(cp866_to_utf8(other.call), 4) + " " + padded(std::to_string(v.line + 1), 4, true) + "  " +
              line_text(other.report->lines[v.line]) + "  " + padded(yours, 4 + 2 + logfile::kLineLen) + "  " +
-             verdict_reason(teams, ref.team, v) + "\n";
+             verdict_reason(teams, ref.team, v, language) + "\n";
     }
   }
   return out;

@@ -236,10 +236,13 @@ struct HttpServer::State {
     return answer(mc, *x, hooks.handler(x->request));
   }
 
-  void on_completed(MHD_Connection*, void** context, MHD_RequestTerminationCode toe) {
+  void on_completed(MHD_Connection* mc, void** context, MHD_RequestTerminationCode toe) {
     std::unique_ptr<Exchange> x(static_cast<Exchange*>(*context));
     *context = nullptr;
     if (!x) return;
+    if (!x->connection)
+      if (const MHD_ConnectionInfo* ci = MHD_get_connection_info(mc, MHD_CONNECTION_INFO_SOCKET_CONTEXT))
+        x->connection = static_cast<Connection*>(ci->socket_context);
     std::string address;
     {
       std::lock_guard<std::mutex> lock(mutex);

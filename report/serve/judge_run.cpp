@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "report/cmd_judge.h"
+#include "report/config_file.h"
+#include "report/config_text.h"
 #include "report/exit_status.h"
 
 namespace report::serve {
@@ -32,6 +34,38 @@ JudgeOutcome judge_current(const std::string& current_dir, const std::string& ou
   if (key) {
     args.push_back("--key");
     args.push_back(*key);
+  }
+  // The [judge] section of logbook-report.ini in the data directory: its options as the command line's,
+  // before those the robot gives (which win). The file is the robot's operator's, read with the config
+  // file's own checks and rules; outward keys do nothing here: --out and the inputs are the robot's.
+  std::string settings_error;
+  if (!hide.empty()) {
+    std::string path = hide + "/" + kConfigFileName;
+    ConfigBytes bytes = read_config_bytes(path);
+    if (bytes.found && !bytes.why.empty()) {
+      settings_error = std::string(kConfigFileName) + ": " + bytes.why;
+    } else if (bytes.found) {
+      ConfigText text = parse_config_text(bytes.text);
+      if (!text.error.empty()) settings_error = std::string(kConfigFileName) + ": " + text.error;
+      std::vector<std::string> from_file;
+      for (const ConfigEntry& e : text.entries) {
+        if (e.section != "judge") continue;
+        if (e.name == "out" || e.name == "key" || e.name == "keys") {
+          settings_error = std::string(kConfigFileName) + ": [judge] " + e.name +
+                           ": not taken by the robot (give --key or --keys to logbook-report serve)";
+          break;
+        }
+        if ((e.name == "title" && title) || (e.name == "date" && date)) continue;  // the robot's own win
+        from_file.push_back("--" + e.name + "=" + e.value);
+      }
+      args.insert(args.begin() + 2, from_file.begin(), from_file.end());
+    }
+  }
+  if (!settings_error.empty()) {
+    JudgeOutcome r;
+    r.status = kExitTrouble;
+    r.errors = "logbook-report: " + settings_error + "\n";
+    return r;
   }
   CLI::App app;
   app.require_subcommand(1, 1);

@@ -28,7 +28,7 @@ constexpr const char* kStyle =
     "th,td{border:1px solid #999;padding:.25em .6em;text-align:left;vertical-align:top}"
     "th{background:#eee}pre{background:#f4f4f4;border:1px solid #ccc;padding:.6em;white-space:pre-wrap;"
     "overflow-wrap:anywhere}"
-    ".error{color:#a00}.warning{color:#850}.ok{color:#060}.note{color:#444}"
+    ".error{color:#a00}.warning{color:#850}.ok{color:#060}.note{color:#444}.keyed{color:#333}"
     "form{margin:1em 0}button{font-size:1em;padding:.3em 1em}form.pin{display:inline;margin:0}"
     "form.pin button{font-size:.85em;padding:.1em .5em}";
 
@@ -46,8 +46,10 @@ std::string deadline_line(const Contest& contest) {
          (contest.closed ? " (passed)" : "") + "</p>\n";
 }
 
-// check's output, a line each, errors and warnings marked.
-std::string findings_block(const std::string& findings) {
+// check's output, a line each, errors and warnings marked; under each finding about a log line, that line
+// as keyed (keyed: by number).
+std::string findings_block(const std::string& findings,
+                           const std::map<std::size_t, std::string>& keyed = {}) {
   std::string out = "<pre id=\"findings\">";
   std::size_t start = 0;
   while (start < findings.size()) {
@@ -58,9 +60,31 @@ std::string findings_block(const std::string& findings) {
                       : line.find(": warning: ") != std::string::npos ? "warning"
                                                                       : nullptr;
     out += cls ? "<span class=\"" + std::string(cls) + "\">" + esc(line) + "</span>\n" : esc(line) + "\n";
+    // "RK3A.log:12: error: ...": line 12's text below it.
+    std::size_t colon = line.find(':');
+    std::size_t second = colon == std::string::npos ? colon : line.find(':', colon + 1);
+    if (cls && second != std::string::npos) {
+      std::string number = line.substr(colon + 1, second - colon - 1);
+      if (!number.empty() && number.size() < 6 &&
+          number.find_first_not_of("0123456789") == std::string::npos) {
+        auto it = keyed.find(static_cast<std::size_t>(std::stoul(number)));
+        if (it != keyed.end())
+          out += "<span class=\"keyed\">    line " + number + ": " + esc(it->second) + "</span>\n";
+      }
+    }
     start = end + 1;
   }
   return out + "</pre>\n";
+}
+
+// A byte count as 12,164.
+std::string grouped(std::int64_t n) {
+  std::string digits = std::to_string(n), out;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
 }
 
 std::string back_link() {
@@ -72,8 +96,11 @@ std::string counts(const Submission& s) {
          base::counted(static_cast<std::size_t>(s.warnings), "warning", "warnings", base::Tr::english());
 }
 
+// A download link that names what it downloads: "RK3A, submission 4, 12,164 bytes".
 std::string download(const Submission& s) {
-  return "<a href=\"/judge/file/" + std::to_string(s.id) + "\">#" + std::to_string(s.id) + "</a>";
+  return "<a href=\"/judge/file/" + std::to_string(s.id) + "\">" +
+         (s.team.empty() ? "refused file" : esc(s.team)) + ", submission " + std::to_string(s.id) + ", " +
+         grouped(s.size) + " bytes</a>";
 }
 
 std::string judge_form(const std::string& token) {
@@ -103,7 +130,9 @@ std::string team_page(const Contest& contest) {
     body += "<p class=\"error\">The deadline has passed: no more reports are taken.</p>\n";
   } else {
     body +=
-        "<p>Send your team's report file (CALL.log, as logbook writes it). It is checked at once; you get "
+        "<p>Send your team's report file (CALL.log, as logbook writes it), or the Cabrillo log another "
+        "contest "
+        "logger wrote (CALL.cbr). It is checked at once; you get "
         "the findings and a receipt. You may send it again: the latest submission counts.</p>\n"
         "<form method=\"post\" action=\"/upload\" enctype=\"multipart/form-data\">\n"
         "<p><label for=\"report\">Report file:</label> <input type=\"file\" id=\"report\" name=\"report\" "
@@ -126,20 +155,28 @@ std::string received_page(const Contest& contest, const std::vector<Submission>&
         "<th>Check</th></tr>\n";
     for (const Submission& s : counting)
       body += "<tr><td>" + esc(s.team) + "</td><td>" + esc(s.received) + "</td><td>" +
-              (s.errors == 0 ? std::string("no errors")
-                             : "<span class=\"error\">" +
-                                   base::counted(static_cast<std::size_t>(s.errors), "error", "errors",
-                                                 base::Tr::english()) +
-                                   "</span>") +
+              (!s.accepted()   ? std::string("<span class=\"warning\">not checked</span>")
+               : s.errors == 0 ? std::string("no errors")
+                               : "<span class=\"error\">" +
+                                     base::counted(static_cast<std::size_t>(s.errors), "error", "errors",
+                                                   base::Tr::english()) +
+                                     "</span>") +
               "</td></tr>\n";
     body += "</table>\n";
   }
   return document(contest, "Logs received", body + back_link());
 }
 
-std::string receipt_page(const Contest& contest, const Submission& s) {
+std::string receipt_page(const Contest& contest, const Submission& s,
+                         const std::map<std::size_t, std::string>& keyed) {
+  std::string heading = s.errors == 0 ? "<h2 class=\"ok\">Report received</h2>"
+                                      : "<h2 class=\"note\">Received, with " +
+                                            base::counted(static_cast<std::size_t>(s.errors), "error",
+                                                          "errors", base::Tr::english()) +
+                                            "</h2>";
   std::string body =
-      "<h2 class=\"ok\">Report received</h2>\n<table id=\"receipt\">\n"
+      heading +
+      "\n<table id=\"receipt\">\n"
       "<tr><th>Submission</th><td id=\"submission\">" +
       std::to_string(s.id) + "</td></tr>\n<tr><th>Team</th><td id=\"team\">" + esc(s.team) +
       "</td></tr>\n<tr><th>Received (UTC)</th><td id=\"received\">" + esc(s.received) +
@@ -151,16 +188,16 @@ std::string receipt_page(const Contest& contest, const Submission& s) {
       (s.errors > 0 ? "<p class=\"note\">Errors do not refuse the report: the judges decide. You may mend "
                       "the log and send it again.</p>\n"
                     : "") +
-      findings_block(s.findings) + back_link();
+      findings_block(s.findings, keyed) + back_link();
   return document(contest, "Receipt", body);
 }
 
 std::string refused_page(const Contest& contest, const Submission& s) {
-  std::string body = "<h2 class=\"error\">Report refused</h2>\n<p id=\"reason\">" + name_text(s.file_name) +
-                     ": " + esc(s.status) +
-                     ".</p>\n<p>Nothing of your team was replaced. Send the file that "
-                     "logbook wrote for this contest.</p>\n" +
-                     back_link();
+  std::string body =
+      "<h2 class=\"error\">Report refused</h2>\n<p>" + name_text(s.file_name) + "</p>\n<p id=\"reason\">" +
+      esc(s.status) +
+      "</p>\n<p>Nothing of your team was replaced; the judges keep the file all the same.</p>\n" +
+      back_link();
   return document(contest, "Refused", body);
 }
 

@@ -24,7 +24,9 @@ std::string team_page(const Contest& contest);
 // found errors in it; no file and no findings.
 std::string received_page(const Contest& contest, const std::vector<Submission>& counting);
 // The answer to an upload that was stored: the receipt, the note that the latest counts, the findings.
-std::string receipt_page(const Contest& contest, const Submission& s);
+// keyed: the lines the findings are about, by number, as keyed; each finding shows its line.
+std::string receipt_page(const Contest& contest, const Submission& s,
+                         const std::map<std::size_t, std::string>& keyed = {});
 // The answer to an upload that was refused: the reason (the file is kept for the judges all the same).
 std::string refused_page(const Contest& contest, const Submission& s);
 // A short page for an answer that is no success: a heading and a sentence.

@@ -149,11 +149,13 @@ class Robot {
         limit_(settings.uploads_per_minute),
         wrong_passwords_(kWrongPasswords) {}
 
-  // Every answer carries the same guards: no script, no sniffing, no framing, no referrer.
+  // Every answer carries the same guards: no script, no sniffing, no framing, no referrer to other sites
+  // (same-origin rather than no-referrer: with no-referrer a browser sends "Origin: null" for the judges'
+  // own forms, and the Origin check would refuse them).
   static Response guarded(Response r) {
     r.headers.insert(r.headers.begin(), {{"Content-Security-Policy", kPolicy},
                                          {"X-Content-Type-Options", "nosniff"},
-                                         {"Referrer-Policy", "no-referrer"},
+                                         {"Referrer-Policy", "same-origin"},
                                          {"X-Frame-Options", "DENY"}});
     return r;
   }
@@ -349,9 +351,11 @@ class Robot {
     const FormField& file = field->second;
     if (file.value.size() > kMaxReportBytes)
       return html(413, message_page(contest(), "413 Payload Too Large", too_large_text()));
-    UploadVerdict v = judge_upload(file.value, settings_.contest_key, settings_.own_keys, settings_.check);
+    UploadVerdict v =
+        judge_upload(file.value, settings_.contest_key, settings_.own_keys, settings_.check, *file.file_name);
     Submission s;
-    s.team = v.team;
+    // A refused file the judge takes as a team's report not checked keeps that team (while its file is kept).
+    s.team = v.accepted ? v.team : store_.keeps_refused_file(req.remote_addr) ? v.not_checked : std::string();
     s.file_name = file.file_name->substr(0, 255);
     s.received = utc_text(std::time(nullptr), "%Y-%m-%dT%H:%M:%SZ");
     s.size = static_cast<std::int64_t>(file.value.size());
@@ -369,7 +373,8 @@ class Robot {
                                     "The report could not be stored, so there is no receipt. Please send it "
                                     "again later."));
     }
-    Response r = v.accepted ? html(200, receipt_page(contest(), s)) : html(422, refused_page(contest(), s));
+    Response r =
+        v.accepted ? html(200, receipt_page(contest(), s, v.keyed)) : html(422, refused_page(contest(), s));
     r.log_note = "#" + std::to_string(s.id) + " " + (s.team.empty() ? "-" : s.team);
     return r;
   }
@@ -470,6 +475,11 @@ class Robot {
   Response download(const std::string& id_text) {
     std::optional<Submission> s = store_.find(std::stoll(id_text));
     std::optional<std::string> bytes = s ? store_.file_bytes(s->sha256) : std::nullopt;
+    if (s && !bytes && !s->accepted())
+      return html(404,
+                  message_page(contest(), "404 Not Found",
+                               "This refused file was not kept: its sender had sent too many refused files "
+                               "already. Its row says what it was."));
     if (!bytes) return html(404, message_page(contest(), "404 Not Found", "There is no such submission."));
     std::string name =
         (s->team.empty() ? std::string("refused") : s->team) + "-" + std::to_string(s->id) + ".log";
@@ -564,7 +574,10 @@ class Robot {
 
 int serve(const Settings& settings, std::ostream& err) {
   std::string why;
-  std::unique_ptr<Store> store = Store::open(settings.data, why);
+  std::unique_ptr<Store> store =
+      Store::open(settings.data, why, [&settings](const std::string& team, std::string_view bytes) {
+        return current_report(team, bytes, settings.contest_key, settings.own_keys);
+      });
   if (!store) {
     err << "logbook-report serve: " << why << '\n';
     return kExitTrouble;

@@ -131,7 +131,7 @@ std::string exec(sqlite3* db, const char* sql) {
 
 }  // namespace
 
-std::unique_ptr<Store> Store::open(const std::string& dir, std::string& error) {
+std::unique_ptr<Store> Store::open(const std::string& dir, std::string& error, CurrentOf current_of) {
   for (const std::string& d : {dir, dir + "/files", dir + "/current"}) {
     error = make_dir(d, d == dir);
     if (error.empty() && d != dir) error = writable_dir(d);
@@ -160,6 +160,7 @@ std::unique_ptr<Store> Store::open(const std::string& dir, std::string& error) {
     return nullptr;
   }
   std::unique_ptr<Store> store(new Store(dir, db, lock));
+  store->current_of_ = std::move(current_of);
   sqlite3_busy_timeout(db, 5000);
   // WAL with a full sync: a commit that returned is on disk.
   for (const char* sql : {"PRAGMA journal_mode=WAL;", "PRAGMA synchronous=FULL;", kSchema}) {
@@ -180,6 +181,18 @@ std::unique_ptr<Store> Store::open(const std::string& dir, std::string& error) {
       }
     }
   }
+  // Each row holds its file's bytes too (a database from before gets the column): the row's commit makes
+  // the upload durable in one flush, and files/ is put right from the rows at the start.
+  {
+    Statement columns(db, "SELECT 1 FROM pragma_table_info('submissions') WHERE name = 'bytes'");
+    if (columns && sqlite3_step(columns.get()) != SQLITE_ROW) {
+      error = exec(db, "ALTER TABLE submissions ADD COLUMN bytes BLOB;");
+      if (!error.empty()) {
+        error = path + ": " + error;
+        return nullptr;
+      }
+    }
+  }
   // A database that cannot be written is refused now, not at the first upload.
   if (sqlite3_db_readonly(db, "main") == 1) {
     error = path + ": cannot be written (read-only)";
@@ -190,6 +203,8 @@ std::unique_ptr<Store> Store::open(const std::string& dir, std::string& error) {
     error = path + ": cannot be written (" + error + ")";
     return nullptr;
   }
+  error = store->repair_files();
+  if (!error.empty()) return nullptr;
   error = store->repair_current();
   if (!error.empty()) return nullptr;
   // The files open now are the ones each write checks its paths against.
@@ -208,18 +223,26 @@ std::string Store::put_current(const Submission& s, std::string_view bytes) {
   std::string path = current_dir() + "/" + s.team + ".log";
   // Not flushed: the bytes are on disk under files/ already and the row says which they are, so a power
   // cut that loses this rename is put right when the robot starts again (repair_current).
-  std::string why = write_file_replacing(path, bytes, false);
+  std::string why =
+      write_file_replacing(path, current_of_ ? current_of_(s.team, bytes) : std::string(bytes), false);
   return why.empty() ? why : "current/" + s.team + ".log: " + why;
 }
 
 std::map<std::string, Submission> Store::counting() const {
   std::map<std::string, Submission> latest;
   std::map<std::string, std::int64_t> pinned = pins();
+  std::map<std::string, Submission> not_checked;  // the latest refused file named for a team
   for (const Submission& s : all()) {
-    if (!s.accepted()) continue;
+    if (s.team.empty()) continue;
+    if (!s.accepted()) {
+      not_checked[s.team] = s;
+      continue;
+    }
     auto pin = pinned.find(s.team);
     if (pin == pinned.end() || pin->second == s.id) latest[s.team] = s;
   }
+  // A team with no accepted file counts with its latest one the judge takes as not checked.
+  for (const auto& [team, s] : not_checked) latest.emplace(team, s);
   return latest;
 }
 
@@ -271,6 +294,7 @@ std::string Store::repair_current() {
     if (have && sha256_hex(*have) == s.sha256) continue;
     std::optional<std::string> bytes = file_bytes(s.sha256);
     if (!bytes) return "files/" + s.sha256 + ".log: cannot be read";
+    if (have && current_of_ && *have == current_of_(team, *bytes)) continue;  // an imported log, in place
     std::string why = put_current(s, *bytes);
     if (!why.empty()) return why;
   }
@@ -299,14 +323,47 @@ std::string Store::check_files() {
   return {};
 }
 
+std::string Store::repair_files() {
+  // files/SHA256.log for every row that holds its bytes, where a power cut lost it (it is written unflushed).
+  Statement select(db_, "SELECT sha256, size FROM submissions WHERE bytes IS NOT NULL");
+  bool wrote = false;
+  while (select && sqlite3_step(select.get()) == SQLITE_ROW) {
+    std::string sha = column_text(select.get(), 0);
+    std::string blob = dir_ + "/files/" + sha + ".log";
+    struct stat st {};
+    if (::lstat(blob.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        st.st_size == sqlite3_column_int64(select.get(), 1))
+      continue;
+    std::optional<std::string> bytes = row_bytes(sha);
+    if (!bytes || sha256_hex(*bytes) != sha) return "files/" + sha + ".log: its row's bytes are damaged";
+    std::string why = write_file_replacing(blob, *bytes, false);
+    if (!why.empty()) return "files/" + sha + ".log: " + why;
+    wrote = true;
+  }
+  if (wrote) ::sync();
+  return {};
+}
+
+std::optional<std::string> Store::row_bytes(const std::string& sha256) const {
+  Statement select(db_, "SELECT bytes FROM submissions WHERE sha256 = ? AND bytes IS NOT NULL LIMIT 1");
+  if (!select) return std::nullopt;
+  select.text(1, sha256);
+  if (sqlite3_step(select.get()) != SQLITE_ROW) return std::nullopt;
+  const void* data = sqlite3_column_blob(select.get(), 0);
+  return std::string(static_cast<const char*>(data),
+                     static_cast<std::size_t>(sqlite3_column_bytes(select.get(), 0)));
+}
+
 std::string Store::add(Submission& s, std::string_view bytes) {
-  // The file first, outside the lock: it is named by its content, so two uploads of the same bytes may
-  // both rename theirs into place.
+  // The file first, outside the lock, not flushed: the row holds the bytes, and its commit is the flush
+  // that makes the upload durable. The file is named by its content, so two uploads of the same bytes may
+  // both rename theirs into place. A refused one past the limits keeps its row only.
   std::string blob = dir_ + "/files/" + s.sha256 + ".log";
   struct stat st {};
-  if (::lstat(blob.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
-      st.st_size != static_cast<off_t>(bytes.size())) {
-    std::string why = write_file_replacing(blob, bytes);
+  bool keep = s.accepted() || keeps_refused_file(s.address);
+  if (keep && (::lstat(blob.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+               st.st_size != static_cast<off_t>(bytes.size()))) {
+    std::string why = write_file_replacing(blob, bytes, false);
     if (!why.empty()) return "files/" + s.sha256 + ".log: " + why;
   }
   // The row and current/ in the order of the rows, so that current/ ends with the latest. The row is
@@ -316,9 +373,12 @@ std::string Store::add(Submission& s, std::string_view bytes) {
   if (!why.empty()) return why;
   why = exec(db_, "BEGIN IMMEDIATE;");
   if (!why.empty()) return why;
-  why = insert_row(s);
+  why = insert_row(s, keep ? std::optional<std::string_view>(bytes) : std::nullopt);
   // A team whose submission the judges pinned keeps it in current/.
-  if (why.empty() && s.accepted() && !pins().count(s.team)) why = put_current(s, bytes);
+  // A not-checked file is current/ only for a team with no accepted one: it never replaces a readable
+  // report.
+  if (why.empty() && !s.team.empty() && !pins().count(s.team) && (s.accepted() || !has_accepted(s.team)))
+    why = put_current(s, bytes);
   if (why.empty()) why = exec(db_, "COMMIT;");
   if (why.empty()) return {};
   exec(db_, "ROLLBACK;");
@@ -327,11 +387,11 @@ std::string Store::add(Submission& s, std::string_view bytes) {
   return why;
 }
 
-std::string Store::insert_row(Submission& s) {
+std::string Store::insert_row(Submission& s, std::optional<std::string_view> bytes) {
   Statement insert(
       db_,
       "INSERT INTO submissions (team, file_name, received, size, sha256, status, errors, warnings,"
-      " findings, address) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+      " findings, address, bytes) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
   if (!insert) return sqlite3_errmsg(db_);
   insert.text(1, s.team);
   insert.text(2, s.file_name);
@@ -343,9 +403,30 @@ std::string Store::insert_row(Submission& s) {
   insert.integer(8, s.warnings);
   insert.text(9, s.findings);
   insert.text(10, s.address);
+  if (bytes)
+    sqlite3_bind_blob(insert.get(), 11, bytes->data(), static_cast<int>(bytes->size()), SQLITE_TRANSIENT);
+  else
+    sqlite3_bind_null(insert.get(), 11);
   if (sqlite3_step(insert.get()) != SQLITE_DONE) return sqlite3_errmsg(db_);
   s.id = sqlite3_last_insert_rowid(db_);
   return {};
+}
+
+bool Store::has_accepted(const std::string& team) const {
+  Statement any(db_, "SELECT 1 FROM submissions WHERE team = ? AND status = 'accepted' LIMIT 1");
+  if (!any) return false;
+  any.text(1, team);
+  return sqlite3_step(any.get()) == SQLITE_ROW;
+}
+
+bool Store::keeps_refused_file(const std::string& address) const {
+  Statement count(
+      db_, "SELECT COUNT(*), COALESCE(SUM(address = ?), 0) FROM submissions WHERE status != 'accepted'");
+  if (!count) return false;
+  count.text(1, address);
+  if (sqlite3_step(count.get()) != SQLITE_ROW) return false;
+  return sqlite3_column_int64(count.get(), 0) < kRefusedInAll &&
+         sqlite3_column_int64(count.get(), 1) < kRefusedPerAddress;
 }
 
 std::vector<Submission> Store::all() const {
@@ -366,7 +447,9 @@ std::optional<Submission> Store::find(std::int64_t id) const {
 std::optional<std::string> Store::file_bytes(const std::string& sha256) const {
   if (sha256.size() != 64 || sha256.find_first_not_of("0123456789abcdef") != std::string::npos)
     return std::nullopt;
-  return read_whole(dir_ + "/files/" + sha256 + ".log");
+  std::optional<std::string> bytes = read_whole(dir_ + "/files/" + sha256 + ".log");
+  if (bytes && sha256_hex(*bytes) == sha256) return bytes;
+  return row_bytes(sha256);
 }
 
 }  // namespace report::serve

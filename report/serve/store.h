@@ -1,11 +1,12 @@
 // What the log robot keeps under its data directory: the database of submissions (SQLite in WAL mode,
-// one row per upload), every file stored once under files/ by its SHA-256, and current/CALL.log, each
-// team's latest accepted file. A submission is on disk, file and row, before add returns; current/ follows
-// the database and is put right again when the robot starts.
+// one row per upload, with the file's bytes), every file stored once under files/ by its SHA-256, and
+// current/CALL.log, each team's file that counts. A submission is on disk, in its committed row, before add
+// returns; files/ and current/ follow the database and are put right again when the robot starts.
 #pragma once
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -20,7 +21,8 @@ namespace report::serve {
 
 struct Submission {
   std::int64_t id = 0;
-  std::string team;       // the team call sign (upper case); empty when the file was refused
+  std::string team;  // the team call sign (upper case); for a refused file, the team the judge takes it for
+                     // (not checked: another key, cut short), else empty
   std::string file_name;  // the name the client gave, as text only: never part of a path
   std::string received;   // UTC, "2026-12-25T19:05:03Z"
   std::int64_t size = 0;
@@ -38,7 +40,10 @@ class Store {
   // ended between a commit and the file's replacement, and removes temporary files an interrupted write
   // left. The directory stays locked against a second robot while the store is open. nullptr with error
   // set when it cannot.
-  static std::unique_ptr<Store> open(const std::string& dir, std::string& error);
+  // What current/TEAM.log holds for a stored file: the file itself, or what current_of makes of it (a
+  // Cabrillo log: the report it is imported into).
+  using CurrentOf = std::function<std::string(const std::string& team, std::string_view bytes)>;
+  static std::unique_ptr<Store> open(const std::string& dir, std::string& error, CurrentOf current_of = {});
   ~Store();
   Store(const Store&) = delete;
   Store& operator=(const Store&) = delete;
@@ -47,6 +52,13 @@ class Store {
   // replaces current/TEAM.log; everything flushed to disk. The row is committed only once current/ holds
   // the file: when current/ cannot be replaced the row is rolled back. "" when done, else the reason.
   std::string add(Submission& s, std::string_view bytes);
+
+  // Refused files are kept for the judges up to kRefusedPerAddress from one address and kRefusedInAll in
+  // all; past either only the row is kept. Counted from the rows.
+  static constexpr int kRefusedPerAddress = 20;
+  static constexpr int kRefusedInAll = 2000;
+  bool keeps_refused_file(const std::string& address) const;
+  bool has_accepted(const std::string& team) const;
 
   // The database or its write-ahead log was deleted or replaced under the running robot (its path names
   // another file than the one open): what it commits could be lost, so it takes no more uploads. add()
@@ -78,7 +90,10 @@ class Store {
   std::string repair_current();
 
   std::string check_files();
-  std::string insert_row(Submission& s);  // under mutex_: the database and its log are still the ones open
+  std::string insert_row(Submission& s, std::optional<std::string_view> bytes);
+  std::string repair_files();
+  std::optional<std::string> row_bytes(
+      const std::string& sha256) const;  // under mutex_: the database and its log are still the ones open
 
   struct FileId {
     dev_t dev = 0;
@@ -90,6 +105,7 @@ class Store {
   std::string dir_;
   sqlite3* db_;
   int lock_;  // the data directory, locked while the store is open
+  CurrentOf current_of_;
   mutable std::mutex mutex_;
 };
 

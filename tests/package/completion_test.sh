@@ -7,6 +7,8 @@
 set -uo pipefail
 . "$(dirname "$0")/lib.sh"
 completion=$1 report=$2
+# The expected lists are in the C locale's order (bash sorts what it offers by the locale's collation).
+export LC_ALL=C
 # The commands that --help lists.
 commands=$("$report" --help | awk '/^[A-Za-z].*:$/ { in_list = ($0 == "Subcommands:"); next }
                                   in_list && /^  [a-z]/ { print $1 }' | sort | paste -sd ' ')

@@ -215,6 +215,7 @@ TEST_F(ConfigFile, OptionsThatReachOutsideComeOnlyFromTheUsersFolderOrThroughCon
       {"[check]\nkey = X\n", {"check", "RK3A.log"}},
       {"[judge]\nkeys = /etc/hostname\n", {"judge", "."}},
       {"[judge]\nresubmitted = newest\n", {"judge", "."}},
+      {"[serve]\nlisten = 0.0.0.0:0\njudge-password-file = /etc/hostname\n", {"serve", "--data", "robot"}},
   };
   ASSERT_EQ(::chown(at("reports").c_str(), kNobody, kNobody), 0);
   ASSERT_EQ(::chmod(at("reports").c_str(), 0777), 0);  // now nobody's, but anyone may write in it

@@ -180,6 +180,10 @@ TEST(ImportRefusals, EachLineThatDoesNotFitIsNamedWithItsReason) {
       {"QSO: 7000 CW 2027-01-02 RK3A 001002 R3AB 201001", "no time (HHMM, UTC) after the date"},
       {"QSO: 7000 CW 2027-01-02", "no time"},
       {"QSO: 7000 CW 2027-01-02 2460 RK3A 001002 R3AB 201001", "time \"2460\" is not a valid HHMM"},
+      // Lines the log would read as no contact, and so drop.
+      {"QSO: 7000 CW 2027-01-02 0903 RK3A 001002 R 000000", "reads in the log as the empty line"},
+      {"QSO: 7000 CW 2027-01-02 0903 RK3A 001002 zebu 201001", "is a keyword of the log editor"},
+      {"QSO: 7000 CW 2027-01-02 0903 RK3A 001002 DUP5 201001", "is a keyword of the log editor"},
   };
   for (const Case& c : cases) {
     const std::string text =

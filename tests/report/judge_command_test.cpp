@@ -115,7 +115,7 @@ TEST(JudgeCommand, DamagedWrongKeyAndEmptyFilesAreListedNotCheckedAndTheOthersRa
       << "two of four lines name a team whose report was checked";
   EXPECT_EQ(cells[2][column("call")], "RA1B");
   EXPECT_EQ(cells[3][column("call")], "RA1C");
-  EXPECT_EQ(cells[3][column("file")], "reports/ra1c.LOG");
+  EXPECT_EQ(cells[3][column("file")], "ra1c.LOG") << "named in its directory, not by the directory's path";
   std::vector<std::string> not_checked;
   for (int i = 4; i < 8; ++i) {
     EXPECT_EQ(cells[i][column("place")], "");
@@ -123,14 +123,14 @@ TEST(JudgeCommand, DamagedWrongKeyAndEmptyFilesAreListedNotCheckedAndTheOthersRa
     not_checked.push_back(cells[i][column("call")] + " " + cells[i][column("file")]);
   }
   std::sort(not_checked.begin(), not_checked.end());
-  EXPECT_EQ(not_checked, (std::vector<std::string>{"RA1D reports/RA1D.log", "RA1E reports/RA1E.log",
-                                                   "RA1X reports/RA1X.log", "RA1Y reports/copy.log"}));
+  EXPECT_EQ(not_checked,
+            (std::vector<std::string>{"RA1D RA1D.log", "RA1E RA1E.log", "RA1X RA1X.log", "RA1Y copy.log"}));
 
   std::string text = report_test::read_file(in(tmp, "out/results.txt"));
   std::size_t ranking = text.find("Place"), listed = text.find("Not checked");
   ASSERT_NE(listed, std::string::npos);
   EXPECT_LT(ranking, listed);
-  EXPECT_NE(text.find("RA1D  reports/RA1D.log: written with another key", listed), std::string::npos) << text;
+  EXPECT_NE(text.find("RA1D  RA1D.log: written with another key", listed), std::string::npos) << text;
 
   EXPECT_NE(report_test::read_file(in(tmp, "out/ubn/RA1A.txt"))
                 .find("unverified: the report of RA1D was not checked (written with another key)"),
@@ -339,9 +339,9 @@ TEST(JudgeCommand, ResubmittedNewestJudgesTheReportModifiedLastAndListsTheOther)
   EXPECT_NE(r.err.find("./RA1B.log: replaced by late/RA1B.log; not judged"), std::string::npos) << r.err;
   EXPECT_EQ(csv_row(report_test::read_file(dir + "/out/results.csv"), "RA1B")["lines"], "2");
   EXPECT_NE(report_test::read_file(dir + "/out/results.txt")
-                .find("\nNot judged\n  ./RA1B.log: replaced by late/RA1B.log\n"),
+                .find("\nNot judged\n  RA1B.log: replaced by late/RA1B.log\n"),
             std::string::npos);
-  EXPECT_NE(report_test::read_file(dir + "/out/ubn/RA1B.txt").find("(late/RA1B.log)"), std::string::npos);
+  EXPECT_NE(report_test::read_file(dir + "/out/ubn/RA1B.txt").find("(RA1B.log)"), std::string::npos);
 }
 
 TEST(JudgeCommand, UniquesAreCountedOrRemovedApartFromTheOtherNotSubmittedContacts) {
@@ -413,6 +413,27 @@ TEST(JudgeCommand, FileNamesWithControlBytesAreShownEscapedOnTheTerminalAndInThe
     const std::string bytes = report_test::read_file(dir + "/out/" + f);
     EXPECT_NE(bytes.find(shown), std::string::npos) << f;
     EXPECT_EQ(bytes.find('\x1b'), std::string::npos) << f;
+  }
+}
+
+// Names near the judge's own in --out are the user's: the run stops before anything is touched, naming it.
+TEST(JudgeCommand, AnOutHoldingANameNearTheJudgesOwnIsRefusedBeforeAnythingIsTouched) {
+  for (const char* mine : {"ubn/draft.txt", ".logbook-report-mynotes", ".ubn-mine/keep.me"}) {
+    SCOPED_TRACE(mine);
+    TempDir tmp;
+    const std::string dir = tmp.path().string();
+    good_reports(dir);
+    ASSERT_EQ(judge({"--out", "out", "."}, dir).status, 0);
+    const std::string before = report_test::read_file(dir + "/out/results.txt");
+    fs::create_directories(fs::path(dir + "/out/" + mine).parent_path());
+    report_test::write_file(dir + "/out/" + mine, "mine");
+    report_test::Run r = judge({"--out", "out", "--points-per-qso", "2", "."}, dir);
+    EXPECT_EQ(r.status, 2);
+    const std::string named = std::string(mine).substr(0, std::string(mine) == ".ubn-mine/keep.me" ? 9 : 50);
+    EXPECT_NE(r.err.find("out: holds " + named + ", which the judge did not write"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(report_test::read_file(dir + "/out/" + mine), "mine");
+    EXPECT_EQ(report_test::read_file(dir + "/out/results.txt"), before);
   }
 }
 

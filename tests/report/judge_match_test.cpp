@@ -2,6 +2,9 @@
 // the busted-call rule, dupes, and the lines that are no contact.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
+
 #include "logfile/dupe_window.h"
 #include "report/check.h"
 #include "report/judge/match.h"
@@ -350,6 +353,166 @@ TEST(JudgeLineRules, CallsOneCharacterOffOrTwoNeighboursSwapped) {
       {"RA1A", "A1AR", false}, {"RA1A", "1RAA", false}, {"ra1a", "RA1B", true},
   };
   for (auto [a, b, want] : calls) EXPECT_EQ(one_call_off(a, b), want) << a << " " << b;
+}
+
+// Each fault of a keyed-in log that the exchange makes plain, as a small contest: every line's class and its
+// reason as the UBN reports print it.
+TEST(JudgeClasses, FaultsTheExchangeMakesPlainCostNothingAndSayWhy) {
+  struct Line {
+    Verdict verdict;
+    std::string reason;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Team> teams;
+    std::vector<std::vector<Line>> want;  // per team, per contact line
+  };
+  using V = Verdict;
+  const std::vector<Case> cases = {
+      {"the hour not advanced",
+       {team("RA1A", {"001 1105 RA1B 200001 000001"}), team("RA1B", {"001 1205 RA1A 000001 200001"})},
+       {{{V::confirmed, "confirmed: time off by 60 minutes"}},
+        {{V::confirmed, "confirmed: time off by 60 minutes"}}}},
+      {"two digits of a time swapped",
+       {team("RA1A", {"001 1150 RA1B 200001 000001"}), team("RA1B", {"001 1105 RA1A 000001 200001"})},
+       {{{V::confirmed, "confirmed: time off by 45 minutes"}},
+        {{V::confirmed, "confirmed: time off by 45 minutes"}}}},
+      {"across midnight: a repeat and a pair by time",
+       {team("RA1A",
+             {"001 2359 RA1B 200001 000001", "002 0002 RA1B 200001 001002", "003 0002 RA1C 300009 002003"}),
+        team("RA1B", {"001 0001 RA1A 000001 200001"}), team("RA1C", {"001 2359 RA1A 002003 300001"})},
+       {{{V::confirmed, "confirmed"},
+         {V::dupe, "dupe: RA1B again 3 minutes after line 1"},
+         {V::wrong_exchange, "wrong received exchange: received 300009, sent 300001"}},
+        {{V::confirmed, "confirmed"}},
+        {{V::confirmed, "confirmed"}}}},
+      {"letters swapped across the digit",
+       {team("RA1A", {"001 1000 RB1A 200001 000001"}), team("RA1B", {"001 1000 RA1A 000001 200001"})},
+       {{{V::busted, "busted call: logged RB1A, was RA1B"}}, {{V::confirmed, "confirmed"}}}},
+      {"a busted call into an active team, the real contact 4 minutes later",
+       {team("RA1A", {"001 1000 RA1C 200001 100001", "002 1004 RA1C 300001 200002"}),
+        team("RA1B", {"001 1000 RA1A 100001 200001"}), team("RA1C", {"001 1004 RA1A 200002 300001"})},
+       {{{V::busted, "busted call: logged RA1C, was RA1B"}, {V::confirmed, "confirmed"}},
+        {{V::confirmed, "confirmed"}},
+        {{V::confirmed, "confirmed"}}}},
+      {"the calls of two neighbouring lines swapped",
+       {team("RA1A", {"001 1000 RA1C 200001 100001", "002 1002 RA1B 300001 200002"}),
+        team("RA1B", {"001 1000 RA1A 100001 200001"}), team("RA1C", {"001 1002 RA1A 200002 300001"})},
+       {{{V::busted, "busted call: logged RA1C, was RA1B"},
+         {V::busted, "busted call: logged RA1B, was RA1C"}},
+        {{V::confirmed, "confirmed"}},
+        {{V::confirmed, "confirmed"}}}},
+      {"a block pasted twice",
+       {team("RA1A", {"001 1000 RA1B 200001 100001", "002 1010 RA1C 300001 200002",
+                      "003 1000 RA1B 200001 100001", "004 1010 RA1C 300001 200002"}),
+        team("RA1B", {"001 1000 RA1A 100001 200001"}), team("RA1C", {"001 1010 RA1A 200002 300001"})},
+       {{{V::confirmed, "confirmed"},
+         {V::confirmed, "confirmed"},
+         {V::dupe, "dupe: RA1B again 0 minutes after line 1"},
+         {V::dupe, "dupe: RA1C again 0 minutes after line 2"}},
+        {{V::confirmed, "confirmed"}},
+        {{V::confirmed, "confirmed"}}}},
+      {"a first line with Sent and Received swapped",
+       {team("RA1A", {"001 1000 RA1B 000001 001002"}),
+        team("RA1B", {"001 0950 RA1C 300001 000001", "002 1000 RA1A 000001 001002"}),
+        team("RA1C", {"001 0950 RA1B 000001 300001"})},
+       {{{V::wrong_exchange, "wrong received exchange: received 000001, sent 001002"}},
+        {{V::confirmed, "confirmed"}, {V::confirmed, "confirmed"}},
+        {{V::confirmed, "confirmed"}}}},
+      {"a line left out of the partner's log",
+       {team("RA1A", {"001 1000 RA1B 200001 100001"}), team("RA1B", {"001 1030 RA1C 300001 000001"}),
+        team("RA1C", {"001 1030 RA1B 000001 300001"})},
+       {{{V::nil, "not in log: no line of RA1B names you within 5 minutes"}},
+        {{V::confirmed, "confirmed"}},
+        {{V::confirmed, "confirmed"}}}},
+      {"the partner logged your numbers under another call",
+       {team("RA1A", {"001 1100 RA1B 200001 100001"}), team("RA1B", {"001 1100 RK3N 100001 200009"})},
+       {{{V::nil, "not in log: RA1B logged your numbers at 1100 under RK3N: their busted call"}},
+        {{V::not_submitted, "not submitted: RK3N sent no report; unique: no other team logged it"}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto v = match_contacts(c.teams, Options{});
+    ASSERT_EQ(v.size(), c.want.size());
+    for (std::size_t t = 0; t < c.want.size(); ++t) {
+      ASSERT_EQ(v[t].lines.size(), c.want[t].size()) << c.teams[t].call;
+      for (std::size_t i = 0; i < c.want[t].size(); ++i) {
+        EXPECT_EQ(verdict_name(v[t].lines[i].verdict), verdict_name(c.want[t][i].verdict))
+            << c.teams[t].call << " line " << i + 1;
+        EXPECT_EQ(verdict_reason(c.teams, static_cast<int>(t), v[t].lines[i]), c.want[t][i].reason)
+            << c.teams[t].call << " line " << i + 1;
+      }
+    }
+  }
+}
+
+// Four teams working each other in rounds 20 minutes apart from 1000, each pair once a round, with
+// exchanges of their own; team i logs true minute m at clock[i](m) (unset: as it is).
+std::vector<Team> field_of_four(int rounds, std::function<int(int)> first_clock) {
+  const char* calls[] = {"RA1A", "RA1B", "RA1C", "RA1D"};
+  std::vector<std::vector<std::string>> logs(4);
+  auto sent = [](int from, int to, int r) { return (from + 1) * 100000 + (to + 1) * 10000 + r % 1000 + 10; };
+  char text[64];
+  for (int r = 0; r < rounds; ++r) {
+    const int pairs[6][2] = {{0, 1}, {2, 3}, {0, 2}, {1, 3}, {0, 3}, {1, 2}};
+    for (int p = 0; p < 6; ++p) {
+      const int m = 600 + 20 * r + 3 * p;
+      for (int side = 0; side < 2; ++side) {
+        const int me = pairs[p][side], other = pairs[p][1 - side];
+        const int at = me == 0 && first_clock ? first_clock(m) : m;
+        std::snprintf(text, sizeof text, "%03d %02d%02d %s %06d %06d",
+                      static_cast<int>(logs[me].size() % 1000) + 1, at / 60 % 24, at % 60, calls[other],
+                      sent(other, me, r), sent(me, other, r));
+        logs[me].push_back(text);
+      }
+    }
+  }
+  std::vector<Team> teams;
+  for (int i = 0; i < 4; ++i) teams.push_back(team(calls[i], logs[i]));
+  return teams;
+}
+
+TEST(JudgeClocks, LocalTimeIsNamedADriftIsFollowedAndACorrectedTimeSaysSo) {
+  {
+    SCOPED_TRACE("local time, 180 minutes fast");
+    auto teams = field_of_four(3, [](int m) { return m + 180; });
+    auto v = match_contacts(teams, Options{});
+    EXPECT_EQ(clock_note(v[0]), "clock 180 min fast (from 9 contacts; local time?)");
+    EXPECT_EQ(clock_note(v[1]), "clock right (from 9 contacts)");
+    for (std::size_t t = 0; t < v.size(); ++t)
+      for (const LineVerdict& l : v[t].lines)
+        EXPECT_EQ(verdict_reason(teams, static_cast<int>(t), l), "confirmed");
+  }
+  {
+    SCOPED_TRACE("a clock gaining a minute every 15 minutes");
+    auto teams = field_of_four(16, [](int m) { return m + (m - 600) / 15; });
+    auto v = match_contacts(teams, Options{});
+    ASSERT_TRUE(v[0].clock_drift.has_value());
+    const ClockDrift& d = *v[0].clock_drift;
+    // Near its first pairs right, near its last (at about 1520 on its clock) 20 minutes fast.
+    EXPECT_NEAR(d.start_offset, -(d.start_minute - 600) / 16, 1);
+    EXPECT_NEAR(d.end_offset, -(d.end_minute - 600) / 16, 1);
+    EXPECT_LE(d.end_offset, -18);
+    EXPECT_EQ(clock_note(v[0]).substr(0, 6), "clock ");
+    EXPECT_NE(clock_note(v[0]).find(" fast at "), std::string::npos) << clock_note(v[0]);
+    EXPECT_FALSE(v[1].clock_drift.has_value());
+    for (std::size_t t = 0; t < v.size(); ++t)
+      for (const LineVerdict& l : v[t].lines)
+        EXPECT_EQ(verdict_reason(teams, static_cast<int>(t), l), "confirmed")
+            << teams[t].call << " line " << l.line + 1;
+  }
+  {
+    SCOPED_TRACE("a not-in-log line beside a time moved by the correction");
+    auto teams = field_of_four(3, [](int m) { return m - 6; });
+    teams[0].report->lines.push_back(judge_test::line("010 1110 RA1B 777001 888001"));
+    teams[1].report->lines.push_back(judge_test::line("010 1123 RA1A 888001 666001"));
+    auto v = match_contacts(teams, Options{});
+    EXPECT_EQ(clock_note(v[0]), "clock 6 min slow (from 9 contacts)");
+    EXPECT_EQ(
+        verdict_reason(teams, 0, v[0].lines.back()),
+        "not in log: RA1B logged RA1A 7 minutes off, at 1123 (1110 in yours, 1123 in RA1B's; RA1A's clock "
+        "corrected by 6 min)");
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -170,3 +171,106 @@ TEST(JudgePage, PrintedOnA4PortraitEveryRankingColumnAndEveryScoreIsOnThePage) {
 }
 
 }  // namespace
+
+// The same contest judged in Russian (--lang ru): results.csv as in English, byte for byte; the figures of
+// the Russian results.txt those of the CSV; the reasons of the classes this contest has, in Russian, in the
+// UBN files (the wording of every class: judge_writers_test); the page in
+// Chromium and on paper in Russian, with lang="ru".
+std::vector<std::string> csv_cells(const std::string& line) {
+  std::vector<std::string> cells(1);
+  bool quoted = false;
+  for (char c : line) {
+    if (c == '"') {
+      quoted = !quoted;
+    } else if (c == ',' && !quoted) {
+      cells.emplace_back();
+    } else if (c != '\r') {
+      cells.back() += c;
+    }
+  }
+  return cells;
+}
+
+std::vector<std::string> words(const std::string& line) {
+  std::vector<std::string> out;
+  std::string w;
+  for (char c : line + " ") {
+    if (c != ' ') {
+      w += c;
+    } else if (!w.empty()) {
+      out.push_back(w);
+      w.clear();
+    }
+  }
+  return out;
+}
+
+TEST(JudgeLanguage, RussianResultsHoldTheFiguresOfTheEnglishOnes) {
+  report_test::TempDir en, ru;
+  judge_a_contest(en, {"--lang", "en", "--date", "2026-12-20"});
+  judge_a_contest(ru, {"--lang", "ru", "--date", "2026-12-20"});
+  const std::string csv = report_test::read_file(en.path() / "out/results.csv");
+  ASSERT_FALSE(csv.empty());
+  EXPECT_EQ(report_test::read_file(ru.path() / "out/results.csv"), csv) << "the CSV is the same in both";
+
+  const std::string text = report_test::read_file(ru.path() / "out/results.txt");
+  EXPECT_EQ(text.rfind("Итоги соревнования\n20.12.2026\nв зачёте ", 0), 0u) << text.substr(0, 200);
+  EXPECT_EQ(report_test::read_file(en.path() / "out/results.txt").rfind("Contest results\n2026-12-20\n", 0),
+            0u);
+  // Each ranked row of the CSV against the Russian text's row of the same place and call: the counts as
+  // they are, the share cross-checked as Russian readers write it.
+  std::size_t rows = 0;
+  for (std::size_t at = csv.find('\n') + 1; at < csv.size();) {
+    const std::size_t end = csv.find('\n', at);
+    const std::vector<std::string> c = csv_cells(csv.substr(at, end - at));
+    at = end + 1;
+    if (c[kPlace].empty()) continue;  // not checked or not judged
+    ++rows;
+    const std::size_t line =
+        text.find("\n" + std::string(c[kPlace].size() < 5 ? 5 - c[kPlace].size() : 0, ' ') + c[kPlace] +
+                  "  " + c[kCall] + " ");
+    ASSERT_NE(line, std::string::npos) << c[kPlace] << " " << c[kCall] << "\n" << text;
+    const std::vector<std::string> w = words(text.substr(line + 1, text.find('\n', line + 1) - line - 1));
+    // The text's order: every column but the members, then the members.
+    std::vector<std::size_t> numeric = {kPlace,     kCall,         kPosition, kClaimed,       kLines,
+                                        kConfirmed, kNil,          kBusted,   kWrongExchange, kDupes,
+                                        kInvalid,   kNotSubmitted, kUniques,  kUnverified};
+    for (std::size_t k = 0; k < numeric.size(); ++k)
+      EXPECT_EQ(w[k], c[numeric[k]]) << c[kCall] << " column " << k;
+    std::string share = c[kCrossChecked];
+    std::replace(share.begin(), share.end(), '.', ',');
+    share.insert(share.size() - 1, " ");
+    EXPECT_EQ(w[numeric.size()] + " " + w[numeric.size() + 1], share) << c[kCall];
+    EXPECT_NE(text.find(c[kScore] + "  ", line), std::string::npos) << c[kCall];
+  }
+  EXPECT_GT(rows, 5u);
+
+  std::string ubn;
+  for (const auto& e : fs::directory_iterator(ru.path() / "out/ubn")) ubn += report_test::read_file(e.path());
+  for (const char* reason : {"Отчёт UBN команды", "нет в отчёте корреспондента", "искажённый позывной",
+                             "неверно принят контрольный номер", "корреспондент без отчёта",
+                             "Что потеряли другие в связях с вами", "Обратные журналы позывных", "часы "})
+    EXPECT_NE(ubn.find(reason), std::string::npos) << reason;
+  for (const char* english :
+       {"not in log", "busted call", "UBN report of", "What others lost", "Not credited"})
+    EXPECT_EQ(ubn.find(english), std::string::npos) << english;
+}
+
+TEST(JudgeLanguage, TheRussianPageInChromiumAndOnPaper) {
+  report_test::TempDir tmp;
+  judge_a_contest(tmp, {"--lang", "ru", "--date", "2026-12-20"});
+  report_test::Run page = chromium_on(tmp, "--dump-dom");
+  ASSERT_EQ(page.status, 0) << page.err;
+  EXPECT_NE(page.out.find("<html lang=\"ru\">"), std::string::npos);
+  for (const char* text : {"<h1>Итоги соревнования</h1>", "20.12.2026", "<h2>Итоговая таблица</h2>",
+                           "<th class=\"n\">Место</th>", "<th>Позывной</th>",
+                           "<h2>Связи за каждые десять минут</h2>", "заявлено", " %</td>"})
+    EXPECT_NE(page.out.find(text), std::string::npos) << text;
+  const std::string pdf = (tmp.path() / "results.pdf").string();
+  report_test::Run printed = chromium_on(tmp, "--print-to-pdf=" + pdf);
+  ASSERT_EQ(printed.status, 0) << printed.err;
+  report_test::Run text = report_test::run_program(on_path("pdftotext"), {"-layout", pdf, "-"}, {});
+  ASSERT_EQ(text.status, 0) << text.err;
+  for (const char* words : {"Итоги соревнования", "Итоговая таблица", "Место", "Результат", "20.12.2026"})
+    EXPECT_NE(text.out.find(words), std::string::npos) << words << "\n" << text.out.substr(0, 2000);
+}

@@ -11,7 +11,9 @@
 #include "report/judge/score.h"
 #include "report/judge/text.h"
 #include "report/judge/ubn.h"
+#include "report/language.h"
 #include "tests/report/judge_fixture.h"
+#include "tests/report/report_builder.h"
 
 namespace {
 
@@ -107,12 +109,22 @@ TEST(JudgeUbn, TheHeaderNamesTheClaimTheReductionTheShareCrossCheckedAndTheClock
             std::string::npos)
       << ubn;
   EXPECT_NE(ubn.find("clock not estimated ("), std::string::npos) << ubn;
+  EXPECT_EQ(ranking_row(teams[0], r.teams[0])[kClock], "not estimated");
+  EXPECT_NE(results_csv(teams, r).find(",not estimated,"), std::string::npos) << results_csv(teams, r);
   r.teams[0].clock_offset = 12;
   r.teams[0].clock_pairs = 18;
   EXPECT_NE(ubn_text(teams, r, 0, o).find("\nclock 12 min slow (from 18 contacts)\n"), std::string::npos);
   EXPECT_EQ(ranking_row(teams[0], r.teams[0])[kClock], "12 min slow");
   r.teams[0].clock_offset = -3;
   EXPECT_EQ(ranking_row(teams[0], r.teams[0])[kClock], "3 min fast");
+  r.teams[0].clock_offset = -180;
+  EXPECT_NE(ubn_text(teams, r, 0, o).find("\nclock 180 min fast (from 18 contacts; local time?)\n"),
+            std::string::npos);
+  r.teams[0].clock_drift = ClockDrift{-1, -6, 10 * 60, 13 * 60};
+  EXPECT_NE(ubn_text(teams, r, 0, o).find("\nclock 1 min fast at 1000, 6 min fast at 1300 (from 18 contacts"),
+            std::string::npos)
+      << ubn_text(teams, r, 0, o);
+  EXPECT_EQ(ranking_row(teams[0], r.teams[0])[kClock], "1 min fast to 6 min fast");
 }
 
 TEST(JudgeUbn, WhatOthersLostWithYouShowsTheirLineAndYours) {
@@ -260,6 +272,35 @@ TEST(JudgePage, ThePointsChartShowsEachValueAndANegativeScoreLeftOfZero) {
   // A positive score starts at zero.
   group = svg.find("<g><title>RA1B:");
   EXPECT_NEAR(attribute(svg, svg.find("<rect class=\"credited\"", group), "x"), zero, 0.1);
+}
+
+}  // namespace
+
+namespace {
+
+// Every class's reason in a Russian UBN report, and nothing left in English but what the reports hold.
+TEST(JudgeUbn, InRussianEveryClassHasItsReason) {
+  auto teams = judge_test::every_class();
+  teams[0].report->lines.push_back(report_test::line("010 1320 RA1B 1X0004 200010"));  // an invalid line
+  Options o;
+  Results r = judge(teams, o);
+  std::string why;
+  std::optional<report::Language> ru = report::language_of("ru", &why);
+  ASSERT_TRUE(ru) << why;
+  Publication pub;
+  pub.language = *ru;
+  const std::string ubn = ubn_text(teams, r, 0, o, ubn_index(teams, r), pub);
+  for (const char* reason :
+       {"Отчёт UBN команды RA1A", "неверно принят контрольный номер: принято 100999, передано 100002",
+        "не проверена: отчёт RA1D не проверен", "корреспондент без отчёта: UA9X не прислал отчёт",
+        "нет в отчёте корреспондента: RA1C записал RA1A с расхождением 12 минут, в 1252",
+        "повтор: UA9X снова через 3 минуты после строки 4", "искажённый позывной: записано RA1V, было RA1B",
+        "неверная строка: принятый номер «1X0004» — не шесть цифр", "Не засчитано: ", "часы ",
+        "Место 1 из 3"})
+    EXPECT_NE(ubn.find(reason), std::string::npos) << reason << "\n" << ubn;
+  for (const char* english : {"not in log", "busted", "dupe", "wrong", "unverified", "not submitted",
+                              "invalid", "Place", "clock", "line"})
+    EXPECT_EQ(ubn.find(english), std::string::npos) << english << "\n" << ubn;
 }
 
 }  // namespace

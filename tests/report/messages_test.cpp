@@ -7,8 +7,10 @@
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
+#include "base/catalogue.h"
 #include "base/counted.h"
 #include "report/locale_setup.h"
 
@@ -54,6 +56,53 @@ TEST(Messages, TheCLocaleKeepsTheEnglishOfTheCode) {
   EXPECT_EQ(base::counted(1, "line", "lines"), "1 line");
   EXPECT_EQ(base::counted(21, "line", "lines"), "21 lines");
   EXPECT_STREQ(_("error"), "error");
+}
+
+}  // namespace
+
+namespace {
+
+// The catalogue read by the program itself, for a language it chooses: the same Russian as gettext's, in
+// any locale.
+TEST(Catalogue, ReadsTheBuildsRussianWithItsPluralRule) {
+  std::string why;
+  std::optional<base::Catalogue> ru =
+      base::Catalogue::load(report::locale_dir() + "/ru/LC_MESSAGES/logbook-report.mo", &why);
+  ASSERT_TRUE(ru) << why;
+  const base::Tr tr = base::Tr::of(*ru);
+  EXPECT_STREQ(tr("written with another key"), "записан с другим ключом");
+  EXPECT_STREQ(tr("no such message"), "no such message");
+  struct Case {
+    std::size_t n;
+    const char* text;
+  };
+  for (const Case& c : {Case{1, "1 строка"}, Case{2, "2 строки"}, Case{5, "5 строк"}, Case{11, "11 строк"},
+                        Case{21, "21 строка"}, Case{22, "22 строки"}})
+    EXPECT_EQ(base::counted(c.n, "line", "lines", tr), c.text);
+  EXPECT_FALSE(base::Catalogue::parse("not a catalogue at all, but long enough"));
+  EXPECT_FALSE(base::Catalogue::load("/nonexistent/x.mo", &why));
+}
+
+TEST(Catalogue, PluralRulesAreReadAsCExpressions) {
+  const char* russian = "(n%10==1 && n%100!=11 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2)";
+  struct Case {
+    const char* rule;
+    unsigned long n, form;
+  } cases[] = {{russian, 1, 0},
+               {russian, 11, 2},
+               {russian, 21, 0},
+               {russian, 22, 1},
+               {russian, 112, 2},
+               {russian, 0, 2},
+               {"n != 1", 1, 0},
+               {"n != 1", 0, 1},
+               {"n>1", 1, 0},
+               {"0", 7, 0},
+               {"n==1 ? 0 : n==2 ? 1 : 2", 2, 1},
+               {"!(n <= 3)", 4, 1},
+               {"n % 0", 5, 0},
+               {"n +", 5, 0}};
+  for (const Case& c : cases) EXPECT_EQ(base::plural_form(c.rule, c.n), c.form) << c.rule << " " << c.n;
 }
 
 }  // namespace

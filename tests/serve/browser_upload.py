@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The team's page in a real browser: headless Chromium, driven through chromedriver, opens the log robot's
-page, chooses a report file, sends the form and reads the findings and the receipt from the answer.
+page, chooses a report file, sends the form and reads the findings and the receipt from the answer; then the
+same for a Cabrillo log from another program, whose imported report becomes the team's current file.
 
 usage: browser_upload.py LOGBOOK_REPORT SERVE_FIXTURE [--screenshot PNG]
 """
@@ -99,7 +100,9 @@ def main():
         driver.find_element(By.ID, "send").click()
         WebDriverWait(driver, 30).until(expected_conditions.presence_of_element_located((By.ID, "receipt")))
         findings = driver.find_element(By.ID, "findings").text
-        if findings.strip().splitlines() != expected.strip().splitlines():
+        # Each finding about a log line is followed by that line as keyed ("    line 2: ...").
+        shown = [l for l in findings.strip().splitlines() if not l.startswith("    line ")]
+        if shown != expected.strip().splitlines():
             fail("the findings differ from check's:\n" + findings + "\n---\n" + expected)
         if driver.find_element(By.ID, "submission").text != "1":
             fail("submission number " + driver.find_element(By.ID, "submission").text)
@@ -112,14 +115,45 @@ def main():
         if screenshot:
             driver.save_screenshot(screenshot)
 
+        # A Cabrillo log from another program: the importer's findings, then check's, and a receipt.
+        cabrillo = os.path.join(work, "rk3b.cbr")
+        cbr = ("START-OF-LOG: 3.0\r\nCALLSIGN: RK3B\r\nCLAIMED-SCORE: 2\r\n"
+               "QSO: 7000 CW 2027-01-02 1000 RK3B 000001 RK3A 000001\r\n"
+               "QSO: 7000 CW 2027-01-02 1003 RK3B 001002 UA3ABC 000007\r\n"
+               "END-OF-LOG:\r\n").encode()
+        with open(cabrillo, "wb") as f:
+            f.write(cbr)
+        driver.get(url)
+        driver.find_element(By.ID, "report").send_keys(cabrillo)
+        driver.find_element(By.ID, "send").click()
+        WebDriverWait(driver, 30).until(expected_conditions.presence_of_element_located((By.ID, "receipt")))
+        findings = driver.find_element(By.ID, "findings").text
+        for line in ('RK3B.cbr:5: error: refused: Call "UA3ABC" does not fit the log\'s 4-character Call field',
+                     "RK3B.log:2: error: "):
+            if line not in findings:
+                fail("the Cabrillo upload's findings lack " + line + ":\n" + findings)
+        if driver.find_element(By.ID, "team").text != "RK3B":
+            fail("Cabrillo team " + driver.find_element(By.ID, "team").text)
+        if driver.find_element(By.ID, "submission").text != "2":
+            fail("Cabrillo submission number " + driver.find_element(By.ID, "submission").text)
+        if driver.find_element(By.ID, "sha256").text != hashlib.sha256(cbr).hexdigest():
+            fail("the Cabrillo receipt names another file: " + driver.find_element(By.ID, "sha256").text)
+        with open(os.path.join(work, "data", "files", hashlib.sha256(cbr).hexdigest() + ".log"), "rb") as f:
+            if f.read() != cbr:
+                fail("the stored file is not the Cabrillo log sent")
+        current = subprocess.run([binary, "show", os.path.join(work, "data", "current", "RK3B.log")],
+                                 capture_output=True, text=True, env=english_env()).stdout
+        if "RK3A  000001    000001" not in current:
+            fail("current/RK3B.log is not the imported report:\n" + current)
+
         # A file that is no report is refused, with the reason, in the browser too.
         driver.get(url)
         driver.find_element(By.ID, "report").send_keys(os.path.join(work, "bad.log"))
         driver.find_element(By.ID, "send").click()
         WebDriverWait(driver, 30).until(expected_conditions.presence_of_element_located((By.ID, "reason")))
-        if "no report of logbook" not in driver.find_element(By.ID, "reason").text:
+        if "This file is not a report of the program." not in driver.find_element(By.ID, "reason").text:
             fail("refusal without its reason: " + driver.find_element(By.ID, "reason").text)
-        print("ok: the browser uploaded RK3A.log and read its findings and receipt")
+        print("ok: the browser uploaded RK3A.log and rk3b.cbr and read their findings and receipts")
     finally:
         if driver:
             driver.quit()

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <sstream>
 
 #include "tests/serve/serve_harness.h"
 
@@ -190,17 +191,36 @@ TEST(ServeAttack, SlowIdleAndGreedyClientsStarveNoHonestUploadAndSigtermEndsItAt
             std::string::npos);
 }
 
-TEST(ServeAttack, TooManyHeaderFieldsAre431) {
+TEST(ServeAttack, MalformedHeadsAreAnsweredAtOnceAndLoggedWithTheAddress) {
   TempDir dir;
   Server server((dir.path() / "data").string());
   ASSERT_TRUE(server.running()) << server.err();
-  std::string head = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n";
-  for (int i = 0; i < 101; ++i) head += "X-" + std::to_string(i) + ": 1\r\n";
-  int fd = connect_from("127.0.0.1", server.port());
-  std::string request = head + "\r\n";
-  ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
-  EXPECT_EQ(read_all(fd, 5s).substr(0, 12), "HTTP/1.1 431");
-  ::close(fd);
+  std::string many = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+  for (int i = 0; i < 101; ++i) many += "X-" + std::to_string(i) + ": 1\r\n";
+  struct Case {
+    std::string request;
+    const char* status;
+  } cases[] = {
+      {many + "\r\n", "HTTP/1.1 431"},
+      {"POST /upload HTTP/1.1\r\nHost: x\r\nContent-Length: -1\r\n\r\n", "HTTP/1.1 400"},
+      {"POST /upload HTTP/1.1\r\nHost: x\r\nContent-Length: 12abc\r\n\r\n", "HTTP/1.1 400"},
+      {"GET / HTTP/1.1\r\n\r\n", "HTTP/1.1 400"},
+      {"GET / HTTP/1.0\r\n\r\n", "HTTP/1.1 400"},
+  };
+  for (const Case& c : cases) {
+    int fd = connect_from("127.0.0.4", server.port());
+    ::send(fd, c.request.data(), c.request.size(), MSG_NOSIGNAL);
+    Clock::time_point sent = Clock::now();
+    EXPECT_EQ(read_all(fd, 5s).substr(0, 12), c.status) << c.request.substr(0, 60);
+    EXPECT_LT(Clock::now() - sent, 2s) << "answered at once: " << c.request.substr(0, 60);
+    ::close(fd);
+  }
+  server.stop();
+  std::istringstream err(server.err());
+  int lines = 0;
+  for (std::string l; std::getline(err, l);)
+    if (l.find(" 127.0.0.4 ") != std::string::npos) ++lines;
+  EXPECT_EQ(lines, 5) << "every answer's line names the address:\n" << server.err();
 }
 
 }  // namespace

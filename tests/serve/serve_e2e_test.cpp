@@ -78,8 +78,12 @@ TEST_F(ServeTest, FindingsAreShownLineByLineAsCheckPrintsThem) {
   EXPECT_EQ(check.status, 1);
   EXPECT_NE(check.out.find(": error: "), std::string::npos);
   EXPECT_NE(check.out.find(": warning: "), std::string::npos);
-  EXPECT_EQ(serve_test::page_text(serve_test::between(res->body, "<pre id=\"findings\">", "</pre>")),
-            check.out);
+  // check's lines, each finding about a log line followed by that line as keyed.
+  std::string shown =
+      serve_test::page_text(serve_test::between(res->body, "<pre id=\"findings\">", "</pre>"));
+  EXPECT_NE(shown.find("\n    line 2: 002 1203 RK3C 002001 001099\n"), std::string::npos) << shown;
+  EXPECT_EQ(std::regex_replace(shown, std::regex("    line \\d+: [^\n]*\n"), ""), check.out);
+  EXPECT_NE(res->body.find("Received, with 2 errors"), std::string::npos) << "not the success heading";
   std::vector<serve_test::Row> r = rows(data());
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0].findings, check.out);
@@ -97,11 +101,13 @@ TEST_F(ServeTest, UnreadableFilesAreRefusedWithTheReasonAndKeptForTheJudges) {
     const char* reason;
   } cases[] = {
       {"another key", clean_report("RK3A").substr(0), nullptr},
-      {"a text file", "Dear judges,\nhere is our log.\n", "no report of logbook"},
-      {"cut short", clean_report("RK3A").substr(0, 300), "ends inside the member records"},
+      {"a text file", "Dear judges,\nhere is our log.\n",
+       "This file is not a report of the program. Send CALL.log"},
+      {"cut short", clean_report("RK3A").substr(0, 300),
+       "This file is cut short: it ends before the report does."},
   };
   cases[0].bytes = report_of("RK3A", {"001 1200 RK3B 000001 000001", "002 1203 RK3C 002001 001002"}, other);
-  cases[0].reason = "written with another key";
+  cases[0].reason = "This file was written with another key. Save it again in the program with the contest";
   for (const Case& c : cases) {
     auto res = server.upload(c.bytes);
     ASSERT_TRUE(res) << c.what;
@@ -109,13 +115,20 @@ TEST_F(ServeTest, UnreadableFilesAreRefusedWithTheReasonAndKeptForTheJudges) {
     EXPECT_NE(res->body.find(c.reason), std::string::npos) << c.what << ": " << res->body;
     EXPECT_EQ(res->body.find("id=\"receipt\""), std::string::npos) << c.what;
   }
-  EXPECT_FALSE(fs::exists(data() + "/current/RK3A.log"));
   std::vector<serve_test::Row> r = rows(data());
   ASSERT_EQ(r.size(), 3u);
-  for (const auto& row : r) {
-    EXPECT_EQ(row.team, "");
-    EXPECT_NE(row.status, "accepted");
-  }
+  for (const auto& row : r) EXPECT_NE(row.status, "accepted");
+  // As the judge takes them from a folder: the files of another key and cut short are RK3A's report, not
+  // checked (the entry's call sign, or the file name's), the text file nobody's.
+  EXPECT_EQ(r[0].team, "RK3A");
+  EXPECT_EQ(r[1].team, "");
+  EXPECT_EQ(r[2].team, "RK3A");
+  EXPECT_EQ(read_file(data() + "/current/RK3A.log"), cases[2].bytes) << "RK3A's latest, for the judge";
+  // A readable report replaces it; a refused one never replaces a readable one.
+  std::string good = clean_report("RK3A");
+  ASSERT_EQ(server.upload(good)->status, 200);
+  ASSERT_EQ(server.upload(cases[0].bytes)->status, 422);
+  EXPECT_EQ(read_file(data() + "/current/RK3A.log"), good);
 }
 
 TEST_F(ServeTest, AClientFileNameNeverBecomesAPathAndIsShownEscaped) {

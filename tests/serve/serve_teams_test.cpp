@@ -144,6 +144,15 @@ TEST_F(ServeTeams, TheJudgesPageFoldsEarlierSubmissionsAndRefusedFilesIntoPagesO
   EXPECT_EQ(count(team, "href=\"/judge/file/"), 8u);
   std::string refused = server.client().Get("/judge/?refused=all", judge())->body;
   EXPECT_EQ(count(refused, "href=\"/judge/file/"), 25u);
+  // From one address the first 20 refused files are kept, then only their rows.
+  std::size_t kept = 0;
+  for (const auto& e : fs::directory_iterator(data() + "/files")) kept += e.path().extension() == ".log";
+  EXPECT_EQ(kept, 8u + 20u);
+  EXPECT_EQ(rows(data()).size(), 8u + 25u);
+  auto last = server.client().Get("/judge/file/33", judge());
+  EXPECT_EQ(last->status, 404);
+  EXPECT_NE(last->body.find("was not kept"), std::string::npos);
+  EXPECT_EQ(server.client().Get("/judge/file/28", judge())->status, 200);
 }
 
 TEST_F(ServeTeams, JudgeNowWithNoReportSaysSoAndThePublicSetStaysUntilPublish) {
@@ -179,6 +188,29 @@ TEST_F(ServeTeams, JudgeNowWithNoReportSaysSoAndThePublicSetStaysUntilPublish) {
   EXPECT_NE(server.client().Get("/judge/draft/results.txt", judge())->body, published);
   ASSERT_EQ(publish(second->body), 200);
   EXPECT_NE(server.client().Get("/results/results.txt")->body, published);
+}
+
+TEST_F(ServeTeams, TheJudgeSectionOfTheDataDirectorysIniSetsTheJudgesOptions) {
+  fs::create_directories(data());
+  report_test::write_file(data() + "/logbook-report.ini",
+                          "[judge]\npoints-per-qso = 3\ntitle = Field Day from the file\n");
+  Server server(data(), args());
+  ASSERT_TRUE(server.running()) << server.err();
+  ASSERT_EQ(server.upload(report_of("RK3A", {"001 1200 RK3B 000001 000001"}))->status, 200);
+  ASSERT_EQ(server.upload(report_of("RK3B", {"001 1200 RK3A 000001 000001"}))->status, 200);
+  auto run =
+      server.client().Post("/judge/run", judge(), httplib::Params{{"token", judges_page(server).second}});
+  ASSERT_EQ(run->status, 200) << run->body;
+  std::string text = read_file(data() + "/draft/results.txt");
+  EXPECT_NE(text.find("Field Day from the file"), std::string::npos) << text;
+  EXPECT_NE(text.find("3 points per credited contact"), std::string::npos) << text;
+  EXPECT_EQ(text.find(dir.path().string()), std::string::npos) << "no path of the server";
+  // A key that reaches outside is refused with its name, and nothing is judged.
+  report_test::write_file(data() + "/logbook-report.ini", "[judge]\nout = /tmp/elsewhere\n");
+  auto refused =
+      server.client().Post("/judge/run", judge(), httplib::Params{{"token", judges_page(server).second}});
+  EXPECT_EQ(refused->status, 500);
+  EXPECT_NE(refused->body.find("[judge] out"), std::string::npos) << refused->body;
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ TEST(ServeUpload, WhatAnUploadBecomes) {
   EXPECT_EQ(v.findings, "RK3A.log: 0 errors, 0 warnings; 4 lines, 4 contacts\n");
   v = judge_upload(good, other, {}, {});
   EXPECT_FALSE(v.accepted);
-  EXPECT_NE(v.reason.find("another key"), std::string::npos);
+  EXPECT_EQ(v.reason, report::serve::refusal::other_key());
   // A team's own key: its file is read with it, and only its file.
   std::map<std::string, logfile::Key> own = {{"RK3B.log", other}};
   std::string rk3b = serve_test::report_of("RK3B", {"001 1200 RK3A 000001 000001"}, other);
@@ -73,10 +73,12 @@ TEST(ServeUpload, WhatAnUploadBecomes) {
   EXPECT_TRUE(judge_upload(good, key, own, {}).accepted) << "the others with the contest's key";
   v = judge_upload(serve_test::report_of("RK3A", {"001 1200 RK3B 000001 000001"}, other), key, own, {});
   EXPECT_FALSE(v.accepted) << "RK3A's file in RK3B's key";
-  EXPECT_NE(v.reason.find("not written with the contest's key"), std::string::npos) << v.reason;
+  EXPECT_NE(v.reason.find("This report of RK3A was not written with the contest's key. Save it again"),
+            std::string::npos)
+      << v.reason;
   v = judge_upload(serve_test::report_of("RK3B", {"001 1200 RK3A 000001 000001"}), key, own, {});
   EXPECT_FALSE(v.accepted) << "RK3B's file in the contest's key";
-  EXPECT_NE(v.reason.find("not written with the key given for RK3B.log"), std::string::npos) << v.reason;
+  EXPECT_NE(v.reason.find("not written with the key the judges gave RK3B"), std::string::npos) << v.reason;
   for (const char* call : {"../", "R/3A", "R 3A", "    "}) {
     v = judge_upload(serve_test::clean_report(call), key, {}, {});
     EXPECT_FALSE(v.accepted) << call;

@@ -1,0 +1,165 @@
+#!/usr/bin/env python3
+"""The log robot's flows in a real browser, on a desktop (1366x768) and on a phone (390x844, as Chromium
+emulates one): a team uploads, the judges press Judge now, look at the results and Publish, and everyone
+opens the published results and the received page. Every page must fit its viewport: its scroll width is
+the viewport's width, long values wrap and wide tables scroll inside their box.
+
+usage: browser_flows.py LOGBOOK_REPORT SERVE_FIXTURE [--screenshots DIR]
+"""
+import base64
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.support import expected_conditions
+from selenium.webdriver.support.ui import WebDriverWait
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from browser_upload import english_env, fail  # noqa: E402
+
+import re  # noqa: E402
+import threading  # noqa: E402
+
+
+def start_server(binary, data, password_file):
+    server = subprocess.Popen(
+        [binary, "serve", "--data", data, "--listen", "127.0.0.1:0", "--title", "Field Day 2026",
+         "--date", "2026-06-01", "--judge-password-file", password_file],
+        stderr=subprocess.PIPE, text=True, env=english_env())
+    found = {}
+    ready = threading.Event()
+
+    def drain():
+        for line in server.stderr:
+            m = re.search(r"listening on http://127\.0\.0\.1:(\d+)/", line)
+            if m:
+                found["port"] = m.group(1)
+                ready.set()
+        ready.set()
+
+    threading.Thread(target=drain, daemon=True).start()
+    if not ready.wait(20) or "port" not in found:
+        server.kill()
+        fail("the server did not start")
+    return server, found["port"]
+
+
+def browser(phone):
+    options = webdriver.ChromeOptions()
+    options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
+    options.add_argument("--headless=new")
+    options.add_argument("--disable-gpu")
+    options.add_argument("--no-first-run")
+    if phone:
+        options.add_experimental_option(
+            "mobileEmulation", {"deviceMetrics": {"width": 390, "height": 844, "pixelRatio": 3.0}})
+    else:
+        options.add_argument("--window-size=1366,768")
+    if os.geteuid() == 0:
+        options.add_argument("--no-sandbox")
+    driver_path = shutil.which("chromedriver") or "/usr/bin/chromedriver"
+    return webdriver.Chrome(service=Service(executable_path=driver_path), options=options)
+
+
+def fits(driver, what, size, shots, name):
+    width = driver.execute_script("return document.documentElement.clientWidth")
+    scroll = driver.execute_script("return document.documentElement.scrollWidth")
+    if scroll > width:
+        fail("%s at %s: the page is %d px wide in a %d px viewport" % (what, size, scroll, width))
+    if shots:
+        driver.save_screenshot(os.path.join(shots, "serve-%s-%s.png" % (name, size)))
+
+
+def flow(binary, fixture, phone, shots):
+    size = "390x844" if phone else "1366x768"
+    work = tempfile.mkdtemp(prefix="logbook-serve-flows-")
+    server = driver = None
+    try:
+        subprocess.run([fixture, work], check=True)
+        password = os.path.join(work, "pw")
+        with open(password, "w") as f:
+            f.write("s3cret\n")
+        server, port = start_server(binary, os.path.join(work, "data"), password)
+        public = "http://127.0.0.1:%s" % port
+        judges = public
+        driver = browser(phone)
+        # The judges' Basic credentials on every request, as a browser sends them once asked.
+        driver.execute_cdp_cmd("Network.enable", {})
+        driver.execute_cdp_cmd("Network.setExtraHTTPHeaders", {
+            "headers": {"Authorization": "Basic " + base64.b64encode(b"judge:s3cret").decode()}})
+        driver.set_page_load_timeout(30)
+        wait = WebDriverWait(driver, 30)
+
+        driver.get(public + "/")
+        fits(driver, "the team's page", size, shots, "team")
+        driver.find_element(By.ID, "report").send_keys(os.path.join(work, "RK3A.log"))
+        driver.find_element(By.ID, "send").click()
+        wait.until(expected_conditions.presence_of_element_located((By.ID, "receipt")))
+        if "Received, with 2 errors" not in driver.page_source:
+            fail("the receipt is not headed with its errors")
+        fits(driver, "the receipt", size, shots, "receipt")
+
+        driver.get(judges + "/judge/")
+        wait.until(expected_conditions.presence_of_element_located((By.ID, "judge-now")))
+        fits(driver, "the judges' page", size, shots, "judges")
+        driver.find_element(By.ID, "judge-now").click()
+        try:
+            wait.until(expected_conditions.presence_of_element_located((By.ID, "publish")))
+        except Exception:
+            fail("Judge now gave no Publish form: " + driver.page_source[-600:])
+        if "for the judges" not in driver.page_source:
+            fail("Judge now does not say the results are for the judges only")
+        fits(driver, "Judge now's answer", size, shots, "judged")
+        driver.get(public + "/results/")
+        if "No results yet" not in driver.page_source:
+            fail("the results are public before Publish")
+        driver.get(judges + "/judge/draft/results.html")
+        fits(driver, "the results before Publish", size, shots, "draft")
+        driver.get(judges + "/judge/")
+        wait.until(expected_conditions.presence_of_element_located((By.ID, "publish")))
+        driver.find_element(By.ID, "publish").click()
+        wait.until(expected_conditions.presence_of_element_located((By.CSS_SELECTOR, "h2.ok")))
+        if "Results published" not in driver.page_source:
+            fail("Publish did not publish")
+
+        driver.get(public + "/results/")
+        if "Field Day 2026" not in driver.page_source or "RK3A" not in driver.page_source:
+            fail("the published results lack the title or the team")
+        fits(driver, "results.html", size, shots, "results")
+        driver.get(public + "/received")
+        if "RK3A" not in driver.find_element(By.ID, "received").text:
+            fail("the received page does not name RK3A")
+        fits(driver, "the received page", size, shots, "received")
+        driver.get(public + "/")
+        if not driver.find_elements(By.ID, "results"):
+            fail("the home page does not link the published results")
+        print("ok: %s: upload, Judge now, Publish, results and the received page fit the viewport" % size)
+    finally:
+        if driver:
+            driver.quit()
+        if server:
+            server.send_signal(signal.SIGTERM)
+            try:
+                server.wait(10)
+            except subprocess.TimeoutExpired:
+                server.kill()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def main():
+    if len(sys.argv) not in (3, 5):
+        fail(__doc__)
+    binary, fixture = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    shots = os.path.abspath(sys.argv[4]) if len(sys.argv) == 5 and sys.argv[3] == "--screenshots" else None
+    for phone in (False, True):
+        flow(binary, fixture, phone, shots)
+
+
+if __name__ == "__main__":
+    main()
