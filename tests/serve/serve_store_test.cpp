@@ -124,6 +124,23 @@ TEST_F(ServeStore, ADataDirectoryItCannotWriteIsRefusedAtTheStart) {
   }
 }
 
+TEST_F(ServeStore, AFileLostFromFilesIsPutRightFromItsRowAtTheStart) {
+  std::string bytes = clean_report("RK3A");
+  std::string blob = data() + "/files/" + report::serve::sha256_hex(bytes) + ".log";
+  {
+    Server server(data());
+    ASSERT_TRUE(server.running()) << server.err();
+    ASSERT_EQ(server.upload(bytes)->status, 200);
+  }
+  // As a power cut could leave it: the file (written unflushed; the row's commit is the flush) gone.
+  fs::remove(blob);
+  fs::remove(data() + "/current/RK3A.log");
+  Server again(data());
+  ASSERT_TRUE(again.running()) << again.err();
+  EXPECT_EQ(read_file(blob), bytes);
+  EXPECT_EQ(read_file(data() + "/current/RK3A.log"), bytes);
+}
+
 TEST_F(ServeStore, TheDataDirectoryMayBeASymbolicLinkToADirectory) {
   fs::create_directories(dir.path() / "real");
   fs::create_directory_symlink(dir.path() / "real", dir.path() / "link");
