@@ -7,6 +7,10 @@
 // heap in use at the judging's peak (the decoded reports, the matching's working set and the results) per
 // contact line.
 //
+// With --beside BINARY (another build of this benchmark, such as one built before a change), that build runs
+// first and its figure for judging 1,000 teams is printed beside this one's, with their ratio (target within
+// 1.2x).
+//
 // Then the whole command as a judge runs it, the real binary on report files in a directory under /tmp, its
 // --out holding the results of an earlier run, against its floor: reading the same report files, removing
 // an old results set (rm -rf) and copying the new one (cp -r). Target: within 1.5 times of the floor at 1,000
@@ -28,6 +32,7 @@
 #include <cstdlib>
 #include <functional>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -332,7 +337,34 @@ void print(int stations, const Whole& w) {
 
 }  // namespace
 
-int main() {
+// The judging of 1,000 teams in process as another build of this benchmark reports it, run first and whole
+// (its own contest, of the faults it knew), for a figure beside this one's from the same machine at the same
+// time; empty when it does not run or reports none.
+std::optional<double> judging_beside(const std::string& binary) {
+  std::string command = "'";
+  for (char c : binary) command += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  command += "' 2>/dev/null";
+  FILE* out = ::popen(command.c_str(), "r");
+  if (out == nullptr) return std::nullopt;
+  std::optional<double> found;
+  char line[512];
+  while (std::fgets(line, sizeof line, out) != nullptr) {
+    double v = 0;
+    if (std::sscanf(line, "judging 1,000 teams in process: %lf s", &v) == 1) found = v;
+  }
+  ::pclose(out);
+  return found;
+}
+
+int main(int argc, char** argv) {
+  // --beside BINARY: that build's figure for 1,000 teams beside this one's (target within 1.2x).
+  std::optional<double> beside;
+  std::string beside_binary;
+  if (argc == 3 && std::string(argv[1]) == "--beside") {
+    beside_binary = argv[2];
+    beside = judging_beside(beside_binary);
+    if (!beside) std::fprintf(stderr, "%s reported no figure for 1,000 teams\n", argv[2]);
+  }
   const int sizes[] = {100, 1000, 3000};
   const int repeats[] = {21, 7, 3};
   std::vector<Figures> figures;
@@ -350,6 +382,14 @@ int main() {
               fast ? "met" : "MISSED");
   std::printf("time per contact line at 100, 1,000 and 3,000 teams: within %.2fx (target within 1.3x): %s\n",
               ratio, linear ? "met" : "MISSED");
+  bool near = true;
+  if (beside) {
+    const double times = figures[1].judge / *beside;
+    near = times <= 1.2;
+    std::printf(
+        "judging 1,000 teams in process beside %s: %.3f s against %.3f s, %.2fx (target within 1.2x): %s\n",
+        beside_binary.c_str(), figures[1].judge, *beside, times, near ? "met" : "MISSED");
+  }
 
   Whole thousand = whole_command(1000, 5, figures[1].total());
   Whole three_thousand = whole_command(3000, 3, figures[2].total());
@@ -360,5 +400,5 @@ int main() {
       "the whole command against its floor and the judging in process, at 1,000 and 3,000 teams (target "
       "within 1.5x): %s\n",
       whole ? "met" : "MISSED");
-  return fast && linear && whole ? 0 : 1;
+  return fast && linear && whole && near ? 0 : 1;
 }

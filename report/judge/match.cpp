@@ -221,7 +221,6 @@ class Matcher {
   Matching run() {
     index_teams();
     collect_contacts();
-    find_copies();
     order_by_pair();
     pair_by_exchange();
     estimate_clocks();
@@ -246,9 +245,8 @@ class Matcher {
     int begin = 0, split = 0, end = 0;
   };
 
-  // pair_partner_ of a line not yet paired, and of one taken by a busted call before the pairing by time.
+  // pair_partner_ of a line not yet paired (a line taken by a busted call has its partner_ set instead).
   static constexpr int kFree = -1;
-  static constexpr int kTaken = -2;
 
   void index_teams() {
     team_keys_.resize(teams_.size());
@@ -269,6 +267,8 @@ class Matcher {
         longest_ = std::max(longest_, t.report->lines.size());
       }
     contacts_.reserve(total);
+    copy_of_.reserve(total);
+    std::vector<SerialSlot> serials(1000);
     first_contact_.assign(teams_.size() + 1, 0);
     // The team found for the call of the line before: logs name the same few calls again and again.
     CallKey last_key = 0;
@@ -317,6 +317,7 @@ class Matcher {
         }
         contacts_.push_back({received, sent, implied, minute ? *minute : kNoTime, static_cast<int>(t),
                              static_cast<int>(i), named, named_team, invalid, bad_call});
+        find_copy(static_cast<int>(contacts_.size()) - 1, serials);
       }
     }
     first_contact_[teams_.size()] = static_cast<int>(contacts_.size());
@@ -332,28 +333,31 @@ class Matcher {
   // Copies: a line whose Call and both exchanges equal an earlier line of the same log (a line or a block
   // keyed twice) is a dupe of the first such line, however far apart. The serials of a log are its own, so
   // that only a line with the Sent's serial of an earlier line can be one: per team, the first line with
-  // each serial, in a table of 1,000 entries marked by team.
-  void find_copies() {
-    copy_of_.assign(contacts_.size(), -1);
-    struct Slot {
-      int team = -1;
-      int contact = -1;
-    };
-    std::vector<Slot> first(1000);
-    for (int c = 0; c < static_cast<int>(contacts_.size()); ++c) {
-      const Contact& l = contacts_[c];
-      if (l.invalid || l.sent == kNoExchange || l.received == kNoExchange) continue;
-      Slot& s = first[l.sent % 1000];
-      if (s.team != l.team) {
-        s = {l.team, c};
-        continue;
-      }
-      const Contact& o = contacts_[s.contact];
-      if (o.sent == l.sent && o.received == l.received && o.named == l.named) copy_of_[c] = s.contact;
+  // each serial, in a table of 1,000 entries marked by team. Contact c, just collected.
+  struct SerialSlot {
+    int team = -1;
+    int contact = -1;
+  };
+  void find_copy(int c, std::vector<SerialSlot>& first) {
+    const Contact& l = contacts_[c];
+    copy_of_.push_back(-1);
+    if (l.invalid || l.sent == kNoExchange || l.received == kNoExchange) return;
+    SerialSlot& s = first[l.sent % 1000];
+    if (s.team != l.team) {
+      s = {l.team, c};
+      return;
     }
+    const Contact& o = contacts_[s.contact];
+    if (o.sent == l.sent && o.received == l.received && o.named == l.named) copy_of_.back() = s.contact;
   }
 
   bool copy(int c) const { return copy_of_[c] >= 0; }
+
+  // Whether line c is one of the runs: it names another checked team, and is no copy.
+  bool in_runs(int c) const {
+    const Contact& l = contacts_[c];
+    return checked_team(l.named_team) && l.named_team != l.team && !copy(c);
+  }
 
   bool checked_team(int t) const { return t >= 0 && checked_[t]; }
 
@@ -442,8 +446,6 @@ class Matcher {
     }
     pair_partner_.assign(pairs_.size(), kFree);
     pair_link_.assign(pairs_.size(), Link::none);
-    pair_index_.assign(contacts_.size(), -1);
-    for (int i = 0; i < static_cast<int>(pairs_.size()); ++i) pair_index_[pairs_[i].contact] = i;
   }
 
   // True when a line at minute b lies nearer in time to minute a than one at minute best (or is as near and
@@ -493,11 +495,13 @@ class Matcher {
   // Line i, when still unpaired, takes the nearest unpaired line of pairs_[begin, end) that may pair
   // with it (ties to the earlier), on the field's clock.
   void pair_nearest(int i, int begin, int end, Link how) {
-    if (pair_partner_[i] != kFree) return;
+    if (pair_partner_[i] != kFree || (how == Link::time && partner_[pairs_[i].contact] >= 0)) return;
     const int ma = corrected(pairs_[i]);
     int best = -1, best_minute = kNoTime;
     for (int j = begin; j < end; ++j) {
-      if (pair_partner_[j] != kFree || !may_pair(pairs_[i], pairs_[j], how)) continue;
+      if (pair_partner_[j] != kFree || !may_pair(pairs_[i], pairs_[j], how) ||
+          (how == Link::time && partner_[pairs_[j].contact] >= 0))
+        continue;
       const int mb = corrected(pairs_[j]);
       if (best < 0 || nearer(ma, mb, best_minute)) {
         best = j;
@@ -760,8 +764,6 @@ class Matcher {
   void set_busted(int a, int b) {
     link(a, b, Link::busted_partner);
     link_[a] = Link::busted;
-    for (int c : {a, b})
-      if (pair_index_[c] >= 0) pair_partner_[pair_index_[c]] = kTaken;
     const Contact& line = contacts_[a];
     LineVerdict& v = verdict_of(a);
     v.verdict = Verdict::busted;
@@ -795,13 +797,19 @@ class Matcher {
   // they take no part here.
   void pair_busted_by_exchange() {
     constexpr auto kFirst = static_cast<std::uint32_t>(logfile::kFirstLineSent);
-    // The lines left unpaired, marked once: those of the runs from the pairs, read in order.
-    std::vector<char> unpaired(contacts_.size(), 0);
-    for (std::size_t c = 0; c < contacts_.size(); ++c)
-      unpaired[c] = pair_index_[c] < 0 && !copy(static_cast<int>(c)) && !contacts_[c].invalid;
+    // The lines left unpaired, in log order: those of the runs the pairing left, read in order, and the
+    // others (no copy, no invalid line).
+    std::vector<int> left;
     for (int i = 0; i < runs_end_; ++i)
-      if (pair_partner_[i] == kFree) unpaired[pairs_[i].contact] = 1;
-    auto open = [&](int c) { return unpaired[c] && partner_[c] < 0; };
+      if (pair_partner_[i] == kFree && !contacts_[pairs_[i].contact].invalid)
+        left.push_back(pairs_[i].contact);
+    for (int c = 0; c < static_cast<int>(contacts_.size()); ++c) {
+      const Contact& l = contacts_[c];
+      if (!l.invalid && !in_runs(c) && !copy(c)) left.push_back(c);
+    }
+    if (left.empty()) return;
+    std::sort(left.begin(), left.end());
+    auto open = [&](int c) { return partner_[c] < 0; };
     std::unordered_map<ExchangeKey, int, ExchangeKeyHash> heads;
     std::unordered_map<int, int> next;  // entry (2 * line + whether by the implied Sent): the next one
     auto add = [&](int c, std::uint32_t sent, int entry) {
@@ -813,15 +821,15 @@ class Matcher {
         it->second = entry;
       }
     };
-    for (int c = static_cast<int>(contacts_.size()) - 1; c >= 0; --c) {
+    for (auto it = left.rbegin(); it != left.rend(); ++it) {
+      const int c = *it;
       const Contact& l = contacts_[c];
-      if (!checked_team(l.named_team) || l.named_team == l.team || l.received == kNoExchange || !open(c))
-        continue;
+      if (!checked_team(l.named_team) || l.named_team == l.team || l.received == kNoExchange) continue;
       if (l.sent != kFirst || l.received != kFirst) add(c, l.sent, 2 * c);
       if (l.implied != kFirst || l.received != kFirst) add(c, l.implied, 2 * c + 1);
     }
     if (heads.empty()) return;
-    for (int a = 0; a < static_cast<int>(contacts_.size()); ++a) {
+    for (int a : left) {
       const Contact& line = contacts_[a];
       if (line.received == kNoExchange || line.sent == kNoExchange || !open(a)) continue;
       int best = -1, best_minute = kNoTime;
@@ -940,10 +948,6 @@ class Matcher {
         }
       }
     }
-    for (int c = 0; c < static_cast<int>(contacts_.size()); ++c)
-      if (pair_index_[c] < 0 && checked_team(contacts_[c].named_team) &&
-          contacts_[c].named_team != contacts_[c].team && unpaired(c))
-        left.push_back(c);
     if (left.empty()) return;
     // Per team, its unpaired lines by the Received they hold.
     std::unordered_map<std::uint64_t, int> received_by;  // (team, received): the first such line
@@ -1052,7 +1056,6 @@ class Matcher {
   int runs_end_ = 0;
   std::vector<int> pair_partner_;  // parallel to pairs_: the index in pairs_ of the line paired with
   std::vector<Link> pair_link_;
-  std::vector<int> pair_index_;  // per contact, its index in pairs_, or -1
   std::vector<Run> runs_;
   std::vector<int> team_offset_;  // per team, its clock offset (0 when not estimated)
   std::vector<char> drifting_;    // per team, whether its clock drifts

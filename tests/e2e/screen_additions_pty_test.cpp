@@ -151,6 +151,14 @@ TEST_F(ScreenAdditionsPty, MenusPageHelpBesideTheWindowHintAndOverwriteNote) {
   s->send_each({kCtrlZ});
   EXPECT_TRUE(text_at(*s, 27, 22, "1201"));
   EXPECT_TRUE(text_at(*s, 17, 4, "Undone: block moved up"));
+
+  // F3 to a call sign without a file, whose new log is offered: the hint under the box, in the menus'
+  // background.
+  s->send_each({kF3, "U", "A", "9", "X", kEnter, kEnter});
+  EXPECT_TRUE(text_at(*s, 30, 6, "Create a new file ?"));
+  EXPECT_TRUE(text_at(*s, 28, 9, " Y/Д - yes, any other key - no ░"));
+  s->send_each({"n"});
+  EXPECT_TRUE(text_at(*s, 28, 9, "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░"));
 }
 
 }  // namespace

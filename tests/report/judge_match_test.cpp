@@ -9,6 +9,7 @@
 #include "report/check.h"
 #include "report/judge/match.h"
 #include "report/judge/reasons.h"
+#include "report/judge/ubn.h"
 #include "tests/report/contest_sim.h"
 #include "tests/report/judge_fixture.h"
 
@@ -366,6 +367,7 @@ TEST(JudgeClasses, FaultsTheExchangeMakesPlainCostNothingAndSayWhy) {
     const char* name;
     std::vector<Team> teams;
     std::vector<std::vector<Line>> want;  // per team, per contact line
+    bool nothing_lost = false;            // no line in any team's "What others lost with you"
   };
   using V = Verdict;
   const std::vector<Case> cases = {
@@ -411,7 +413,8 @@ TEST(JudgeClasses, FaultsTheExchangeMakesPlainCostNothingAndSayWhy) {
          {V::dupe, "dupe: RA1B again 0 minutes after line 1"},
          {V::dupe, "dupe: RA1C again 0 minutes after line 2"}},
         {{V::confirmed, "confirmed"}},
-        {{V::confirmed, "confirmed"}}}},
+        {{V::confirmed, "confirmed"}}},
+       true},
       {"a first line with Sent and Received swapped",
        {team("RA1A", {"001 1000 RA1B 000001 001002"}),
         team("RA1B", {"001 0950 RA1C 300001 000001", "002 1000 RA1A 000001 001002"}),
@@ -434,6 +437,11 @@ TEST(JudgeClasses, FaultsTheExchangeMakesPlainCostNothingAndSayWhy) {
     SCOPED_TRACE(c.name);
     auto v = match_contacts(c.teams, Options{});
     ASSERT_EQ(v.size(), c.want.size());
+    if (c.nothing_lost) {
+      Results r;
+      r.teams = v;
+      for (const auto& lost : ubn_index(c.teams, r).lost_with) EXPECT_TRUE(lost.empty());
+    }
     for (std::size_t t = 0; t < c.want.size(); ++t) {
       ASSERT_EQ(v[t].lines.size(), c.want[t].size()) << c.teams[t].call;
       for (std::size_t i = 0; i < c.want[t].size(); ++i) {
