@@ -74,6 +74,14 @@ TEST(ImportFixtures, TheHandWrittenCabrilloAndAdifGiveTheSameLog) {
   EXPECT_EQ(logfile::trim_right(record(a.report.members[0].callsign, 11)), "UA3AAA");
   EXPECT_EQ(logfile::trim_right(record(a.report.members[1].callsign, 11)), "RA3BBB");
   EXPECT_EQ(a.dates, (std::vector<std::string>{"20270102", "20270103"}));
+
+  // The same contacts written by an independent writer, the npm package adif-parser-ts.
+  Imported w =
+      import_log(report_test::read_file(kFixtures + "rk3a-adif-parser-ts.adi"), std::nullopt, Refused::fail);
+  ASSERT_EQ(w.error, "");
+  EXPECT_TRUE(w.refused.empty());
+  EXPECT_EQ(lines_of(w.report), want);
+  EXPECT_EQ(logfile::team_call(w.report), "RK3A");
 }
 
 // The forms Cabrillo 3.0 allows, each read into the same three lines.
