@@ -17,7 +17,7 @@ make -C "$source_dir" --no-print-directory install BUILD="$build_dir" PREFIX="$p
 
 # Exactly these files, all of them under DESTDIR/PREFIX.
 expected=(share/doc/logbook/README.md share/doc/logbook/changelog.gz share/doc/logbook/copyright)
-for p in "${programs[@]}"; do expected+=("bin/$p" "share/man/man1/$p.1.gz"); done
+for p in "${programs[@]}"; do expected+=("bin/$p" "share/man/man1/$p.1.gz" "share/man/ru/man1/$p.1.gz"); done
 # The README's pictures beside it.
 for png in "$source_dir"/docs/*.png; do expected+=("share/doc/logbook/docs/${png##*/}"); done
 # logbook-report's Russian catalogue, its bash completion and the example config files.
