@@ -45,10 +45,12 @@ add_dependencies(install_files logbook man_pages changelog_gz translations)
 
 install(TARGETS logbook RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${LOGBOOK_MAN_DIR}/logbook.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${LOGBOOK_MAN_DIR}/ru/logbook.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/ru/man1)
 if(TARGET logbook-report)
   add_dependencies(install_files logbook-report)
   install(TARGETS logbook-report RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${LOGBOOK_MAN_DIR}/logbook-report.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${LOGBOOK_MAN_DIR}/ru/logbook-report.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/ru/man1)
   # The bash completion, written by the program from its own command line (help --completion bash).
   set(LOGBOOK_COMPLETION ${PROJECT_BINARY_DIR}/share/bash-completion/completions/logbook-report)
   add_custom_command(

@@ -203,7 +203,8 @@ int run_export(const ExportCommandOptions& o, std::ostream& out, std::ostream& e
   const bool to_file = given(o.output_option) && o.output != "-";
   OutputName output = output_name(o.output, format);
   if (to_file && !output.error.empty()) {
-    err << "logbook-report: --output " << o.output << ": " << output.error << _("; nothing written") << "\n";
+    err << "logbook-report: --output " << base::shown_name(o.output) << ": " << output.error
+        << _("; nothing written") << "\n";
     return kExitTrouble;
   }
   // One config file serves every format through {ext}; a fixed name must not take another format's
@@ -345,7 +346,7 @@ Command add_export(CLI::App& parent) {
           "frequency column holds the kHz of --freq below 50 MHz, else the band (7000 for 40m; 50, 144, "
           "432, 1.2G from 6m up, as Cabrillo 3.0 lists them). The log's times are taken as UTC unless "
           "--utc-offset gives the zone they were kept in; a contact line whose time is earlier than the "
-          "line before's is named on standard error and written where it stands. Lines that are no "
+          "contact line before's is named on standard error and written where it stands. Lines that are no "
           "contact (the empty line, keyword lines) are left out and counted on standard error. "
           "CREATED_TIMESTAMP is the time of the run, or SOURCE_DATE_EPOCH when set.\n\n"
           "Exit status: 0 when the output was written; 2 when the file cannot be read or decoded, a contact "

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "base/messages.h"
+#include "base/shown_name.h"
 #include "base/text_format.h"
 #include "logfile/line_check.h"
 #include "report/export/adif.h"
@@ -22,20 +23,22 @@ ExportLog dated_log(const ReportFile& file, const ExportSettings& settings) {
   return export_log(file.decoded.report, settings.date, settings.utc_offset);
 }
 
-// The contact lines whose time is earlier than the line before's, by the check's own rule; a sponsor's
+// The contact lines whose time is earlier than the contact's before them, by the check's own rule, read
+// on the QSO lines written (a keyword line or the empty line, left out, is no line before); a sponsor's
 // robot may take them for a log put in order afterwards, so the export names them. They stay in the
 // log's order: the serials are the evidence of the order the contacts were made in.
 std::vector<std::string> times_out_of_order(const logfile::Report& report) {
   std::vector<std::string> out;
-  logfile::LineCheck check;
-  std::vector<logfile::LineFinding> findings;
+  const logfile::Line* before = nullptr;  // the contact before
   for (std::size_t i = 0; i < report.lines.size(); ++i) {
-    findings.clear();
-    check.next(i, report.lines[i], findings);
-    for (const logfile::LineFinding& f : findings)
-      if (f.fault == logfile::LineFault::time_earlier)
-        out.push_back("line " + std::to_string(i + 1) + ": " + f.message +
-                      "; written in the log's order (warning)");
+    const logfile::Line& line = report.lines[i];
+    if (!logfile::is_contact(line)) continue;
+    if (before != nullptr)
+      for (const logfile::LineFinding& f : logfile::check_line(i, line, before))
+        if (f.fault == logfile::LineFault::time_earlier)
+          out.push_back("line " + std::to_string(i + 1) + ": " + f.message +
+                        "; written in the log's order (warning)");
+    before = &line;
   }
   return out;
 }
@@ -163,7 +166,7 @@ OutputName output_name(std::string_view pattern, const Format& format) {
     } else if (word == "{ext}") {
       out.path += format.extensions.front();
     } else {
-      return {{}, base::format(_("\"%s\" is neither {format} nor {ext}"), std::string(word).c_str())};
+      return {{}, base::format(_("\"%s\" is neither {format} nor {ext}"), base::shown_name(word).c_str())};
     }
     i += word.size();
   }

@@ -20,6 +20,7 @@ struct ServeOptions {
   std::string data;
   std::string listen = "127.0.0.1:8080";
   std::string title = "Contest log robot";
+  std::string lang = "en";
   std::string deadline;
   std::string date;
   std::string password_file;
@@ -84,6 +85,7 @@ int run_serve(const ServeOptions& o, std::ostream& err) {
   s.data = o.data;
   while (s.data.size() > 1 && s.data.back() == '/') s.data.pop_back();
   s.title = o.title;
+  s.lang = o.lang;
   s.title_given = o.title_option && o.title_option->count() > 0;
   s.date = o.date;
   s.uploads_per_minute = o.uploads_per_minute;
@@ -174,6 +176,11 @@ Command add_serve(CLI::App& parent) {
              "--title", o->title,
              wrap_help("The contest's name at the top of every page and of the results Judge now makes"))
           ->type_name("TEXT");
+  app.add_option("--lang", o->lang,
+                 wrap_help("Language of the pages for a browser that asks for neither ru nor en, and of the "
+                           "results Judge now makes: en (default) or ru; each page links to the other"))
+      ->check(CLI::IsMember({"en", "ru"}))
+      ->type_name("en|ru");
   app.add_option("--date", o->date, wrap_help("The contest's date, under the title of the results"))
       ->type_name("TEXT");
   app.add_option("--deadline", o->deadline, wrap_help("Time (UTC) from which uploads are refused"))

@@ -24,8 +24,12 @@ std::string without(std::string text, const std::string& prefix) {
 JudgeOutcome judge_current(const std::string& current_dir, const std::string& out_dir,
                            const std::optional<std::string>& key, const std::string& keys_file,
                            const std::string& hide, const std::optional<std::string>& title,
-                           const std::optional<std::string>& date) {
+                           const std::optional<std::string>& date, const std::string& lang) {
   std::vector<std::string> args = {"logbook-report", "judge", "--out", out_dir};
+  if (lang != "en") {
+    args.push_back("--lang");
+    args.push_back(lang);
+  }
   for (const auto& [name, value] : {std::pair{"--title", title}, std::pair{"--date", date}})
     if (value) {
       args.push_back(name);

@@ -21,6 +21,7 @@ struct JudgeOutcome {
 JudgeOutcome judge_current(const std::string& current_dir, const std::string& out_dir,
                            const std::optional<std::string>& key, const std::string& keys_file,
                            const std::string& hide, const std::optional<std::string>& title = std::nullopt,
-                           const std::optional<std::string>& date = std::nullopt);
+                           const std::optional<std::string>& date = std::nullopt,
+                           const std::string& lang = "en");  // the language of the results (--lang)
 
 }  // namespace report::serve

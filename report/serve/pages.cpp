@@ -4,6 +4,7 @@
 
 #include "base/counted.h"
 #include "base/shown_name.h"
+#include "base/text_format.h"
 #include "report/judge/charts.h"
 
 namespace report::serve {
@@ -14,6 +15,24 @@ using judge::xml_escape;
 
 std::string esc(const std::string& s) {
   return xml_escape(s);
+}
+
+// Our own words, with the values in them: escaped as element content (an apostrophe stays one).
+std::string text(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    if (c == '&')
+      out += "&amp;";
+    else if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else if (c == '"')
+      out += "&quot;";
+    else
+      out += c;
+  }
+  return out;
 }
 
 // A client's file name: its control bytes and broken UTF-8 as \xNN, then escaped.
@@ -32,23 +51,39 @@ constexpr const char* kStyle =
     "form{margin:1em 0}button{font-size:1em;padding:.3em 1em}form.pin{display:inline;margin:0}"
     "form.pin button{font-size:.85em;padding:.1em .5em}";
 
+// The link to the same page in the other language, in that language's own words: a query of its own, which
+// the browser puts on this page's path.
+std::string other_language(const Contest& contest) {
+  return contest.language->code == "ru"
+             ? "<p class=\"lang\"><a id=\"other-language\" href=\"?lang=en\" hreflang=\"en\" "
+               "lang=\"en\">English</a></p>\n"
+             : "<p class=\"lang\"><a id=\"other-language\" href=\"?lang=ru\" hreflang=\"ru\" "
+               "lang=\"ru\">Русский</a></p>\n";
+}
+
 std::string document(const Contest& contest, const std::string& heading, const std::string& body) {
-  return "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><meta name=\"viewport\" "
+  return "<!DOCTYPE html>\n<html lang=\"" + contest.language->code +
+         "\"><head><meta charset=\"utf-8\"><meta name=\"viewport\" "
          "content=\"width=device-width\"><title>" +
          esc(heading.empty() ? contest.title : heading + " - " + contest.title) + "</title><style>" + kStyle +
-         "</style></head>\n<body>\n<h1>" + esc(contest.title) + "</h1>\n" + body + "</body></html>\n";
+         "</style></head>\n<body>\n" + other_language(contest) + "<h1>" + esc(contest.title) + "</h1>\n" +
+         body + "</body></html>\n";
 }
 
 std::string deadline_line(const Contest& contest) {
+  const base::Tr& tr = contest.language->tr;
   if (contest.deadline.empty())
-    return "<p class=\"note\">Reports are taken until the judges stop the robot.</p>\n";
-  return std::string("<p class=\"note\">Deadline: ") + esc(contest.deadline) +
-         (contest.closed ? " (passed)" : "") + "</p>\n";
+    return std::string("<p class=\"note\">") +
+           text(tr("Reports are taken until the judges stop the robot.")) + "</p>\n";
+  return "<p class=\"note\">" +
+         text(base::format(contest.closed ? tr("Deadline: %s (passed)") : tr("Deadline: %s"),
+                           contest.deadline.c_str())) +
+         "</p>\n";
 }
 
 // check's output, a line each, errors and warnings marked; under each finding about a log line, that line
 // as keyed (keyed: by number).
-std::string findings_block(const std::string& findings,
+std::string findings_block(const std::string& findings, const base::Tr& tr,
                            const std::map<std::size_t, std::string>& keyed = {}) {
   std::string out = "<pre id=\"findings\">";
   std::size_t start = 0;
@@ -56,9 +91,9 @@ std::string findings_block(const std::string& findings,
     std::size_t end = findings.find('\n', start);
     if (end == std::string::npos) end = findings.size();
     std::string line = findings.substr(start, end - start);
-    const char* cls = line.find(": error: ") != std::string::npos     ? "error"
-                      : line.find(": warning: ") != std::string::npos ? "warning"
-                                                                      : nullptr;
+    const char* cls = line.find(tr(": error: ")) != std::string::npos     ? "error"
+                      : line.find(tr(": warning: ")) != std::string::npos ? "warning"
+                                                                          : nullptr;
     out += cls ? "<span class=\"" + std::string(cls) + "\">" + esc(line) + "</span>\n" : esc(line) + "\n";
     // "RK3A.log:12: error: ...": line 12's text below it.
     std::size_t colon = line.find(':');
@@ -69,7 +104,8 @@ std::string findings_block(const std::string& findings,
           number.find_first_not_of("0123456789") == std::string::npos) {
         auto it = keyed.find(static_cast<std::size_t>(std::stoul(number)));
         if (it != keyed.end())
-          out += "<span class=\"keyed\">    line " + number + ": " + esc(it->second) + "</span>\n";
+          out += "<span class=\"keyed\">    " +
+                 text(base::format(tr("line %s: %s"), number.c_str(), it->second.c_str())) + "</span>\n";
       }
     }
     start = end + 1;
@@ -87,33 +123,35 @@ std::string grouped(std::int64_t n) {
   return out;
 }
 
-std::string back_link() {
-  return "<p><a href=\"/\">Back to the upload form</a></p>\n";
+std::string back_link(const base::Tr& tr) {
+  return std::string("<p><a href=\"/\">") + text(tr("Back to the upload form")) + "</a></p>\n";
 }
 
-std::string counts(const Submission& s) {
-  return base::counted(static_cast<std::size_t>(s.errors), "error", "errors", base::Tr::english()) + ", " +
-         base::counted(static_cast<std::size_t>(s.warnings), "warning", "warnings", base::Tr::english());
+std::string counts(const Submission& s, const base::Tr& tr) {
+  return base::counted(static_cast<std::size_t>(s.errors), "error", "errors", tr) + ", " +
+         base::counted(static_cast<std::size_t>(s.warnings), "warning", "warnings", tr);
 }
 
 // A download link that names what it downloads: "RK3A, submission 4, 12,164 bytes".
-std::string download(const Submission& s) {
+std::string download(const Submission& s, const base::Tr& tr) {
   return "<a href=\"/judge/file/" + std::to_string(s.id) + "\">" +
-         (s.team.empty() ? "refused file" : esc(s.team)) + ", submission " + std::to_string(s.id) + ", " +
-         grouped(s.size) + " bytes</a>";
+         text(base::format(tr("%s, submission %lld, %s bytes"),
+                           s.team.empty() ? tr("refused file") : s.team.c_str(), static_cast<long long>(s.id),
+                           grouped(s.size).c_str())) +
+         "</a>";
 }
 
-std::string judge_form(const std::string& token) {
+std::string judge_form(const std::string& token, const base::Tr& tr) {
   return "<form method=\"post\" action=\"/judge/run\">\n<input type=\"hidden\" name=\"token\" value=\"" +
-         esc(token) + "\">\n<p><button type=\"submit\" id=\"judge-now\">Judge now</button></p>\n</form>\n";
+         esc(token) + "\">\n<p><button type=\"submit\" id=\"judge-now\">" + text(tr("Judge now")) +
+         "</button></p>\n</form>\n";
 }
 
-std::string publish_form(const std::string& token) {
+std::string publish_form(const std::string& token, const base::Tr& tr) {
   return "<form method=\"post\" action=\"/judge/publish\">\n<input type=\"hidden\" name=\"token\" "
          "value=\"" +
-         esc(token) +
-         "\">\n<p><button type=\"submit\" id=\"publish\">Publish</button> makes these results public.</p>\n"
-         "</form>\n";
+         esc(token) + "\">\n<p><button type=\"submit\" id=\"publish\">" + text(tr("Publish")) + "</button> " +
+         text(tr("makes these results public.")) + "</p>\n</form>\n";
 }
 
 std::string draft_links() {
@@ -125,91 +163,113 @@ std::string draft_links() {
 }  // namespace
 
 std::string team_page(const Contest& contest) {
+  const base::Tr& tr = contest.language->tr;
   std::string body = deadline_line(contest);
   if (contest.closed) {
-    body += "<p class=\"error\">The deadline has passed: no more reports are taken.</p>\n";
+    body += std::string("<p class=\"error\">") +
+            text(tr("The deadline has passed: no more reports are taken.")) + "</p>\n";
   } else {
     body +=
-        "<p>Send your team's report file (CALL.log, as logbook writes it), or the Cabrillo log another "
-        "contest "
-        "logger wrote (CALL.cbr). It is checked at once; you get "
-        "the findings and a receipt. You may send it again: the latest submission counts.</p>\n"
+        "<p>" +
+        text(tr("Send your team's report file (CALL.log, as logbook writes it), or the Cabrillo log another "
+                "contest logger wrote (CALL.cbr). It is checked at once; you get the findings and a receipt. "
+                "You may send it again: the latest submission counts.")) +
+        "</p>\n"
         "<form method=\"post\" action=\"/upload\" enctype=\"multipart/form-data\">\n"
-        "<p><label for=\"report\">Report file:</label> <input type=\"file\" id=\"report\" name=\"report\" "
-        "required></p>\n<p><button type=\"submit\" id=\"send\">Send the report</button></p>\n</form>\n";
+        "<p><label for=\"report\">" +
+        text(tr("Report file:")) +
+        "</label> <input type=\"file\" id=\"report\" name=\"report\" "
+        "required></p>\n<p><button type=\"submit\" id=\"send\">" +
+        text(tr("Send the report")) + "</button></p>\n</form>\n";
   }
-  body += "<p><a href=\"/received\">Logs received</a> so far</p>\n";
-  body += contest.published ? "<p><a href=\"/results/\" id=\"results\">The results</a> are published.</p>\n"
-                            : "<p>The results will be here once the judges publish them.</p>\n";
+  // TRANSLATORS: "<a>Logs received</a> so far": the link's words, then what follows it.
+  body += std::string("<p><a href=\"/received\">") + text(tr("Logs received")) + "</a>" +
+          text(tr(" so far")) + "</p>\n";
+  body += contest.published
+              ? std::string("<p><a href=\"/results/\" id=\"results\">") + text(tr("The results")) + "</a>" +
+                    text(tr(" are published.")) + "</p>\n"
+              : std::string("<p>") + text(tr("The results will be here once the judges publish them.")) +
+                    "</p>\n";
   return document(contest, "", body);
 }
 
 std::string received_page(const Contest& contest, const std::vector<Submission>& counting) {
-  std::string body =
-      deadline_line(contest) + "<h2>Logs received (" + std::to_string(counting.size()) + ")</h2>\n";
+  const base::Tr& tr = contest.language->tr;
+  std::string body = deadline_line(contest) + "<h2>" +
+                     text(base::format(tr("Logs received (%zu)"), counting.size())) + "</h2>\n";
   if (counting.empty()) {
-    body += "<p>No log has been received yet.</p>\n";
+    body += std::string("<p>") + text(tr("No log has been received yet.")) + "</p>\n";
   } else {
-    body +=
-        "<table id=\"received\">\n<tr><th>Team</th><th>Latest submission (UTC)</th>"
-        "<th>Check</th></tr>\n";
+    body += std::string("<table id=\"received\">\n<tr><th>") + text(tr("Team")) + "</th><th>" +
+            text(tr("Latest submission (UTC)")) + "</th><th>" + text(tr("Check")) + "</th></tr>\n";
     for (const Submission& s : counting)
-      body += "<tr><td>" + esc(s.team) + "</td><td>" + esc(s.received) + "</td><td>" +
-              (!s.accepted()   ? std::string("<span class=\"warning\">not checked</span>")
-               : s.errors == 0 ? std::string("no errors")
-                               : "<span class=\"error\">" +
-                                     base::counted(static_cast<std::size_t>(s.errors), "error", "errors",
-                                                   base::Tr::english()) +
-                                     "</span>") +
-              "</td></tr>\n";
+      body +=
+          "<tr><td>" + esc(s.team) + "</td><td>" + esc(s.received) + "</td><td>" +
+          (!s.accepted() ? "<span class=\"warning\">" + text(tr("not checked")) + "</span>"
+           : s.errors == 0
+               ? text(tr("no errors"))
+               : "<span class=\"error\">" +
+                     base::counted(static_cast<std::size_t>(s.errors), "error", "errors", tr) + "</span>") +
+          "</td></tr>\n";
     body += "</table>\n";
   }
-  return document(contest, "Logs received", body + back_link());
+  return document(contest, tr("Logs received"), body + back_link(tr));
 }
 
 std::string receipt_page(const Contest& contest, const Submission& s,
                          const std::map<std::size_t, std::string>& keyed) {
-  std::string heading = s.errors == 0 ? "<h2 class=\"ok\">Report received</h2>"
-                                      : "<h2 class=\"note\">Received, with " +
-                                            base::counted(static_cast<std::size_t>(s.errors), "error",
-                                                          "errors", base::Tr::english()) +
-                                            "</h2>";
+  const base::Tr& tr = contest.language->tr;
+  std::string heading =
+      s.errors == 0
+          ? "<h2 class=\"ok\">" + text(tr("Report received")) + "</h2>"
+          : "<h2 class=\"note\">" +
+                text(base::format(
+                    tr("Received, with %s"),
+                    base::counted(static_cast<std::size_t>(s.errors), "error", "errors", tr).c_str())) +
+                "</h2>";
   std::string body =
-      heading +
-      "\n<table id=\"receipt\">\n"
-      "<tr><th>Submission</th><td id=\"submission\">" +
-      std::to_string(s.id) + "</td></tr>\n<tr><th>Team</th><td id=\"team\">" + esc(s.team) +
-      "</td></tr>\n<tr><th>Received (UTC)</th><td id=\"received\">" + esc(s.received) +
+      heading + "\n<table id=\"receipt\">\n<tr><th>" + text(tr("Submission")) +
+      "</th><td id=\"submission\">" + std::to_string(s.id) + "</td></tr>\n<tr><th>" + text(tr("Team")) +
+      "</th><td id=\"team\">" + esc(s.team) + "</td></tr>\n<tr><th>" + text(tr("Received (UTC)")) +
+      "</th><td id=\"received\">" + esc(s.received) +
       "</td></tr>\n<tr><th>SHA-256</th><td id=\"sha256\"><code>" + esc(s.sha256) +
-      "</code></td></tr>\n<tr><th>File</th><td>" + name_text(s.file_name) + " (" + std::to_string(s.size) +
-      " bytes)</td></tr>\n</table>\n<p>The latest submission of a team counts: this one replaces any "
-      "earlier one of " +
-      esc(s.team) + ".</p>\n<h2>Check: " + counts(s) + "</h2>\n" +
-      (s.errors > 0 ? "<p class=\"note\">Errors do not refuse the report: the judges decide. You may mend "
-                      "the log and send it again.</p>\n"
-                    : "") +
-      findings_block(s.findings, keyed) + back_link();
-  return document(contest, "Receipt", body);
+      "</code></td></tr>\n<tr><th>" + text(tr("File")) + "</th><td>" + name_text(s.file_name) + " " +
+      text(base::format(tr("(%lld bytes)"), static_cast<long long>(s.size))) + "</td></tr>\n</table>\n<p>" +
+      text(
+          base::format(tr("The latest submission of a team counts: this one replaces any earlier one of %s."),
+                       s.team.c_str())) +
+      "</p>\n<h2>" + text(base::format(tr("Check: %s"), counts(s, tr).c_str())) + "</h2>\n" +
+      (s.errors > 0
+           ? "<p class=\"note\">" +
+                 text(tr("Errors do not refuse the report: the judges decide. You may mend the log and "
+                         "send it again.")) +
+                 "</p>\n"
+           : "") +
+      findings_block(s.findings, tr, keyed) + back_link(tr);
+  return document(contest, tr("Receipt"), body);
 }
 
 std::string refused_page(const Contest& contest, const Submission& s) {
-  std::string body =
-      "<h2 class=\"error\">Report refused</h2>\n<p>" + name_text(s.file_name) + "</p>\n<p id=\"reason\">" +
-      esc(s.status) +
-      "</p>\n<p>Nothing of your team was replaced; the judges keep the file all the same.</p>\n" +
-      back_link();
-  return document(contest, "Refused", body);
+  const base::Tr& tr = contest.language->tr;
+  std::string body = "<h2 class=\"error\">" + text(tr("Report refused")) + "</h2>\n<p>" +
+                     name_text(s.file_name) + "</p>\n<p id=\"reason\">" + esc(s.status) + "</p>\n<p>" +
+                     text(tr("Nothing of your team was replaced; the judges keep the file all the same.")) +
+                     "</p>\n" + back_link(tr);
+  return document(contest, tr("Refused"), body);
 }
 
-std::string message_page(const Contest& contest, const std::string& heading, const std::string& text) {
-  return document(contest, heading,
-                  "<h2>" + esc(heading) + "</h2>\n<p id=\"message\">" + esc(text) + "</p>\n" + back_link());
+std::string message_page(const Contest& contest, const std::string& heading, const std::string& words) {
+  const base::Tr& tr = contest.language->tr;
+  return document(contest, tr(heading.c_str()),
+                  "<h2>" + text(tr(heading.c_str())) + "</h2>\n<p id=\"message\">" + text(tr(words.c_str())) +
+                      "</p>\n" + back_link(tr));
 }
 
 std::string judges_page(const Contest& contest, const std::vector<Submission>& all,
                         const std::map<std::string, std::int64_t>& pins, const std::string& token,
                         const ResultsState& results, const std::vector<std::string>& ubn_files,
                         const JudgesView& view) {
+  const base::Tr& tr = contest.language->tr;
   std::map<std::string, std::vector<const Submission*>> teams;  // each team's accepted files, oldest first
   std::vector<const Submission*> refused;
   bool whole = !view.team.empty() || view.all_refused;
@@ -224,20 +284,23 @@ std::string judges_page(const Contest& contest, const std::vector<Submission>& a
            "value=\"" +
            esc(token) + "\"><input type=\"hidden\" name=\"team\" value=\"" + esc(team) +
            "\"><input type=\"hidden\" name=\"submission\" value=\"" + std::to_string(id) +
-           "\"><button type=\"submit\">" + label + "</button></form>";
+           "\"><button type=\"submit\">" + esc(label) + "</button></form>";
   };
   // A submission from another address than the team's accepted one before it.
-  auto from = [](const std::vector<const Submission*>& list, std::size_t i) -> std::string {
+  auto from = [&](const std::vector<const Submission*>& list, std::size_t i) -> std::string {
     if (i == 0 || list[i]->address.empty() || list[i - 1]->address.empty() ||
         list[i]->address == list[i - 1]->address)
       return {};
-    return " <span class=\"warning flag\">from another address than #" + std::to_string(list[i - 1]->id) +
+    return " <span class=\"warning flag\">" +
+           text(
+               base::format(tr("from another address than #%lld"), static_cast<long long>(list[i - 1]->id))) +
            "</span>";
   };
-  std::string body = deadline_line(contest) + "<h2>Teams (" + std::to_string(teams.size()) + ")</h2>\n";
-  body +=
-      "<table id=\"teams\">\n<tr><th>Team</th><th>Counts</th><th>Received (UTC)</th><th>Check</th>"
-      "<th>SHA-256</th><th>Others</th></tr>\n";
+  std::string body =
+      deadline_line(contest) + "<h2>" + text(base::format(tr("Teams (%zu)"), teams.size())) + "</h2>\n";
+  body += "<table id=\"teams\">\n<tr><th>" + text(tr("Team")) + "</th><th>" + text(tr("Counts")) +
+          "</th><th>" + text(tr("Received (UTC)")) + "</th><th>" + text(tr("Check")) +
+          "</th><th>SHA-256</th><th>" + text(tr("Others")) + "</th></tr>\n";
   for (const auto& [team, list] : teams) {
     auto pin = pins.find(team);
     std::size_t counts_at = list.size() - 1;
@@ -249,85 +312,102 @@ std::string judges_page(const Contest& contest, const std::vector<Submission>& a
     for (std::size_t i = list.size(); i-- > 0;) {
       if (i == counts_at) continue;
       if (!whole && shown++ == kShownOthers) {
-        others += "<a href=\"/judge/?team=" + esc(team) + "\">All " + std::to_string(list.size()) +
-                  " submissions of " + esc(team) + "</a>";
+        others += "<a href=\"/judge/?team=" + esc(team) + "\">" +
+                  text(base::format(tr("All %zu submissions of %s"), list.size(), team.c_str())) + "</a>";
         break;
       }
-      others += download(*list[i]) + " " + esc(list[i]->received) + " (" + counts(*list[i]) + ")" +
-                from(list, i) + " " + pin_form(team, list[i]->id, "Count this one") + "<br>";
+      others += download(*list[i], tr) + " " + esc(list[i]->received) + " (" + counts(*list[i], tr) + ")" +
+                from(list, i) + " " + pin_form(team, list[i]->id, tr("Count this one")) + "<br>";
     }
-    std::string counting = download(last) + from(list, counts_at);
+    std::string counting = download(last, tr) + from(list, counts_at);
     if (pin != pins.end())
-      counting += " <span class=\"note\">pinned</span> " + pin_form(team, 0, "Let the latest count");
+      counting += " <span class=\"note\">" + text(tr("pinned")) + "</span> " +
+                  pin_form(team, 0, tr("Let the latest count"));
     body += "<tr><td>" + esc(team) + "</td><td>" + counting + "</td><td>" + esc(last.received) + "</td><td>" +
-            counts(last) + "</td><td><code>" + esc(last.sha256.substr(0, 16)) + "</code></td><td>" +
+            counts(last, tr) + "</td><td><code>" + esc(last.sha256.substr(0, 16)) + "</code></td><td>" +
             (others.empty() ? "-" : others) + "</td></tr>\n";
   }
   body += "</table>\n";
   if (!refused.empty()) {
-    body += "<h2>Refused files (" + std::to_string(refused.size()) +
-            ")</h2>\n<table id=\"refused\">\n<tr><th>File</th><th>Received (UTC)</th><th>Name given</th>"
-            "<th>Reason</th></tr>\n";
+    body += "<h2>" + text(base::format(tr("Refused files (%zu)"), refused.size())) +
+            "</h2>\n<table id=\"refused\">\n<tr><th>" + text(tr("File")) + "</th><th>" +
+            text(tr("Received (UTC)")) + "</th><th>" + text(tr("Name given")) + "</th><th>" +
+            text(tr("Reason")) + "</th></tr>\n";
     std::size_t from = whole || refused.size() <= kShownRefused ? 0 : refused.size() - kShownRefused;
     for (std::size_t i = refused.size(); i-- > from;) {
       const Submission* s = refused[i];
-      body += "<tr><td>" + download(*s) + "</td><td>" + esc(s->received) + "</td><td>" +
+      body += "<tr><td>" + download(*s, tr) + "</td><td>" + esc(s->received) + "</td><td>" +
               name_text(s->file_name) + "</td><td>" + esc(s->status) + "</td></tr>\n";
     }
     body += "</table>\n";
     if (from > 0)
-      body += "<p><a href=\"/judge/?refused=all\">All " + std::to_string(refused.size()) +
-              " refused files</a></p>\n";
+      body += "<p><a href=\"/judge/?refused=all\">" +
+              text(base::format(tr("All %zu refused files"), refused.size())) + "</a></p>\n";
   }
-  if (whole) body += "<p><a href=\"/judge/\">Back to all teams</a></p>\n";
-  body += "<h2>Results</h2>\n" + judge_form(token) +
-          "<p>Judge now judges every team's file that counts; the results are for the judges only until they "
-          "press Publish.</p>\n";
-  if (results.draft)
-    body += "<p>Not yet published: " + draft_links() + "</p>\n" + publish_form(results.publish_token);
+  if (whole) body += "<p><a href=\"/judge/\">" + text(tr("Back to all teams")) + "</a></p>\n";
+  body += "<h2>" + text(tr("Results")) + "</h2>\n" + judge_form(token, tr) + "<p>" +
+          text(tr("Judge now judges every team's file that counts; the results are for the judges only until "
+                  "they press Publish.")) +
+          "</p>\n";
+  if (results.draft) {
+    body += "<p>" + text(tr("Not yet published:")) + " " + draft_links() + "</p>\n";
+    if (!results.draft_ubn.empty()) {
+      body += "<p>" + text(tr("Their UBN reports:"));
+      for (const std::string& f : results.draft_ubn)
+        body += " <a href=\"/judge/draft/ubn/" + esc(f) + "\">" + esc(f) + "</a>";
+      body += "</p>\n";
+    }
+    body += publish_form(results.publish_token, tr);
+  }
   if (results.published) {
-    body +=
-        "<p>Published: <a href=\"/results/\">results.html</a> (public), <a "
-        "href=\"/results/results.txt\">results.txt</a>, "
-        "<a href=\"/results/results.csv\">results.csv</a></p>\n";
+    body += "<p>" + text(tr("Published:")) + " <a href=\"/results/\">results.html</a> " +
+            text(tr("(public)")) +
+            ", <a href=\"/results/results.txt\">results.txt</a>, "
+            "<a href=\"/results/results.csv\">results.csv</a></p>\n";
     if (!ubn_files.empty()) {
-      body += "<p>UBN reports (judges only):";
+      body += "<p>" + text(tr("UBN reports (judges only):"));
       for (const std::string& f : ubn_files)
         body += " <a href=\"/results/ubn/" + esc(f) + "\">" + esc(f) + "</a>";
       body += "</p>\n";
     }
   }
-  return document(contest, "Judges", body);
+  return document(contest, tr("Judges"), body);
 }
 
 std::string judged_page(const Contest& contest, const JudgeOutcome& outcome,
                         const std::string& publish_token) {
+  const base::Tr& tr = contest.language->tr;
   std::string body;
   if (outcome.status == 0)
-    body = "<h2 class=\"ok\">Judged: the results are ready for the judges</h2>\n<pre id=\"summary\">" +
-           esc(outcome.summary) + "</pre>\n<p>Look at them first: " + draft_links() +
-           ". The public page keeps the last published results until you press Publish.</p>\n" +
-           publish_form(publish_token);
+    body = "<h2 class=\"ok\">" + text(tr("Judged: the results are ready for the judges")) +
+           "</h2>\n<pre id=\"summary\">" + esc(outcome.summary) + "</pre>\n<p>" +
+           text(tr("Look at them first:")) + " " + draft_links() + ". " +
+           text(tr("The public page keeps the last published results until you press Publish.")) + "</p>\n" +
+           publish_form(publish_token, tr);
   else
-    body = "<h2 class=\"error\">Nothing judged</h2>\n";
+    body = "<h2 class=\"error\">" + text(tr("Nothing judged")) + "</h2>\n";
   if (!outcome.errors.empty()) body += "<pre id=\"judge-messages\">" + esc(outcome.errors) + "</pre>\n";
-  body += "<p><a href=\"/judge/\">Back to the judges' page</a></p>\n";
-  return document(contest, "Judge now", body);
+  body += "<p><a href=\"/judge/\">" + text(tr("Back to the judges' page")) + "</a></p>\n";
+  return document(contest, tr("Judge now"), body);
 }
 
 std::string nothing_to_judge_page(const Contest& contest) {
+  const base::Tr& tr = contest.language->tr;
   return document(
-      contest, "Judge now",
-      "<h2>Nothing to judge</h2>\n<p id=\"message\">No team has sent a report that was accepted yet, "
-      "so there are no results to make. Press Judge now again once reports have come.</p>\n"
-      "<p><a href=\"/judge/\">Back to the judges' page</a></p>\n");
+      contest, tr("Judge now"),
+      "<h2>" + text(tr("Nothing to judge")) + "</h2>\n<p id=\"message\">" +
+          text(tr("No team has sent a report that was accepted yet, so there are no results to make. "
+                  "Press Judge now again once reports have come.")) +
+          "</p>\n<p><a href=\"/judge/\">" + text(tr("Back to the judges' page")) + "</a></p>\n");
 }
 
 std::string published_page(const Contest& contest) {
-  return document(contest, "Published",
-                  "<h2 class=\"ok\">Results published</h2>\n<p>Everyone now sees them: <a "
-                  "href=\"/results/\">the results page</a>.</p>\n<p><a href=\"/judge/\">Back to the judges' "
-                  "page</a></p>\n");
+  const base::Tr& tr = contest.language->tr;
+  return document(contest, tr("Published"),
+                  "<h2 class=\"ok\">" + text(tr("Results published")) + "</h2>\n<p>" +
+                      text(tr("Everyone now sees them:")) + " <a href=\"/results/\">" +
+                      text(tr("the results page")) + "</a>.</p>\n<p><a href=\"/judge/\">" +
+                      text(tr("Back to the judges' page")) + "</a></p>\n");
 }
 
 }  // namespace report::serve

@@ -6,16 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "report/language.h"
 #include "report/serve/judge_run.h"
 #include "report/serve/store.h"
 
 namespace report::serve {
 
 struct Contest {
-  std::string title;       // --title
-  std::string deadline;    // "2026-12-25 18:00 UTC"; empty when there is none
-  bool closed = false;     // the deadline has passed
-  bool published = false;  // the judges have published results
+  std::string title;                      // --title
+  std::string deadline;                   // "2026-12-25 18:00 UTC"; empty when there is none
+  bool closed = false;                    // the deadline has passed
+  bool published = false;                 // the judges have published results
+  const Language* language = &english();  // the page's
 };
 
 // GET /: the title, the deadline and the upload form (or the note that uploads are closed).
@@ -49,7 +51,8 @@ struct JudgesView {
 struct ResultsState {
   bool published = false;
   bool draft = false;
-  std::string publish_token;  // the Publish form's own token
+  std::string publish_token;           // the Publish form's own token
+  std::vector<std::string> draft_ubn;  // the UBN reports of the set not yet published
 };
 std::string judges_page(const Contest& contest, const std::vector<Submission>& all,
                         const std::map<std::string, std::int64_t>& pins, const std::string& token,

@@ -24,8 +24,10 @@
 #include <regex>
 #include <thread>
 
+#include "base/messages.h"
 #include "base/shown_name.h"
 #include "report/exit_status.h"
+#include "report/language.h"
 #include "report/serve/form.h"
 #include "report/serve/http.h"
 #include "report/serve/judge_run.h"
@@ -147,7 +149,8 @@ class Robot {
         store_(store),
         err_(err),
         limit_(settings.uploads_per_minute),
-        wrong_passwords_(kWrongPasswords) {}
+        wrong_passwords_(kWrongPasswords),
+        russian_(language_of("ru")) {}
 
   // Every answer carries the same guards: no script, no sniffing, no framing, no referrer to other sites
   // (same-origin rather than no-referrer: with no-referrer a browser sends "Origin: null" for the judges'
@@ -174,17 +177,18 @@ class Robot {
     } catch (const std::exception& e) {
       log("logbook-report serve: internal error: " + std::string(e.what()));
     }
-    return guarded(
-        html(500, message_page(contest(), "500 Internal Server Error", "The request could not be served.")));
+    return guarded(html(500, message_page(contest(&req), N_("500 Internal Server Error"),
+                                          N_("The request could not be served."))));
   }
 
   Response error_page(int status) {
     std::string heading = std::to_string(status) + " " + status_text(status);
-    std::string text = status == 431   ? "The request's header fields are too many or too large."
-                       : status == 503 ? "The robot is stopping. Please send your report again in a minute."
+    std::string text = status == 431 ? N_("The request's header fields are too many or too large.")
+                       : status == 503
+                           ? N_("The robot is stopping. Please send your report again in a minute.")
                        : status == 413 ? too_large_text()
-                                       : "The request could not be served.";
-    return guarded(html(status, message_page(contest(), heading, text)));
+                                       : N_("The request could not be served.");
+    return guarded(html(status, message_page(contest(nullptr), heading, text)));
   }
 
   void log_request(const Request& req, const Response& res, std::chrono::microseconds took) {
@@ -212,61 +216,63 @@ class Robot {
     const std::string& p = req.path;
     bool get = req.method == "GET" || req.method == "HEAD", post = req.method == "POST";
     std::smatch m;
-    if (p == "/") return get ? html(200, team_page(contest())) : not_allowed();
-    if (p == "/upload") return post ? upload(req) : not_allowed();
-    if (p == "/received") return get ? received() : not_allowed();
-    if (p == "/judge" || p == "/results") return get ? redirect(p + "/") : not_allowed();
-    if (p == "/judge/") return get ? judged(req, [&] { return judges(req); }) : not_allowed();
+    if (p == "/") return get ? html(200, team_page(contest(&req))) : not_allowed(req);
+    if (p == "/upload") return post ? upload(req) : not_allowed(req);
+    if (p == "/received") return get ? received(req) : not_allowed(req);
+    if (p == "/judge" || p == "/results") return get ? redirect(p + "/") : not_allowed(req);
+    if (p == "/judge/") return get ? judged(req, [&] { return judges(req); }) : not_allowed(req);
     static const std::regex file_path(R"(/judge/file/(\d{1,15}))");
     if (std::regex_match(p, m, file_path)) {
       std::string id = m[1];
-      return get ? judged(req, [&] { return download(id); }) : not_allowed();
+      return get ? judged(req, [&] { return download(req, id); }) : not_allowed(req);
     }
-    if (p == "/judge/run") return post ? judged(req, [&] { return judge_now(req); }) : not_allowed();
-    if (p == "/judge/pin") return post ? judged(req, [&] { return pin(req); }) : not_allowed();
-    if (p == "/judge/publish") return post ? judged(req, [&] { return publish(req); }) : not_allowed();
+    if (p == "/judge/run") return post ? judged(req, [&] { return judge_now(req); }) : not_allowed(req);
+    if (p == "/judge/pin") return post ? judged(req, [&] { return pin(req); }) : not_allowed(req);
+    if (p == "/judge/publish") return post ? judged(req, [&] { return publish(req); }) : not_allowed(req);
     static const std::regex draft_path(R"(/judge/draft/(results\.html|results\.txt|results\.csv|ubn/[^/]+))");
     if (std::regex_match(p, m, draft_path)) {
       std::string name = m[1];
-      if (!get) return not_allowed();
+      if (!get) return not_allowed(req);
       return judged(req, [&] {
-        if (name.rfind("ubn/", 0) == 0 && !std::regex_match(name.substr(4), ubn_name())) return not_found();
+        if (name.rfind("ubn/", 0) == 0 && !std::regex_match(name.substr(4), ubn_name()))
+          return not_found(req);
         const char* type = name == "results.html"  ? kHtml
                            : name == "results.csv" ? "text/csv; charset=utf-8"
                                                    : kText;
-        return from_dir(store_.draft_dir(), name, type);
+        return from_dir(req, store_.draft_dir(), name, type);
       });
     }
     if (p == "/results/" || p == "/results/results.html")
-      return get ? published("results.html", kHtml) : not_allowed();
-    if (p == "/results/results.txt") return get ? published("results.txt", kText) : not_allowed();
+      return get ? published(req, "results.html", kHtml) : not_allowed(req);
+    if (p == "/results/results.txt") return get ? published(req, "results.txt", kText) : not_allowed(req);
     if (p == "/results/results.csv")
-      return get ? published("results.csv", "text/csv; charset=utf-8") : not_allowed();
+      return get ? published(req, "results.csv", "text/csv; charset=utf-8") : not_allowed(req);
     static const std::regex ubn_path(R"(/results/ubn/([^/]+))");
     if (std::regex_match(p, m, ubn_path)) {
       std::string name = m[1];
-      if (!get) return not_allowed();
+      if (!get) return not_allowed(req);
       return judged(req, [&] {
-        if (!std::regex_match(name, ubn_name())) return not_found();
-        return published("ubn/" + name, kText);
+        if (!std::regex_match(name, ubn_name())) return not_found(req);
+        return published(req, "ubn/" + name, kText);
       });
     }
-    return not_found();
+    return not_found(req);
   }
 
-  Response received() {
+  Response received(const Request& req) {
     std::vector<Submission> counting;
     for (auto& [team, s] : store_.counting()) counting.push_back(std::move(s));
-    Response r = html(200, received_page(contest(), counting));
+    Response r = html(200, received_page(contest(&req), counting));
     r.headers.push_back({"Cache-Control", "no-cache"});
     return r;
   }
 
-  Response not_found() {
-    return html(404, message_page(contest(), "404 Not Found", "There is no such page."));
+  Response not_found(const Request& req) {
+    return html(404, message_page(contest(&req), N_("404 Not Found"), N_("There is no such page.")));
   }
-  Response not_allowed() {
-    return html(405, message_page(contest(), "405 Method Not Allowed", "That method is not taken here."));
+  Response not_allowed(const Request& req) {
+    return html(
+        405, message_page(contest(&req), N_("405 Method Not Allowed"), N_("That method is not taken here.")));
   }
   static Response redirect(const std::string& to) {
     Response r;
@@ -275,8 +281,39 @@ class Robot {
     return r;
   }
 
-  Contest contest() const {
+  // The page's language: ?lang= when it names one, else the first of ru and en in the browser's
+  // Accept-Language (the one of the higher q), else --lang.
+  const Language& language_for(const Request* req) const {
+    const Language* russian = russian_ ? &*russian_ : &english();
+    const Language* fallback = settings_.lang == "ru" ? russian : &english();
+    if (req == nullptr) return *fallback;
+    for (const auto& [name, value] : req->query)
+      if (name == "lang" && (value == "ru" || value == "en")) return value == "ru" ? *russian : english();
+    const std::string accept = req->header("Accept-Language");
+    double best = 0;
+    const Language* chosen = fallback;
+    for (std::size_t at = 0; at < accept.size();) {
+      std::size_t end = accept.find(',', at);
+      if (end == std::string::npos) end = accept.size();
+      std::string item = accept.substr(at, end - at);
+      at = end + 1;
+      item.erase(0, item.find_first_not_of(' '));
+      std::string tag = item.substr(0, item.find(';'));
+      for (char& ch : tag) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+      double q = 1;
+      if (std::size_t qs = item.find(";q="); qs != std::string::npos) q = std::atof(item.c_str() + qs + 3);
+      const bool ru = tag == "ru" || tag.rfind("ru-", 0) == 0, en = tag == "en" || tag.rfind("en-", 0) == 0;
+      if ((ru || en) && q > best) {
+        best = q;
+        chosen = ru ? russian : &english();
+      }
+    }
+    return *chosen;
+  }
+
+  Contest contest(const Request* req) const {
     Contest c;
+    c.language = &language_for(req);
     c.title = settings_.title;
     if (settings_.deadline) {
       c.deadline = utc_text(*settings_.deadline, "%Y-%m-%d %H:%M UTC");
@@ -299,23 +336,23 @@ class Robot {
   }
 
   // The database went from under the robot: no upload is taken, since no receipt could be kept.
-  Response lost(const std::string& why) {
+  Response lost(const Request& req, const std::string& why) {
     if (!lost_said_.exchange(true))
       log("logbook-report serve: " + why +
           ": no more uploads are taken; stop the robot, put the data "
           "directory right and start it again");
     Response r =
-        html(503, message_page(contest(), "503 Service Unavailable",
-                               "The robot cannot store reports now, so your file was not taken and "
-                               "there is no receipt. Please tell the judges and send it again later."));
+        html(503, message_page(contest(&req), N_("503 Service Unavailable"),
+                               N_("The robot cannot store reports now, so your file was not taken and "
+                                  "there is no receipt. Please tell the judges and send it again later.")));
     r.headers.push_back({"Retry-After", "300"});
     return r;
   }
 
-  Response closed() {
-    return html(403, message_page(
-                         contest(), "Uploads are closed",
-                         "The deadline (" + contest().deadline + ") has passed: no more reports are taken."));
+  Response closed(const Request& req) {
+    return html(403, message_page(contest(&req), N_("Uploads are closed"),
+                                  "The deadline (" + contest(&req).deadline +
+                                      ") has passed: no more reports are taken."));
   }
 
   std::optional<Response> refused_unread(const Request& req) {
@@ -323,15 +360,15 @@ class Robot {
     bool body_method = req.method == "POST" || req.method == "PUT" || req.method == "PATCH" ||
                        req.method == "DELETE" || req.method == "PRI";
     if (req.has_header("Transfer-Encoding") || (body_method && !req.has_header("Content-Length")))
-      return html(411,
-                  message_page(contest(), "411 Length Required", "A request body must give its length."));
+      return html(411, message_page(contest(&req), N_("411 Length Required"),
+                                    N_("A request body must give its length.")));
     if (declared_length(req) > kMaxReportBytes + kMaxFormOverhead)
-      return html(413, message_page(contest(), "413 Payload Too Large", too_large_text()));
+      return html(413, message_page(contest(&req), N_("413 Payload Too Large"), too_large_text()));
     if (req.method != "POST" || req.path != "/upload") return std::nullopt;
-    if (std::string why = store_.lost(); !why.empty()) return lost(why);
-    if (contest().closed) return closed();
+    if (std::string why = store_.lost(); !why.empty()) return lost(req, why);
+    if (contest(&req).closed) return closed(req);
     if (!limit_.admit(req.remote_addr)) {
-      Response r = html(429, message_page(contest(), "429 Too Many Requests",
+      Response r = html(429, message_page(contest(&req), N_("429 Too Many Requests"),
                                           "At most " + std::to_string(settings_.uploads_per_minute) +
                                               " uploads a minute are taken from one address. Please wait a "
                                               "minute."));
@@ -342,17 +379,22 @@ class Robot {
   }
 
   Response upload(const Request& req) {
-    if (contest().closed) return closed();  // the deadline may have passed while the body came
+    if (contest(&req).closed) return closed(req);  // the deadline may have passed while the body came
     std::optional<std::map<std::string, FormField>> form =
         parse_multipart(req.header("Content-Type"), req.body);
     auto field = form ? form->find("report") : std::map<std::string, FormField>::iterator{};
     if (!form || field == form->end() || !field->second.file_name || field->second.file_name->empty())
-      return html(400, message_page(contest(), "No file", "Choose your report file, then send it."));
+      return html(400,
+                  message_page(contest(&req), N_("No file"), N_("Choose your report file, then send it.")));
     const FormField& file = field->second;
     if (file.value.size() > kMaxReportBytes)
-      return html(413, message_page(contest(), "413 Payload Too Large", too_large_text()));
+      return html(413, message_page(contest(&req), N_("413 Payload Too Large"), too_large_text()));
+    // The findings and the refusal in the page's language.
+    const Contest here = contest(&req);
+    CheckOptions check = settings_.check;
+    check.tr = &here.language->tr;
     UploadVerdict v =
-        judge_upload(file.value, settings_.contest_key, settings_.own_keys, settings_.check, *file.file_name);
+        judge_upload(file.value, settings_.contest_key, settings_.own_keys, check, *file.file_name);
     Submission s;
     // A refused file the judge takes as a team's report not checked keeps that team (while its file is kept).
     s.team = v.accepted ? v.team : store_.keeps_refused_file(req.remote_addr) ? v.not_checked : std::string();
@@ -366,15 +408,16 @@ class Robot {
     s.findings = v.findings;
     s.address = req.remote_addr;
     std::string why = store_.add(s, file.value);
-    if (!why.empty() && !store_.lost().empty()) return lost(why);
+    if (!why.empty() && !store_.lost().empty()) return lost(req, why);
     if (!why.empty()) {
       log("logbook-report serve: " + req.remote_addr + ": cannot store an upload: " + why);
-      return html(500, message_page(contest(), "Not stored",
-                                    "The report could not be stored, so there is no receipt. Please send it "
-                                    "again later."));
+      return html(500,
+                  message_page(contest(&req), N_("Not stored"),
+                               N_("The report could not be stored, so there is no receipt. Please send it "
+                                  "again later.")));
     }
-    Response r =
-        v.accepted ? html(200, receipt_page(contest(), s, v.keyed)) : html(422, refused_page(contest(), s));
+    Response r = v.accepted ? html(200, receipt_page(contest(&req), s, v.keyed))
+                            : html(422, refused_page(contest(&req), s));
     r.log_note = "#" + std::to_string(s.id) + " " + (s.team.empty() ? "-" : s.team);
     return r;
   }
@@ -383,12 +426,12 @@ class Robot {
   Response judged(const Request& req, F&& page) {
     Response r;
     if (!settings_.password) {
-      r = html(403, message_page(contest(), "403 Forbidden",
-                                 "The judges' pages are off: the robot was started without a judges' "
-                                 "password."));
+      r = html(403, message_page(contest(&req), N_("403 Forbidden"),
+                                 N_("The judges' pages are off: the robot was started without a judges' "
+                                    "password.")));
     } else if (wrong_passwords_.full(req.remote_addr)) {
-      r = html(429, message_page(contest(), "429 Too Many Requests",
-                                 "Too many wrong passwords from this address. Please wait a minute."));
+      r = html(429, message_page(contest(&req), N_("429 Too Many Requests"),
+                                 N_("Too many wrong passwords from this address. Please wait a minute.")));
       r.headers.push_back({"Retry-After", "60"});
     } else if (same_secret(basic_credentials(req), "judge:" + *settings_.password)) {
       r = page();
@@ -397,8 +440,8 @@ class Robot {
         wrong_passwords_.admit(req.remote_addr);
         log("logbook-report serve: " + req.remote_addr + ": a wrong judges' password");
       }
-      r = html(401, message_page(contest(), "401 Unauthorized",
-                                 "The judges' pages need the user judge and its password."));
+      r = html(401, message_page(contest(&req), N_("401 Unauthorized"),
+                                 N_("The judges' pages need the user judge and its password.")));
       r.headers.push_back({"WWW-Authenticate", "Basic realm=\"judges\", charset=\"UTF-8\""});
     }
     r.headers.push_back({"Cache-Control", "no-store"});
@@ -414,8 +457,11 @@ class Robot {
     ResultsState results;
     results.published = has_results();
     results.draft = has_draft();
-    if (results.draft) results.publish_token = new_token(kPublish);
-    return html(200, judges_page(contest(), store_.all(), store_.pins(), new_token(kJudge), results,
+    if (results.draft) {
+      results.publish_token = new_token(kPublish);
+      results.draft_ubn = ubn_files(store_.draft_dir() + "/ubn");
+    }
+    return html(200, judges_page(contest(&req), store_.all(), store_.pins(), new_token(kJudge), results,
                                  ubn_files(store_.results_dir() + "/ubn"), view));
   }
 
@@ -450,7 +496,7 @@ class Robot {
     }
     if (same_origin && known) return std::nullopt;
     return html(403,
-                message_page(contest(), "403 Forbidden",
+                message_page(contest(&req), N_("403 Forbidden"),
                              std::string("The form's token is missing or out of date, or the form came from "
                                          "another site: open the judges' page again and press ") +
                                  button + " there."));
@@ -462,25 +508,27 @@ class Robot {
     std::string team = form["team"], id = form["submission"];
     if (team.empty() || id.empty() || id.size() > 15 ||
         id.find_first_not_of("0123456789") != std::string::npos)
-      return html(400, message_page(contest(), "400 Bad Request", "The form names no team and submission."));
+      return html(400, message_page(contest(&req), N_("400 Bad Request"),
+                                    N_("The form names no team and submission.")));
     std::string why = store_.pin(team, std::stoll(id));
     if (!why.empty())
-      return html(409, message_page(contest(), "Not changed",
+      return html(409, message_page(contest(&req), N_("Not changed"),
                                     "The submission that counts is as it was: " + why + "."));
     log("logbook-report serve: " + req.remote_addr + ": " + base::shown_name(team) +
         (id == "0" ? std::string(": the latest submission counts") : ": submission " + id + " pinned"));
     return redirect("/judge/");
   }
 
-  Response download(const std::string& id_text) {
+  Response download(const Request& req, const std::string& id_text) {
     std::optional<Submission> s = store_.find(std::stoll(id_text));
     std::optional<std::string> bytes = s ? store_.file_bytes(s->sha256) : std::nullopt;
     if (s && !bytes && !s->accepted())
-      return html(404,
-                  message_page(contest(), "404 Not Found",
-                               "This refused file was not kept: its sender had sent too many refused files "
-                               "already. Its row says what it was."));
-    if (!bytes) return html(404, message_page(contest(), "404 Not Found", "There is no such submission."));
+      return html(
+          404, message_page(contest(&req), N_("404 Not Found"),
+                            N_("This refused file was not kept: its sender had sent too many refused files "
+                               "already. Its row says what it was.")));
+    if (!bytes)
+      return html(404, message_page(contest(&req), N_("404 Not Found"), N_("There is no such submission.")));
     std::string name =
         (s->team.empty() ? std::string("refused") : s->team) + "-" + std::to_string(s->id) + ".log";
     Response r;
@@ -494,16 +542,16 @@ class Robot {
     std::map<std::string, std::string> form = parse_urlencoded(req.body);
     if (std::optional<Response> bad = bad_form(req, form, "Judge now")) return *bad;
     std::lock_guard<std::mutex> lock(judge_mutex_);
-    if (store_.counting().empty()) return html(200, nothing_to_judge_page(contest()));
+    if (store_.counting().empty()) return html(200, nothing_to_judge_page(contest(&req)));
     std::optional<std::string> title, date;
     if (settings_.title_given) title = settings_.title;
     if (!settings_.date.empty()) date = settings_.date;
     JudgeOutcome outcome = judge_current(store_.current_dir(), store_.draft_dir(), settings_.key,
-                                         settings_.keys_file, store_.dir(), title, date);
+                                         settings_.keys_file, store_.dir(), title, date, settings_.lang);
     log("logbook-report serve: " + req.remote_addr + ": Judge now: exit status " +
         std::to_string(outcome.status));
     return html(outcome.status == kExitOk ? 200 : 500,
-                judged_page(contest(), outcome, outcome.status == kExitOk ? new_token(kPublish) : ""));
+                judged_page(contest(&req), outcome, outcome.status == kExitOk ? new_token(kPublish) : ""));
   }
 
   // The set Judge now wrote becomes the public one in one step (the two directories exchanged), then the
@@ -513,35 +561,35 @@ class Robot {
     if (std::optional<Response> bad = bad_form(req, form, "Publish", kPublish)) return *bad;
     std::lock_guard<std::mutex> lock(judge_mutex_);
     if (!has_draft())
-      return html(409, message_page(contest(), "Nothing to publish",
-                                    "Press Judge now first: there are no new results to publish."));
+      return html(409, message_page(contest(&req), N_("Nothing to publish"),
+                                    N_("Press Judge now first: there are no new results to publish.")));
     std::string draft = store_.draft_dir(), results = store_.results_dir();
     int r = ::renameat2(AT_FDCWD, draft.c_str(), AT_FDCWD, results.c_str(), RENAME_EXCHANGE);
     if (r != 0 && errno == ENOENT) r = ::rename(draft.c_str(), results.c_str());
     if (r != 0) {
       log("logbook-report serve: cannot publish: " + std::string(std::strerror(errno)));
-      return html(500, message_page(contest(), "Not published",
-                                    "The results could not be published; the public page is as it was."));
+      return html(500, message_page(contest(&req), N_("Not published"),
+                                    N_("The results could not be published; the public page is as it was.")));
     }
     std::error_code ignored;
     std::filesystem::remove_all(draft, ignored);
     log("logbook-report serve: " + req.remote_addr + ": results published");
-    return html(200, published_page(contest()));
+    return html(200, published_page(contest(&req)));
   }
 
   bool has_results() const { return ::access((store_.results_dir() + "/results.html").c_str(), R_OK) == 0; }
   bool has_draft() const { return ::access((store_.draft_dir() + "/results.html").c_str(), R_OK) == 0; }
 
-  Response published(const std::string& name, const char* type) {
-    return from_dir(store_.results_dir(), name, type);
+  Response published(const Request& req, const std::string& name, const char* type) {
+    return from_dir(req, store_.results_dir(), name, type);
   }
 
-  Response from_dir(const std::string& dir, const std::string& name, const char* type) {
+  Response from_dir(const Request& req, const std::string& dir, const std::string& name, const char* type) {
     std::string path = dir + "/" + name;
     std::FILE* f = std::fopen(path.c_str(), "rbe");
     if (!f)
-      return html(404,
-                  message_page(contest(), "No results yet", "The judges have not published results yet."));
+      return html(404, message_page(contest(&req), N_("No results yet"),
+                                    N_("The judges have not published results yet.")));
     Response r;
     r.content_type = type;
     char buf[65536];
@@ -566,6 +614,7 @@ class Robot {
   };
   std::vector<FormToken> tokens_;  // oldest first
   std::mutex log_mutex_;
+  const std::optional<Language> russian_;  // the pages in Russian, from the catalogue beside the program
   std::atomic<bool> lost_said_{false};
   std::mutex judge_mutex_;  // one judge run at a time: two must not write the results over each other
 };

@@ -29,8 +29,9 @@ struct Settings {
   std::string keys_file;                         // --keys as given, for the judge; empty: none
   logfile::Key contest_key;                      // the key uploads are read with
   std::map<std::string, logfile::Key> own_keys;  // a team's own key by file name (CALL.log), from --keys
-  CheckOptions check{.dupe_window = kDefaultDupeWindow, .tr = &base::Tr::english()};  // English pages
-  int uploads_per_minute = 10;       // from one address; 0 for no limit
+  CheckOptions check{.dupe_window = kDefaultDupeWindow, .tr = &base::Tr::english()};  // tr: per page
+  std::string lang = "en";      // the pages' language when the browser asks for neither ru nor en (--lang)
+  int uploads_per_minute = 10;  // from one address; 0 for no limit
   int connections_per_address = 64;  // open at once from one address
 };
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "base/ascii.h"
+#include "base/text_format.h"
 #include "report/cmd_check.h"
 #include "report/cp866_text.h"
 #include "report/import/cabrillo_reader.h"
@@ -36,21 +37,23 @@ UploadVerdict judge_cabrillo(std::string_view bytes, const CheckOptions& options
   UploadVerdict v;
   import::Imported im = imported(bytes);
   if (!im.error.empty()) {
-    v.reason = refusal::cabrillo_unreadable(im.error);
+    v.reason = refusal::cabrillo_unreadable(im.error, *options.tr);
     return v;
   }
   const std::string team = plain_team(std::string(logfile::team_call(im.report)));
   if (team.empty() || team == "NONE") {
-    v.reason = refusal::cabrillo_no_call_sign();
+    v.reason = refusal::cabrillo_no_call_sign(*options.tr);
     return v;
   }
   std::string lines;
   for (const import::LineNote& n : im.refused) {
-    lines += team + ".cbr:" + std::to_string(n.line) + ": error: refused: " + n.text + "\n";
+    lines += team + ".cbr:" + std::to_string(n.line) + (*options.tr)(": error: ") + (*options.tr)("refused") +
+             ": " + n.text + "\n";
     ++v.errors;
   }
   for (const import::LineNote& n : im.ignored) {
-    lines += team + ".cbr:" + std::to_string(n.line) + ": warning: ignored: " + n.text + "\n";
+    lines += team + ".cbr:" + std::to_string(n.line) + (*options.tr)(": warning: ") +
+             (*options.tr)("ignored") + ": " + n.text + "\n";
     ++v.warnings;
   }
   logfile::Decoded decoded;
@@ -92,10 +95,10 @@ UploadVerdict judge_upload(std::string_view bytes, const logfile::Key& key,
   }
   if (file.fault != ReadFault::none) {
     const bool cut = file.fault == ReadFault::cut_in_records || file.fault == ReadFault::cut_in_entries;
-    v.reason = file.fault == ReadFault::other_key ? refusal::other_key()
-               : cut                              ? refusal::cut_short()
-               : bytes.empty()                    ? refusal::empty()
-                                                  : refusal::not_a_report();
+    v.reason = file.fault == ReadFault::other_key ? refusal::other_key(*options.tr)
+               : cut                              ? refusal::cut_short(*options.tr)
+               : bytes.empty()                    ? refusal::empty(*options.tr)
+                                                  : refusal::not_a_report(*options.tr);
     // As the judge takes such a file from a folder: its team's report, not checked. The client's name is
     // looked at only for its call sign (the judge's rule for a file name), never used as a path.
     if (file.fault == ReadFault::other_key || cut) {
@@ -109,12 +112,13 @@ UploadVerdict judge_upload(std::string_view bytes, const logfile::Key& key,
   // The call sign names the team's file under current/, so it must be a plain name.
   const std::string team = plain_team(std::string(logfile::team_call(file.decoded.report)));
   if (team.empty()) {
-    v.reason = refusal::no_call_sign();
+    v.reason = refusal::no_call_sign(*options.tr);
     return v;
   }
   auto own = own_keys.find(team + ".log");
   if (!same_key(used, own == own_keys.end() ? key : own->second)) {
-    v.reason = own == own_keys.end() ? refusal::not_the_contest_key(team) : refusal::not_the_team_key(team);
+    v.reason = own == own_keys.end() ? refusal::not_the_contest_key(team, *options.tr)
+                                     : refusal::not_the_team_key(team, *options.tr);
     return v;
   }
   std::vector<Finding> findings = check_report(file.decoded, options);
@@ -132,45 +136,51 @@ UploadVerdict judge_upload(std::string_view bytes, const logfile::Key& key,
 
 namespace refusal {
 
-std::string other_key() {
-  return "This file was written with another key. Save it again in the program with the contest's key, or "
-         "ask "
-         "the judges which key to use.";
+std::string other_key(const base::Tr& tr) {
+  return tr(
+      "This file was written with another key. Save it again in the program with the contest's key, or ask "
+      "the judges which key to use.");
 }
-std::string cut_short() {
-  return "This file is cut short: it ends before the report does. Send the whole file CALL.log again, as the "
-         "program saved it in its folder.";
+std::string cut_short(const base::Tr& tr) {
+  return tr(
+      "This file is cut short: it ends before the report does. Send the whole file CALL.log again, as the "
+      "program saved it in its folder.");
 }
-std::string empty() {
-  return "This file is empty. Send CALL.log, the file the program saved for your team in its folder.";
+std::string empty(const base::Tr& tr) {
+  return tr("This file is empty. Send CALL.log, the file the program saved for your team in its folder.");
 }
-std::string not_a_report() {
-  return "This file is not a report of the program. Send CALL.log, the file the program saved for your team "
-         "in "
-         "its folder.";
+std::string not_a_report(const base::Tr& tr) {
+  return tr(
+      "This file is not a report of the program. Send CALL.log, the file the program saved for your team in "
+      "its folder.");
 }
-std::string no_call_sign() {
-  return "The report names no team call sign of letters and digits. Key your team's call sign in the entry "
-         "(Заявка) in the program, save, and send the file again.";
+std::string no_call_sign(const base::Tr& tr) {
+  return tr(
+      "The report names no team call sign of letters and digits. Key your team's call sign in the entry "
+      "(Заявка) in the program, save, and send the file again.");
 }
-std::string not_the_contest_key(const std::string& team) {
-  return "This report of " + team +
-         " was not written with the contest's key. Save it again in the program with the contest's key, or "
-         "ask the judges which key to use.";
+std::string not_the_contest_key(const std::string& team, const base::Tr& tr) {
+  return base::format(
+      tr("This report of %s was not written with the contest's key. Save it again in the program "
+         "with the contest's key, or ask the judges which key to use."),
+      team.c_str());
 }
-std::string not_the_team_key(const std::string& team) {
-  return "This report of " + team + " was not written with the key the judges gave " + team +
-         ". Save it again in the program with that key, or ask the judges.";
+std::string not_the_team_key(const std::string& team, const base::Tr& tr) {
+  return base::format(
+      tr("This report of %s was not written with the key the judges gave %s. Save it again in the "
+         "program with that key, or ask the judges."),
+      team.c_str(), team.c_str());
 }
 
-std::string cabrillo_unreadable(const std::string& why) {
-  return "This Cabrillo log cannot be read: " + why +
-         ". Send the whole file again, as your contest logger wrote it.";
+std::string cabrillo_unreadable(const std::string& why, const base::Tr& tr) {
+  return base::format(
+      tr("This Cabrillo log cannot be read: %s. Send the whole file again, as your contest logger wrote it."),
+      why.c_str());
 }
-std::string cabrillo_no_call_sign() {
-  return "This Cabrillo log names no team call sign: its CALLSIGN: line must hold your team's call sign of "
-         "at "
-         "most 4 letters and digits.";
+std::string cabrillo_no_call_sign(const base::Tr& tr) {
+  return tr(
+      "This Cabrillo log names no team call sign: its CALLSIGN: line must hold your team's call sign of at "
+      "most 4 letters and digits.");
 }
 
 }  // namespace refusal

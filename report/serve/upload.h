@@ -25,15 +25,16 @@ struct UploadVerdict {
 // Why a file is refused, each one plain sentence with what to do; in one place, so that each sentence
 // is translated once.
 namespace refusal {
-std::string other_key();
-std::string cut_short();
-std::string empty();
-std::string not_a_report();
-std::string no_call_sign();
-std::string not_the_contest_key(const std::string& team);
-std::string not_the_team_key(const std::string& team);
-std::string cabrillo_unreadable(const std::string& why);
-std::string cabrillo_no_call_sign();
+// In tr's language (the page's).
+std::string other_key(const base::Tr& tr = base::Tr::english());
+std::string cut_short(const base::Tr& tr = base::Tr::english());
+std::string empty(const base::Tr& tr = base::Tr::english());
+std::string not_a_report(const base::Tr& tr = base::Tr::english());
+std::string no_call_sign(const base::Tr& tr = base::Tr::english());
+std::string not_the_contest_key(const std::string& team, const base::Tr& tr = base::Tr::english());
+std::string not_the_team_key(const std::string& team, const base::Tr& tr = base::Tr::english());
+std::string cabrillo_unreadable(const std::string& why, const base::Tr& tr = base::Tr::english());
+std::string cabrillo_no_call_sign(const base::Tr& tr = base::Tr::english());
 }  // namespace refusal
 
 // The file is read with the contest's key, else with each team's own key (own_keys: by file name,

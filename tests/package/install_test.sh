@@ -17,7 +17,7 @@ make -C "$source_dir" --no-print-directory install BUILD="$build_dir" PREFIX="$p
 
 # Exactly these files, all of them under DESTDIR/PREFIX.
 expected=(share/doc/logbook/README.md share/doc/logbook/changelog.gz share/doc/logbook/copyright)
-for p in "${programs[@]}"; do expected+=("bin/$p" "share/man/man1/$p.1.gz"); done
+for p in "${programs[@]}"; do expected+=("bin/$p" "share/man/man1/$p.1.gz" "share/man/ru/man1/$p.1.gz"); done
 # The README's pictures beside it.
 for png in "$source_dir"/docs/*.png; do expected+=("share/doc/logbook/docs/${png##*/}"); done
 # logbook-report's Russian catalogue, its bash completion and the example config files.
@@ -29,10 +29,11 @@ got=$(find "$root/dest" ! -type d | sort)
 [ "$want" = "$got" ] || fail "installed files differ (< expected, > installed):
 $(diff <(echo "$want") <(echo "$got") | grep '^[<>]')"
 
-# Every picture the installed README shows is installed beside it.
+# Every picture the installed README shows, and every file it links to, is installed beside it.
 doc="$root/dest$prefix/share/doc/logbook"
-for picture in $(grep -oE '\]\([^)]+\.(png|jpg|svg)\)' "$doc/README.md" | sed -E 's/^\]\((.*)\)$/\1/'); do
-  [ -f "$doc/$picture" ] || fail "the installed README shows $picture, which is not installed beside it"
+for target in $(grep -oE '\]\([^)]+\)' "$doc/README.md" | sed -E 's/^\]\((.*)\)$/\1/'); do
+  case $target in *:* | '#'*) continue ;; esac # a web address or a place in the README itself
+  [ -f "$doc/$target" ] || fail "the installed README refers to $target, which is not installed beside it"
 done
 
 for p in "${programs[@]}"; do

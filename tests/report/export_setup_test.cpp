@@ -123,6 +123,18 @@ TEST_F(ExportSetup, AFileNamedForOneFormatNeverTakesAnother) {
   EXPECT_EQ(
       r.err,
       "logbook-report: --output RK3A.{fmt}: \"{fmt}\" is neither {format} nor {ext}; nothing written\n");
+  // Its bytes, from the command line or a config file, reach the terminal written out.
+  tmp_.put("logbook-report.ini", "[export]\noutput = R{\x1b]0;x\x07}\n");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--no-config", "export", "--format", "csv", "-o", "R{\x1b]0;x\x07}",
+                                 "RK3A.log"},
+        std::vector<std::string>{"export", "--format", "csv", "RK3A.log"}}) {
+    r = run_report(args, in_dir_);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("--output R{\\x1b]0;x\\x07}: \"{\\x1b]0;x\\x07}\" is neither"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find_first_of("\x1b\x07"), std::string::npos) << r.err;
+  }
 }
 
 TEST_F(ExportSetup, TheByteOrderMarkOnlyWhenAskedInExportsCsvAndTheJudgesResults) {
@@ -241,6 +253,25 @@ TEST_F(ExportSetup, TimesOutOfOrderAreNamedAndTheLogsOrderKept) {
   EXPECT_EQ(log.qsos[1].time, "1210");
   EXPECT_EQ(log.qsos[2].time, "1203");
   EXPECT_EQ(log.qsos[2].sent, "001003");
+
+  // The order is that of the QSO lines written: a keyword line or the empty line, left out, neither
+  // hides a contact out of order nor puts one out of order.
+  tmp_.put("keywords.log",
+           report_test::file_bytes(team({"001 1200 RK3B 000001 000001", "002 1300 ZEBU 000000 000000",
+                                         "003 1210 UA9X 002001 001002", "004 1100 DUP3 000000 000000",
+                                         "005 1205 RK3C 014003 001003", "006 1000 R    000000 003004"})));
+  r = run_report({"export", "--format", "cabrillo", "--date", "2024-01-15", "--mode", "CW", "--band", "40m",
+                  "--contest", "RU-TEAM-CHAMP", "keywords.log"},
+                 in_dir_);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(
+      r.err,
+      "logbook-report: keywords.log: line 5: Time 1205 is earlier than 1210 on the line before; written "
+      "in the log's order (warning)\n"
+      "logbook-report: keywords.log: 3 lines left out, no contact (1 empty line, 2 keyword lines)\n");
+  log = report_test::read_cabrillo(r.out);
+  ASSERT_EQ(log.qsos.size(), 3u);
+  EXPECT_EQ(log.qsos[2].time, "1205");
 }
 
 }  // namespace
