@@ -33,8 +33,30 @@ class KilledSave : public robust::ProgramInDir {
   }
   std::string path() const { return dir_ + "/RK3A.log"; }
 
+  // How long one save takes on this machine now, from F2 sent to the new log on disk: the time a kill
+  // has to come after for a save to have finished. A loaded machine or a sanitizer build is many times
+  // slower than an idle one, and the kills' moments follow it.
+  std::chrono::microseconds measure_save() {
+    robust::write_file(path(), old_);
+    Session* s = start_in_dir();
+    if (!s || !robust::open_editor(*s)) return {};
+    auto sent = std::chrono::steady_clock::now();
+    s->send(kF2);
+    while (robust::read_file(path()) != new_ &&
+           std::chrono::steady_clock::now() - sent < std::chrono::seconds(5))
+      s->pump(1);
+    auto took =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - sent);
+    const bool saved = robust::read_file(path()) == new_;
+    s->signal(SIGKILL);
+    s->wait_exit();
+    s->stop();
+    return saved ? took : std::chrono::microseconds(0);
+  }
+
   // One start of the program on the old log, F2 pressed 30 times and the process killed at a random
-  // moment, within the first saves on even rounds, anywhere in the run of them on odd ones.
+  // moment, within the first saves on even rounds, anywhere in the run of them on odd ones (40 ms, or
+  // ten times one save where that is longer).
   void kill_during_saves(int round, std::mt19937& rng) {
     robust::write_file(path(), old_);
     Session* s = start_in_dir();
@@ -43,7 +65,8 @@ class KilledSave : public robust::ProgramInDir {
     std::string presses;
     for (int i = 0; i < 30; ++i) presses += kF2;
     s->send(presses);
-    std::this_thread::sleep_for(std::chrono::microseconds(rng() % (round % 2 ? 40000 : 3000)));
+    const long window = round % 2 ? std::max<long>(40000, 10 * save_.count()) : 3000;
+    std::this_thread::sleep_for(std::chrono::microseconds(rng() % window));
     s->signal(SIGKILL);
     ASSERT_TRUE(s->wait_exit()) << "round " << round;
     s->stop();
@@ -52,6 +75,7 @@ class KilledSave : public robust::ProgramInDir {
 
   robust::LogFile log_;
   std::string old_, new_;
+  std::chrono::microseconds save_{0};
 };
 
 TEST_F(KilledSave, AnUnkilledSaveWritesTheNewLog) {
@@ -67,6 +91,8 @@ TEST_F(KilledSave, AnUnkilledSaveWritesTheNewLog) {
 TEST_F(KilledSave, TheFileIsAlwaysTheWholeOldOrTheWholeNewLog) {
   std::mt19937 rng(20261222);  // fixed, so that a failure can be run again as it was
   int found_old = 0, found_new = 0;
+  save_ = measure_save();
+  ASSERT_GT(save_.count(), 0) << "F2 did not write the new log within 5 s";
   for (int round = 0; round < 40; ++round) {
     kill_during_saves(round, rng);
     if (HasFatalFailure()) return;
@@ -87,7 +113,8 @@ TEST_F(KilledSave, TheFileIsAlwaysTheWholeOldOrTheWholeNewLog) {
       unlink((dir_ + "/" + f).c_str());
     }
   }
-  std::printf("killed saves: the old log found %d times, the new log %d times\n", found_old, found_new);
+  std::printf("killed saves (one save %ld us): the old log found %d times, the new log %d times\n",
+              static_cast<long>(save_.count()), found_old, found_new);
   EXPECT_GT(found_new, 0) << "no kill came after a save had finished";
 }
 

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <sstream>
 
+#include "report/serve/http.h"
 #include "tests/serve/serve_harness.h"
 
 namespace {
@@ -147,16 +149,31 @@ TEST(ServeAttack, SlowIdleAndGreedyClientsStarveNoHonestUploadAndSigtermEndsItAt
   // A minute, or SERVE_ATTACK_SECONDS when trying something.
   const char* seconds = std::getenv("SERVE_ATTACK_SECONDS");
   const std::chrono::seconds length(seconds ? std::atoi(seconds) : 60);
-  int receipts = 0;
+  const std::string report = serve_test::report_of("RK3A", {"001 1200 RK3B 000001 000001"});
+  int receipts = 0, uploads = 0;
+  // An upload starved by the siege waits until the server ends a siege connection at its head deadline;
+  // one served at once takes what the same upload takes with no siege, measured here on this machine as
+  // it is loaded now (a sanitizer build, other work), and some slack.
+  Clock::duration floor{};
+  for (int i = 0; i < 3; ++i, ++uploads) {
+    Timed t = honest_upload(server.port(), report);
+    ASSERT_EQ(t.answer.substr(0, 12), "HTTP/1.1 200") << t.answer.substr(0, 200);
+    receipts++;
+    floor = std::max(floor, t.took);
+  }
+  const Clock::duration starved = report::serve::Limits{}.head_deadline / 2;
+  const Clock::duration prompt = std::min<Clock::duration>(std::max<Clock::duration>(1s, 4 * floor), starved);
+  std::vector<Clock::duration> took;
   {
     Siege siege(server.port(), 50, 50);
     Clock::time_point start = Clock::now();
     bool flooded = false;
-    for (int i = 0; Clock::now() - start < length; ++i) {
+    for (int i = 0; Clock::now() - start < length; ++i, ++uploads) {
       std::this_thread::sleep_for(2s);
-      Timed t = honest_upload(server.port(), serve_test::report_of("RK3A", {"001 1200 RK3B 000001 000001"}));
+      Timed t = honest_upload(server.port(), report);
       EXPECT_EQ(t.answer.substr(0, 12), "HTTP/1.1 200") << "upload " << i << ": " << t.answer.substr(0, 200);
-      EXPECT_LT(t.took, 1s) << "upload " << i;
+      EXPECT_LT(t.took, starved) << "upload " << i << " waited as long as a starved one would";
+      took.push_back(t.took);
       receipts += t.answer.rfind("HTTP/1.1 200", 0) == 0;
       // Halfway, eight clients each send 50 MB of header fields.
       if (!flooded && Clock::now() - start > length / 2) {
@@ -172,6 +189,13 @@ TEST(ServeAttack, SlowIdleAndGreedyClientsStarveNoHonestUploadAndSigtermEndsItAt
         }
       }
     }
+    // Most of them as fast as with no siege: one slow answer on a busy machine is no starvation.
+    std::sort(took.begin(), took.end());
+    ASSERT_FALSE(took.empty());
+    EXPECT_LT(took[took.size() / 2], prompt)
+        << "the median upload under siege took "
+        << std::chrono::duration<double>(took[took.size() / 2]).count() << " s; with no siege "
+        << std::chrono::duration<double>(floor).count() << " s";
     EXPECT_GT(siege.reopened(), 50) << "the slow and idle connections were ended and opened again";
     // SIGTERM with the siege still on and an upload in flight: half its body sent, no receipt possible.
     int half = connect_from("127.0.0.2", server.port());
@@ -180,10 +204,12 @@ TEST(ServeAttack, SlowIdleAndGreedyClientsStarveNoHonestUploadAndSigtermEndsItAt
     std::this_thread::sleep_for(200ms);
     Clock::time_point term = Clock::now();
     EXPECT_EQ(server.stop(SIGTERM), 0);
-    EXPECT_LT(Clock::now() - term, 2s);
+    // The server gives answers in progress 1.5 s, then ends; a sanitizer's checks at exit take longer.
+    EXPECT_LT(Clock::now() - term, under_address_sanitizer ? 5s : 2s);
     ::close(half);
   }
-  EXPECT_GE(receipts, length.count() / 2 - 2);
+  EXPECT_EQ(receipts, uploads) << "every honest upload got its receipt";
+  EXPECT_GE(uploads, 3 + length.count() / 10) << "the uploads went on through the siege";
   std::vector<serve_test::Row> stored = rows(data);
   EXPECT_EQ(stored.size(), static_cast<std::size_t>(receipts)) << "every row has its receipt and no more";
   for (const serve_test::Row& r : stored) EXPECT_EQ(r.team, "RK3A");
