@@ -43,7 +43,7 @@ std::string name_text(const std::string& s) {
 constexpr const char* kStyle =
     "body{font-family:sans-serif;max-width:60em;margin:2em auto;padding:0 1em;color:#111;background:#fff}"
     "h1{font-size:1.6em}table{border-collapse:collapse;margin:1em 0;display:block;overflow-x:auto;"
-    "max-width:100%}code{overflow-wrap:anywhere;word-break:break-all}td{overflow-wrap:anywhere}"
+    "max-width:100%}code{overflow-wrap:anywhere;word-break:break-all}td{overflow-wrap:break-word}"
     "th,td{border:1px solid #999;padding:.25em .6em;text-align:left;vertical-align:top}"
     "th{background:#eee}pre{background:#f4f4f4;border:1px solid #ccc;padding:.6em;white-space:pre-wrap;"
     "overflow-wrap:anywhere}"

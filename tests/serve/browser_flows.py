@@ -67,11 +67,35 @@ def browser(phone):
     return webdriver.Chrome(service=Service(executable_path=driver_path), options=options)
 
 
+BROKEN_WORDS = """
+const broken = [];
+const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+  if (!node.parentElement.closest('td, th') || node.parentElement.closest('code, pre')) continue;
+  const re = /[^\\s-]+/g;
+  let m;
+  while ((m = re.exec(node.data)) !== null) {
+    const range = document.createRange();
+    range.setStart(node, m.index);
+    range.setEnd(node, m.index + m[0].length);
+    const tops = new Set(Array.from(range.getClientRects(), r => Math.round(r.top)));
+    if (tops.size > 1) broken.push(m[0]);
+  }
+}
+return broken;
+"""
+
+
 def fits(driver, what, size, shots, name):
     width = driver.execute_script("return document.documentElement.clientWidth")
     scroll = driver.execute_script("return document.documentElement.scrollWidth")
     if scroll > width:
         fail("%s at %s: the page is %d px wide in a %d px viewport" % (what, size, scroll, width))
+    # A word in a table cell is kept whole (the table scrolls in its box instead); only code, a SHA-256,
+    # may break anywhere.
+    broken = driver.execute_script(BROKEN_WORDS)
+    if broken:
+        fail("%s at %s: words broken across lines in table cells: %s" % (what, size, ", ".join(broken[:5])))
     if shots:
         driver.save_screenshot(os.path.join(shots, "serve-%s-%s.png" % (name, size)))
 
