@@ -366,25 +366,66 @@ std::string Store::add(Submission& s, std::string_view bytes) {
     std::string why = write_file_replacing(blob, bytes, false);
     if (!why.empty()) return "files/" + s.sha256 + ".log: " + why;
   }
-  // The row and current/ in the order of the rows, so that current/ ends with the latest. The row is
-  // committed once current/ holds the file, so that no receipt names a row current/ does not follow.
+  // Uploads that come while a commit runs wait for it and go together in the next one (a group commit:
+  // one flush for all of them); each learns its own outcome.
+  Pending me{&s, bytes, keep, {}, false};
+  std::unique_lock<std::mutex> queue(queue_mutex_);
+  queue_.push_back(&me);
+  while (!me.done) {
+    if (committing_) {
+      queue_done_.wait(queue);
+      continue;
+    }
+    committing_ = true;
+    std::vector<Pending*> batch;
+    batch.swap(queue_);
+    queue.unlock();
+    commit(batch);
+    queue.lock();
+    committing_ = false;
+    for (Pending* p : batch) p->done = true;
+    queue_done_.notify_all();
+  }
+  return me.why;
+}
+
+void Store::commit(const std::vector<Pending*>& batch) {
+  // The rows and current/ in the order of the rows, so that current/ ends with the latest. The rows are
+  // committed once current/ holds their files, so that no receipt names a row current/ does not follow;
+  // an upload whose row or current/ fails is rolled back alone (its savepoint).
   std::lock_guard<std::mutex> lock(mutex_);
   std::string why = check_files();
-  if (!why.empty()) return why;
-  why = exec(db_, "BEGIN IMMEDIATE;");
-  if (!why.empty()) return why;
-  why = insert_row(s, keep ? std::optional<std::string_view>(bytes) : std::nullopt);
-  // A team whose submission the judges pinned keeps it in current/.
-  // A not-checked file is current/ only for a team with no accepted one: it never replaces a readable
-  // report.
-  if (why.empty() && !s.team.empty() && !pins().count(s.team) && (s.accepted() || !has_accepted(s.team)))
-    why = put_current(s, bytes);
-  if (why.empty()) why = exec(db_, "COMMIT;");
-  if (why.empty()) return {};
-  exec(db_, "ROLLBACK;");
-  // current/ may hold the file of the row that is not there: it gets the team's latest again.
-  if (s.accepted()) repair_current();
-  return why;
+  if (why.empty()) why = exec(db_, "BEGIN IMMEDIATE;");
+  if (!why.empty()) {
+    for (Pending* p : batch) p->why = why;
+    return;
+  }
+  bool failed = false;
+  for (Pending* p : batch) {
+    Submission& s = *p->s;
+    std::string w = exec(db_, "SAVEPOINT upload;");
+    if (w.empty()) w = insert_row(s, p->keep ? std::optional<std::string_view>(p->bytes) : std::nullopt);
+    // A team whose submission the judges pinned keeps it in current/. A not-checked file is current/ only
+    // for a team with no accepted one: it never replaces a readable report.
+    if (w.empty() && !s.team.empty() && !pins().count(s.team) && (s.accepted() || !has_accepted(s.team)))
+      w = put_current(s, p->bytes);
+    if (w.empty()) {
+      exec(db_, "RELEASE upload;");
+    } else {
+      exec(db_, "ROLLBACK TO upload; RELEASE upload;");
+      p->why = w;
+      failed = true;
+    }
+  }
+  why = exec(db_, "COMMIT;");
+  if (!why.empty()) {
+    exec(db_, "ROLLBACK;");
+    for (Pending* p : batch)
+      if (p->why.empty()) p->why = why;
+    failed = true;
+  }
+  // current/ may hold the file of a row that is not there: each team gets its file that counts again.
+  if (failed) repair_current();
 }
 
 std::string Store::insert_row(Submission& s, std::optional<std::string_view> bytes) {

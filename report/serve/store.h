@@ -5,6 +5,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -107,6 +108,20 @@ class Store {
   int lock_;  // the data directory, locked while the store is open
   CurrentOf current_of_;
   mutable std::mutex mutex_;
+
+  // An upload waiting for its commit.
+  struct Pending {
+    Submission* s;
+    std::string_view bytes;
+    bool keep;
+    std::string why;
+    bool done = false;
+  };
+  void commit(const std::vector<Pending*>& batch);
+  std::mutex queue_mutex_;
+  std::condition_variable queue_done_;
+  std::vector<Pending*> queue_;
+  bool committing_ = false;
 };
 
 }  // namespace report::serve
