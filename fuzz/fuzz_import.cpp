@@ -4,7 +4,8 @@
 // 001 on, each a contact whose own columns pass the line check (or, kept for the judge, a blank Call and
 // its reason); skipped and written contacts add up to those of the input; the report encodes with the
 // built-in key and decodes back the same; and the report exported as Cabrillo reads back into the same
-// lines and entry. A broken promise aborts with a description, so that libFuzzer keeps the input.
+// lines and entry (a Cyrillic name aside, which comes back transliterated). A broken promise aborts with a
+// description, so that libFuzzer keeps the input.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -92,7 +93,11 @@ void check(const Imported& im, Refused mode, std::string_view input) {
   s.contest = "FUZZ";
   const std::string cbr = report::cabrillo(im.report, log, s);
   Imported again = import_log(cbr, Format::cabrillo, Refused::fail);
-  if (!again.error.empty() || !again.refused.empty()) fail("our Cabrillo does not read back", cbr);
+  if (!again.error.empty()) fail("our Cabrillo does not read back", cbr);
+  // A Cyrillic name comes back transliterated, and may then be longer than the member form's field, which
+  // refuses it: that refusal, and only that one, is allowed.
+  for (const LineNote& n : again.refused)
+    if (n.text.rfind("NAME ", 0) != 0) fail("our Cabrillo reads back with a refusal", n.text);
   if (again.report.lines.size() != lines.size()) fail("our Cabrillo reads back other lines", cbr);
   for (std::size_t i = 0; i < lines.size(); ++i)
     if (again.report.lines[i].view() != lines[i].view()) fail("our Cabrillo reads back another line", cbr);
