@@ -203,7 +203,8 @@ int run_export(const ExportCommandOptions& o, std::ostream& out, std::ostream& e
   const bool to_file = given(o.output_option) && o.output != "-";
   OutputName output = output_name(o.output, format);
   if (to_file && !output.error.empty()) {
-    err << "logbook-report: --output " << o.output << ": " << output.error << _("; nothing written") << "\n";
+    err << "logbook-report: --output " << base::shown_name(o.output) << ": " << output.error
+        << _("; nothing written") << "\n";
     return kExitTrouble;
   }
   // One config file serves every format through {ext}; a fixed name must not take another format's

@@ -195,6 +195,13 @@ class Reader : public CLI::ConfigBase {
     const std::string where = name() + ": [" + sub.get_name() + "] " + item.name;
     if (option.get_items_expected_max() <= 1 && item.inputs.size() > 1)
       throw refusal(where + base::format(_(" is given %zu times; it takes one value"), item.inputs.size()));
+    // A flag (bom) takes what its --bom=VALUE takes: true or false, yes or no, on or off, 1 or 0.
+    if (option.get_items_expected_max() == 0)
+      for (const std::string& value : item.inputs) try {
+          if (!value.empty()) CLI::detail::to_flag_value(value);
+        } catch (const std::exception&) {
+          throw refusal(where + ": " + base::shown_name(value) + _(": not true or false"));
+        }
     for (int i = 0;; ++i) {
       CLI::Validator* v = nullptr;
       try {

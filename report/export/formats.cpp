@@ -3,6 +3,7 @@
 #include <array>
 
 #include "base/messages.h"
+#include "base/shown_name.h"
 #include "base/text_format.h"
 #include "logfile/line_check.h"
 #include "report/export/adif.h"
@@ -163,7 +164,7 @@ OutputName output_name(std::string_view pattern, const Format& format) {
     } else if (word == "{ext}") {
       out.path += format.extensions.front();
     } else {
-      return {{}, base::format(_("\"%s\" is neither {format} nor {ext}"), std::string(word).c_str())};
+      return {{}, base::format(_("\"%s\" is neither {format} nor {ext}"), base::shown_name(word).c_str())};
     }
     i += word.size();
   }

@@ -29,10 +29,11 @@ got=$(find "$root/dest" ! -type d | sort)
 [ "$want" = "$got" ] || fail "installed files differ (< expected, > installed):
 $(diff <(echo "$want") <(echo "$got") | grep '^[<>]')"
 
-# Every picture the installed README shows is installed beside it.
+# Every picture the installed README shows, and every file it links to, is installed beside it.
 doc="$root/dest$prefix/share/doc/logbook"
-for picture in $(grep -oE '\]\([^)]+\.(png|jpg|svg)\)' "$doc/README.md" | sed -E 's/^\]\((.*)\)$/\1/'); do
-  [ -f "$doc/$picture" ] || fail "the installed README shows $picture, which is not installed beside it"
+for target in $(grep -oE '\]\([^)]+\)' "$doc/README.md" | sed -E 's/^\]\((.*)\)$/\1/'); do
+  case $target in *:* | '#'*) continue ;; esac # a web address or a place in the README itself
+  [ -f "$doc/$target" ] || fail "the installed README refers to $target, which is not installed beside it"
 done
 
 for p in "${programs[@]}"; do

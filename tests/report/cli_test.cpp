@@ -398,6 +398,8 @@ TEST_F(Cli, AConfigFileThatTheProgramCannotTakeIsAUsageErrorNamingItsFault) {
        "CATEGORY-POWER "
        "values "
        "HIGH, LOW, QRP"},
+      {"[export]\nformat = csv\nbom = maybe\n",
+       "logbook-report: ./logbook-report.ini: [export] bom: maybe: not true or false"},
       {"[export]\nformat = csv\nformat = adif\n",
        "logbook-report: ./logbook-report.ini: [export] format is given 2 times; it takes one value"},
       {"[export]\nhelp = true\n", "logbook-report: ./logbook-report.ini: [export] help is no option"},

@@ -123,6 +123,18 @@ TEST_F(ExportSetup, AFileNamedForOneFormatNeverTakesAnother) {
   EXPECT_EQ(
       r.err,
       "logbook-report: --output RK3A.{fmt}: \"{fmt}\" is neither {format} nor {ext}; nothing written\n");
+  // Its bytes, from the command line or a config file, reach the terminal written out.
+  tmp_.put("logbook-report.ini", "[export]\noutput = R{\x1b]0;x\x07}\n");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--no-config", "export", "--format", "csv", "-o", "R{\x1b]0;x\x07}",
+                                 "RK3A.log"},
+        std::vector<std::string>{"export", "--format", "csv", "RK3A.log"}}) {
+    r = run_report(args, in_dir_);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("--output R{\\x1b]0;x\\x07}: \"{\\x1b]0;x\\x07}\" is neither"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find_first_of("\x1b\x07"), std::string::npos) << r.err;
+  }
 }
 
 TEST_F(ExportSetup, TheByteOrderMarkOnlyWhenAskedInExportsCsvAndTheJudgesResults) {
