@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
 
 #include "tests/serve/serve_harness.h"
 
@@ -41,6 +43,36 @@ TEST_F(ServeStore, WhenCurrentCannotBeReplacedTheRowIsRolledBackAndThereIsNoRece
   EXPECT_EQ(r[0].sha256, report::serve::sha256_hex(first));
   server.stop();  // its standard error read to the end
   EXPECT_NE(server.err().find("current/RK3A.log"), std::string::npos) << server.err();
+}
+
+TEST_F(ServeStore, UploadsCommittedTogetherKeepTheirOwnOutcomes) {
+  // Many uploads at once share commits; the one team whose current/ cannot be replaced loses its row
+  // alone, and every other upload keeps its row and its receipt.
+  Server server(data(), {"--uploads-per-minute", "0"});
+  ASSERT_TRUE(server.running()) << server.err();
+  fs::create_directories(data() + "/current/RK9Z.log/in-the-way");
+  std::atomic<int> receipts{0}, refused{0};
+  std::vector<std::thread> clients;
+  for (int c = 0; c < 16; ++c)
+    clients.emplace_back([&, c] {
+      for (int i = 0; i < 5; ++i) {
+        char call[8];
+        std::snprintf(call, sizeof call, "R%d%c", c % 10, 'A' + (c / 10) * 5 + i);
+        auto res = server.upload(clean_report(c == 0 && i == 2 ? "RK9Z" : call));
+        if (res && res->status == 200) ++receipts;
+        if (res && res->status == 500) ++refused;
+      }
+    });
+  for (std::thread& t : clients) t.join();
+  EXPECT_EQ(refused, 1);
+  EXPECT_EQ(receipts, 79);
+  std::vector<serve_test::Row> r = rows(data());
+  EXPECT_EQ(r.size(), 79u);
+  for (const serve_test::Row& row : r) {
+    EXPECT_NE(row.team, "RK9Z");
+    EXPECT_EQ(read_file(data() + "/current/" + row.team + ".log").size(), static_cast<std::size_t>(row.size))
+        << row.team;
+  }
 }
 
 TEST_F(ServeStore, ADatabaseOrLogDeletedOrReplacedStopsTheUploadsAndTheReceiptedRowsSurviveAKill) {
