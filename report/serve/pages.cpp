@@ -283,8 +283,16 @@ std::string judges_page(const Contest& contest, const std::vector<Submission>& a
   body += "<h2>Results</h2>\n" + judge_form(token) +
           "<p>Judge now judges every team's file that counts; the results are for the judges only until they "
           "press Publish.</p>\n";
-  if (results.draft)
-    body += "<p>Not yet published: " + draft_links() + "</p>\n" + publish_form(results.publish_token);
+  if (results.draft) {
+    body += "<p>Not yet published: " + draft_links() + "</p>\n";
+    if (!results.draft_ubn.empty()) {
+      body += "<p>Their UBN reports:";
+      for (const std::string& f : results.draft_ubn)
+        body += " <a href=\"/judge/draft/ubn/" + esc(f) + "\">" + esc(f) + "</a>";
+      body += "</p>\n";
+    }
+    body += publish_form(results.publish_token);
+  }
   if (results.published) {
     body +=
         "<p>Published: <a href=\"/results/\">results.html</a> (public), <a "

@@ -49,7 +49,8 @@ struct JudgesView {
 struct ResultsState {
   bool published = false;
   bool draft = false;
-  std::string publish_token;  // the Publish form's own token
+  std::string publish_token;           // the Publish form's own token
+  std::vector<std::string> draft_ubn;  // the UBN reports of the set not yet published
 };
 std::string judges_page(const Contest& contest, const std::vector<Submission>& all,
                         const std::map<std::string, std::int64_t>& pins, const std::string& token,

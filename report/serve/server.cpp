@@ -414,7 +414,10 @@ class Robot {
     ResultsState results;
     results.published = has_results();
     results.draft = has_draft();
-    if (results.draft) results.publish_token = new_token(kPublish);
+    if (results.draft) {
+      results.publish_token = new_token(kPublish);
+      results.draft_ubn = ubn_files(store_.draft_dir() + "/ubn");
+    }
     return html(200, judges_page(contest(), store_.all(), store_.pins(), new_token(kJudge), results,
                                  ubn_files(store_.results_dir() + "/ubn"), view));
   }

@@ -186,6 +186,10 @@ TEST_F(ServeTeams, JudgeNowWithNoReportSaysSoAndThePublicSetStaysUntilPublish) {
   ASSERT_EQ(second->status, 200);
   EXPECT_EQ(server.client().Get("/results/results.txt")->body, published);
   EXPECT_NE(server.client().Get("/judge/draft/results.txt", judge())->body, published);
+  std::string page = judges_page(server).first;
+  EXPECT_NE(page.find("href=\"/judge/draft/ubn/RK3B.txt\""), std::string::npos)
+      << "the new set's UBN reports";
+  EXPECT_EQ(server.client().Get("/judge/draft/ubn/RK3B.txt", judge())->status, 200);
   ASSERT_EQ(publish(second->body), 200);
   EXPECT_NE(server.client().Get("/results/results.txt")->body, published);
 }
