@@ -36,8 +36,8 @@ std::vector<std::string> times_out_of_order(const logfile::Report& report) {
     if (before != nullptr)
       for (const logfile::LineFinding& f : logfile::check_line(i, line, before))
         if (f.fault == logfile::LineFault::time_earlier)
-          out.push_back("line " + std::to_string(i + 1) + ": " + f.message +
-                        "; written in the log's order (warning)");
+          out.push_back(base::format(_("line %zu: %s; written in the log's order (warning)"), i + 1,
+                                     f.message.c_str()));
     before = &line;
   }
   return out;

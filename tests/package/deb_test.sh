@@ -42,7 +42,9 @@ for p in "${programs[@]}"; do
   libs=$(ldd "$x/usr/bin/$p")
   for soname in $(objdump -p "$x/usr/bin/$p" | awk '$1 == "NEEDED" { print $2 }'); do
     path=$(awk -v s="$soname" '$1 == s && $2 == "=>" { print $3 }' <<<"$libs")
-    owner=$({ dpkg -S "$path" || dpkg -S "$(readlink -f "$path")"; } 2>/dev/null | head -n1)
+    # Its first line, taken after dpkg has written them all (head would leave it to SIGPIPE, see above).
+    owner=$({ dpkg -S "$path" || dpkg -S "$(readlink -f "$path")"; } 2>/dev/null || true)
+    owner=${owner%%$'\n'*}
     [ -n "$owner" ] || fail "$p links $soname ($path), which no package holds"
     pkg=${owner%%:*}
     grep -qx "$pkg" <<<"$depends" || fail "$p links $soname of $pkg, which Depends ($(field Depends)) lacks"
