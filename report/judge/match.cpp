@@ -969,6 +969,7 @@ class Matcher {
       auto near = near_of_.find(c);
       if (found >= 0) {
         set(c, found, NilHint::numbers);
+        busted_for_.try_emplace(found, c);
       } else if (near != near_of_.end()) {
         set(c, near->second, NilHint::near);
       } else {
@@ -1023,6 +1024,14 @@ class Matcher {
           continue;
         }
         if (partner_[c] < 0) judge_unpaired(c, v);
+        if (auto b = busted_for_.find(c); b != busted_for_.end()) {
+          // It received, within the time window, exactly what a line naming this team sent: this line's
+          // Call is its busted call for that team, which the other line's reason names.
+          v = LineVerdict{};
+          v.line = line.line;
+          v.verdict = Verdict::busted;
+          v.other = {contacts_[b->second].team, contacts_[b->second].line};
+        }
         const int* anchor = anchors.find(line.named);
         if (anchor != nullptr && line.minute != kNoTime && contacts_[*anchor].minute != kNoTime &&
             logfile::in_dupe_window(0, apart(contacts_[*anchor].minute, line.minute), options_.dupe_window)) {
@@ -1063,6 +1072,9 @@ class Matcher {
   std::vector<float> follow_values_, follow_scratch_;  // follow_clock's, kept for the next team
   std::vector<int> follow_running_;
   std::unordered_map<int, int> near_of_;  // unpaired lines: the partner's unpaired line within the window
+  // Unpaired lines under another call that received what a line naming their team sent, in the time
+  // window: that line, whose not-in-log names this one as the team's busted call.
+  std::unordered_map<int, int> busted_for_;
   Matching out_;
 };
 }  // namespace

@@ -310,6 +310,7 @@ TEST(JudgeClasses, ABustedCallNeedsAnUnpairedLineNamingTheTeamWithBothExchangesA
     const char* name;
     std::string logged;  // RA1A's line as it stands, worked really with RA1B
     Verdict want;
+    Verdict partner = Verdict::confirmed;  // RA1B's line
   };
   const std::vector<Case> cases = {
       {"one character off, no such team", "001 1200 RA1X 100001 200001", Verdict::busted},
@@ -317,8 +318,14 @@ TEST(JudgeClasses, ABustedCallNeedsAnUnpairedLineNamingTheTeamWithBothExchangesA
       {"neighbours swapped", "001 1200 RAB1 100001 200001", Verdict::busted},
       {"three characters, the fourth a blank", "001 1200 RA1  100001 200001", Verdict::busted},
       {"two characters off", "001 1200 RA2X 100001 200001", Verdict::busted},
-      {"received differs", "001 1200 RA1X 100009 200001", Verdict::not_submitted},
-      {"sent differs", "001 1200 RA1X 100001 200009", Verdict::not_submitted},
+      {"received differs", "001 1200 RA1X 100009 200001", Verdict::not_submitted, Verdict::nil},
+      // RA1A received exactly what RA1B sent, within the window: RA1B's not-in-log names it as RA1A's
+      // busted call, and RA1A is not credited with a contact with a station that sent no report.
+      {"sent differs", "001 1200 RA1X 100001 200009", Verdict::busted, Verdict::nil},
+      {"sent differs, a team that did not log it", "001 1200 RA1C 100001 200009", Verdict::busted,
+       Verdict::nil},
+      {"sent differs, outside the window", "001 1206 RA1X 100001 200009", Verdict::not_submitted,
+       Verdict::nil},
       {"outside the window", "001 1206 RA1X 100001 200001", Verdict::busted},
       {"the team's own call", "001 1200 RA1A 100001 200001", Verdict::busted},
   };
@@ -328,7 +335,7 @@ TEST(JudgeClasses, ABustedCallNeedsAnUnpairedLineNamingTheTeamWithBothExchangesA
                                team("RA1C", {})};
     auto v = match_contacts(teams, Options{});
     EXPECT_EQ(v[0].lines[0].verdict, c.want);
-    EXPECT_EQ(v[1].lines[0].verdict, c.want == Verdict::busted ? Verdict::confirmed : Verdict::nil);
+    EXPECT_EQ(v[1].lines[0].verdict, c.partner);
     if (c.want == Verdict::busted) {
       EXPECT_EQ(v[0].lines[0].other.team, 1);
       EXPECT_EQ(v[1].lines[0].other.team, 0);
@@ -431,7 +438,7 @@ TEST(JudgeClasses, FaultsTheExchangeMakesPlainCostNothingAndSayWhy) {
       {"the partner logged your numbers under another call",
        {team("RA1A", {"001 1100 RA1B 200001 100001"}), team("RA1B", {"001 1100 RK3N 100001 200009"})},
        {{{V::nil, "not in log: RA1B logged your numbers at 1100 under RK3N: their busted call"}},
-        {{V::not_submitted, "not submitted: RK3N sent no report; unique: no other team logged it"}}}},
+        {{V::busted, "busted call: logged RK3N, was RA1A"}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
