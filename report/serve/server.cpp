@@ -26,6 +26,7 @@
 
 #include "base/messages.h"
 #include "base/shown_name.h"
+#include "base/text_format.h"
 #include "report/exit_status.h"
 #include "report/language.h"
 #include "report/serve/form.h"
@@ -323,8 +324,10 @@ class Robot {
     return c;
   }
 
-  static std::string too_large_text() {
-    return "A report file is at most " + std::to_string(kMaxReportBytes / 1024) + " KiB; this one is larger.";
+  // In tr's language (message_page leaves a text it has no translation for as it is).
+  static std::string too_large_text(const base::Tr& tr = base::Tr::english()) {
+    return base::format(tr("A report file is at most %zu KiB; this one is larger."),
+                        static_cast<std::size_t>(kMaxReportBytes / 1024));
   }
 
   static Response html(int status, const std::string& page) {
@@ -350,9 +353,12 @@ class Robot {
   }
 
   Response closed(const Request& req) {
-    return html(403, message_page(contest(&req), N_("Uploads are closed"),
-                                  "The deadline (" + contest(&req).deadline +
-                                      ") has passed: no more reports are taken."));
+    const Contest c = contest(&req);
+    return html(
+        403,
+        message_page(c, N_("Uploads are closed"),
+                     base::format(c.language->tr("The deadline (%s) has passed: no more reports are taken."),
+                                  c.deadline.c_str())));
   }
 
   std::optional<Response> refused_unread(const Request& req) {
@@ -363,7 +369,8 @@ class Robot {
       return html(411, message_page(contest(&req), N_("411 Length Required"),
                                     N_("A request body must give its length.")));
     if (declared_length(req) > kMaxReportBytes + kMaxFormOverhead)
-      return html(413, message_page(contest(&req), N_("413 Payload Too Large"), too_large_text()));
+      return html(413, message_page(contest(&req), N_("413 Payload Too Large"),
+                                    too_large_text(contest(&req).language->tr)));
     if (req.method != "POST" || req.path != "/upload") return std::nullopt;
     if (std::string why = store_.lost(); !why.empty()) return lost(req, why);
     if (contest(&req).closed) return closed(req);
@@ -388,7 +395,8 @@ class Robot {
                   message_page(contest(&req), N_("No file"), N_("Choose your report file, then send it.")));
     const FormField& file = field->second;
     if (file.value.size() > kMaxReportBytes)
-      return html(413, message_page(contest(&req), N_("413 Payload Too Large"), too_large_text()));
+      return html(413, message_page(contest(&req), N_("413 Payload Too Large"),
+                                    too_large_text(contest(&req).language->tr)));
     // The findings and the refusal in the page's language.
     const Contest here = contest(&req);
     CheckOptions check = settings_.check;
