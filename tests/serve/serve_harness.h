@@ -119,7 +119,9 @@ class Server {
       ::close(fd);
     });
     static const std::regex listening("listening on http://127\\.0\\.0\\.1:([0-9]+)/");
-    for (int i = 0; i < 1000 && port_ <= 0; ++i) {
+    // Up to 30 s: opening the database flushes it, which on a busy disk (a loaded CI machine) can take
+    // seconds; a server that starts at once is taken at once.
+    for (int i = 0; i < 3000 && port_ <= 0; ++i) {
       std::smatch m;
       std::string e = err();
       if (std::regex_search(e, m, listening)) port_ = std::stoi(m[1]);
