@@ -26,6 +26,19 @@ namespace serve_test {
 
 using namespace std::chrono_literals;
 
+// Built with AddressSanitizer: its checks at exit make a stop slower.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool under_address_sanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool under_address_sanitizer = true;
+#else
+constexpr bool under_address_sanitizer = false;
+#endif
+#else
+constexpr bool under_address_sanitizer = false;
+#endif
+
 class Server {
  public:
   // Starts logbook-report serve --data DATA --listen 127.0.0.1:0 with the further arguments, through the
