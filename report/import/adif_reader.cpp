@@ -1,8 +1,8 @@
 #include "report/import/adif_reader.h"
 
 #include <algorithm>
-#include <map>
 #include <string>
+#include <vector>
 
 #include "report/import/text_lines.h"
 
@@ -13,14 +13,13 @@ namespace {
 // One piece of the ADI text: a field with its value, the end of the header or of a record.
 struct Tag {
   enum Kind { field, eoh, eor } kind = field;
-  std::string name;  // in capitals
+  std::string_view name;  // as written, in either case
   std::string_view value;
   std::size_t offset = 0;  // where its "<" stands
 };
 
 std::size_t line_at(std::string_view bytes, std::size_t offset, std::size_t& counted_to, std::size_t& line) {
-  line += static_cast<std::size_t>(std::count(bytes.begin() + static_cast<std::ptrdiff_t>(counted_to),
-                                              bytes.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
+  line += count_lines_ends(bytes.substr(counted_to, offset - counted_to));
   counted_to = offset;
   return line;
 }
@@ -53,10 +52,11 @@ class Scanner {
     tag = Tag{};
     tag.offset = lt;
     std::size_t colon = inside.find(':');
-    tag.name = upper_ascii(inside.substr(0, colon));
+    tag.name = inside.substr(0, colon);
     if (colon == std::string_view::npos) {
-      if (tag.name == "EOH" || tag.name == "EOR") {
-        tag.kind = tag.name == "EOH" ? Tag::eoh : Tag::eor;
+      const bool eoh = same_upper(tag.name, "EOH");
+      if (eoh || same_upper(tag.name, "EOR")) {
+        tag.kind = eoh ? Tag::eoh : Tag::eor;
         pos_ = gt + 1;
         return true;
       }
@@ -68,10 +68,11 @@ class Scanner {
     if (tag.name.empty() || len.empty() || len.size() > 7 ||
         len.find_first_not_of("0123456789") != std::string_view::npos)
       return fail(lt, "<" + std::string(inside) + "> has no name or no length in digits");
-    std::size_t n = std::stoul(std::string(len));
+    std::size_t n = 0;
+    for (char d : len) n = n * 10 + static_cast<std::size_t>(d - '0');
     if (n > bytes_.size() - gt - 1)
-      return fail(lt,
-                  "field " + tag.name + "'s length " + std::to_string(n) + " runs past the end of the file");
+      return fail(lt, "field " + upper_ascii(tag.name) + "'s length " + std::to_string(n) +
+                          " runs past the end of the file");
     tag.value = bytes_.substr(gt + 1, n);
     pos_ = gt + 1 + n;
     return true;
@@ -89,18 +90,26 @@ class Scanner {
   std::size_t counted_to_ = 0, line_ = 1;
 };
 
-// A record's fields by name; the first of a name repeated counts.
-using Record = std::map<std::string, std::string_view>;
+// A record's fields in the file's order, each name as written; the first of a name repeated counts.
+struct Field {
+  std::string_view name, value;
+};
+using Record = std::vector<Field>;
+
+const Field* field_of(const Record& r, std::string_view name) {
+  for (const Field& f : r)
+    if (same_upper(f.name, name)) return &f;
+  return nullptr;
+}
 
 std::string_view value_of(const Record& r, const char* name, const char* instead = nullptr) {
-  auto it = r.find(name);
-  if (it != r.end()) return trim(it->second);
+  if (const Field* f = field_of(r, name)) return trim(f->value);
   if (instead != nullptr) return value_of(r, instead);
   return {};
 }
 
 bool has(const Record& r, const char* name) {
-  return r.count(name) > 0;
+  return field_of(r, name) != nullptr;
 }
 
 void take_record(SourceLog& log, const Record& r, std::size_t line) {
@@ -122,14 +131,14 @@ void take_record(SourceLog& log, const Record& r, std::size_t line) {
   if (!call.empty()) {
     if (!log.call.given()) {
       log.call = {std::string(call), line};
-    } else if (!same_upper(call, upper_ascii(log.call.text))) {
+    } else if (!same_ignoring_case(call, log.call.text)) {
       log.refused.push_back({line, std::string(call_name) + " \"" + std::string(call) + "\" differs from \"" +
                                        log.call.text + "\" on line " + std::to_string(log.call.line)});
     }
   }
   if (std::string_view op = value_of(r, "OPERATOR"); station && !op.empty()) {
     bool known = std::any_of(log.operators.begin(), log.operators.end(),
-                             [&](const SourceValue& v) { return same_upper(op, upper_ascii(v.text)); });
+                             [&](const SourceValue& v) { return same_ignoring_case(op, v.text); });
     if (!known) log.operators.push_back({std::string(op), line});
   }
   if (std::string_view name = value_of(r, "MY_NAME"); !name.empty() && !log.name.given())
@@ -161,6 +170,7 @@ SourceLog read_adif(std::string_view bytes) {
   // fields alone before <EOH> are many, so whatever stands before an <EOH> is taken as the header.
   bool header = holds_eoh(bytes);
   Record record;
+  record.reserve(16);
   std::size_t record_line = 0;
   Tag tag;
   bool any = false;
@@ -181,7 +191,7 @@ SourceLog read_adif(std::string_view bytes) {
       continue;
     }
     if (record.empty()) record_line = scan.line_of(tag.offset);
-    record.emplace(tag.name, tag.value);
+    record.push_back({tag.name, tag.value});
   }
   if (!scan.error().empty()) {
     log.error = scan.error();

@@ -111,7 +111,7 @@ SourceLog read_cabrillo(std::string_view bytes) {
   SourceLog log;
   log.format = Format::cabrillo;
   Lines lines(bytes);
-  log.qsos.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')));
+  log.qsos.reserve(count_lines_ends(bytes) + 1);
   bool started = false, ended = false;
   for (std::string_view raw; lines.next(raw);) {
     const std::size_t n = lines.number();

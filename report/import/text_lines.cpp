@@ -1,30 +1,48 @@
 #include "report/import/text_lines.h"
 
+#include <cstring>
+
 #include "base/ascii.h"
 
 namespace report::import {
 
 namespace {
 
+// Per byte: 1 a blank (blank, tab, CR), 2 a comma.
+constexpr std::array<unsigned char, 256> kClass = [] {
+  std::array<unsigned char, 256> t{};
+  t[' '] = t['\t'] = t['\r'] = 1;
+  t[','] = 2;
+  return t;
+}();
+
 bool blank(char c) {
-  return c == ' ' || c == '\t' || c == '\r';
+  return kClass[static_cast<unsigned char>(c)] == 1;
+}
+
+char to_upper(char c) {
+  return con::is_lower(static_cast<unsigned char>(c)) ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 }  // namespace
 
 std::string upper_ascii(std::string_view s) {
   std::string out(s);
-  for (char& c : out)
-    if (con::is_lower(static_cast<unsigned char>(c))) c = static_cast<char>(c - 'a' + 'A');
+  for (char& c : out) c = to_upper(c);
   return out;
 }
 
 bool same_upper(std::string_view a, std::string_view upper) {
   if (a.size() != upper.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto c = static_cast<unsigned char>(a[i]);
-    if ((con::is_lower(c) ? static_cast<char>(c - 'a' + 'A') : a[i]) != upper[i]) return false;
-  }
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (to_upper(a[i]) != upper[i]) return false;
+  return true;
+}
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (to_upper(a[i]) != to_upper(b[i])) return false;
   return true;
 }
 
@@ -36,17 +54,31 @@ std::string_view trim(std::string_view s) {
 
 Words words(std::string_view s, bool commas) {
   Words out;
-  std::size_t i = 0;
-  while (i < s.size()) {
-    while (i < s.size() && (blank(s[i]) || (commas && s[i] == ','))) ++i;
-    std::size_t start = i;
-    while (i < s.size() && !blank(s[i]) && !(commas && s[i] == ',')) ++i;
-    if (i > start) {
-      if (out.count < Words::kKept) out.kept[out.count] = s.substr(start, i - start);
-      ++out.count;
-    }
+  const unsigned char stop = commas ? 3 : 1;  // the classes that part words
+  const char* p = s.data();
+  const char* const end = p + s.size();
+  for (;;) {
+    while (p != end && (kClass[static_cast<unsigned char>(*p)] & stop) != 0) ++p;
+    if (p == end) return out;
+    const char* start = p;
+    while (p != end && (kClass[static_cast<unsigned char>(*p)] & stop) == 0) ++p;
+    if (out.count < Words::kKept)
+      out.kept[out.count] = std::string_view(start, static_cast<std::size_t>(p - start));
+    ++out.count;
   }
-  return out;
+}
+
+std::size_t count_lines_ends(std::string_view s) {
+  std::size_t n = 0;
+  const char* p = s.data();
+  const char* const end = p + s.size();
+  while (p != end) {
+    const void* hit = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+    if (hit == nullptr) break;
+    ++n;
+    p = static_cast<const char*>(hit) + 1;
+  }
+  return n;
 }
 
 }  // namespace report::import
