@@ -70,7 +70,8 @@ void run_command(std::vector<std::string> args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool cabrillo_only = argc > 1 && std::string(argv[1]) == "cabrillo";  // for a profiler
+  // "cabrillo" or "adif": that import alone, the commands once (for a profiler).
+  const std::string only = argc > 1 ? argv[1] : "";
   const logfile::Key key = logfile::key_of(logfile::kBuiltinKey);
   logfile::Report r;
   r.call = std::string(con::cp866("Позывной      - RK3A "));
@@ -112,9 +113,9 @@ int main(int argc, char** argv) {
         },
         runs);
   };
-  const double cabrillo = import("/RK3A.cbr");
-  const double adif = cabrillo_only ? 0 : import("/RK3A.adi");
-  const int command_runs = cabrillo_only ? 1 : 200;
+  const double cabrillo = only == "adif" ? 0 : import("/RK3A.cbr");
+  const double adif = only == "cabrillo" ? 0 : import("/RK3A.adi");
+  const int command_runs = only.empty() ? 200 : 1;
   const double check_command = median_micros(
       [&] {
         run_command({"check", dir + "/RK3A.log"});

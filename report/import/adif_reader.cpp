@@ -1,8 +1,8 @@
 #include "report/import/adif_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
-#include <vector>
 
 #include "report/import/text_lines.h"
 
@@ -90,43 +90,69 @@ class Scanner {
   std::size_t counted_to_ = 0, line_ = 1;
 };
 
-// A record's fields in the file's order, each name as written; the first of a name repeated counts.
-struct Field {
-  std::string_view name, value;
+// The fields a record's contact is read from.
+enum Known {
+  CALL,
+  TIME_ON,
+  STX_STRING,
+  STX,
+  SRX_STRING,
+  SRX,
+  QSO_DATE,
+  STATION_CALLSIGN,
+  OPERATOR,
+  MY_NAME,
+  kKnown
 };
-using Record = std::vector<Field>;
+constexpr std::array<std::string_view, kKnown> kKnownNames = {
+    "CALL", "TIME_ON",  "STX_STRING",       "STX",      "SRX_STRING",
+    "SRX",  "QSO_DATE", "STATION_CALLSIGN", "OPERATOR", "MY_NAME"};
 
-const Field* field_of(const Record& r, std::string_view name) {
-  for (const Field& f : r)
-    if (same_upper(f.name, name)) return &f;
-  return nullptr;
+// A record's known fields, each name looked at once as it comes; the first of a name repeated counts.
+struct Record {
+  std::array<std::string_view, kKnown> value{};
+  std::array<bool, kKnown> seen{};
+  std::size_t fields = 0;  // of any name
+
+  bool empty() const { return fields == 0; }
+  void clear() { *this = Record{}; }
+  void add(std::string_view name, std::string_view v) {
+    ++fields;
+    for (std::size_t k = 0; k < kKnown; ++k)
+      if (!seen[k] && same_upper(name, kKnownNames[k])) {
+        seen[k] = true;
+        value[k] = v;
+        return;
+      }
+  }
+};
+
+std::string_view value_of(const Record& r, Known name) {
+  return r.seen[name] ? trim(r.value[name]) : std::string_view();
 }
 
-std::string_view value_of(const Record& r, const char* name, const char* instead = nullptr) {
-  if (const Field* f = field_of(r, name)) return trim(f->value);
-  if (instead != nullptr) return value_of(r, instead);
-  return {};
+std::string_view value_of(const Record& r, Known name, Known instead) {
+  return r.seen[name] ? trim(r.value[name]) : value_of(r, instead);
 }
 
-bool has(const Record& r, const char* name) {
-  return field_of(r, name) != nullptr;
+bool has(const Record& r, Known name) {
+  return r.seen[name];
 }
 
 void take_record(SourceLog& log, const Record& r, std::size_t line) {
-  SourceQso q;
+  SourceQso& q = log.qsos.emplace_back();
   q.line = line;
-  q.call = std::string(value_of(r, "CALL"));
-  std::string_view time = value_of(r, "TIME_ON");
+  q.call.assign(value_of(r, CALL));
+  std::string_view time = value_of(r, TIME_ON);
   // HHMMSS: the log counts minutes, so the seconds go.
-  q.time = std::string(time.size() == 6 ? time.substr(0, 4) : time);
-  q.sent = std::string(value_of(r, "STX_STRING", "STX"));
-  q.received = std::string(value_of(r, "SRX_STRING", "SRX"));
-  q.date = std::string(value_of(r, "QSO_DATE"));
+  q.time.assign(time.size() == 6 ? time.substr(0, 4) : time);
+  q.sent.assign(value_of(r, STX_STRING, STX));
+  q.received.assign(value_of(r, SRX_STRING, SRX));
+  q.date.assign(value_of(r, QSO_DATE));
   if (time.empty()) q.refused = "no time: the record has no TIME_ON";
-  log.qsos.push_back(std::move(q));
 
-  const bool station = has(r, "STATION_CALLSIGN");
-  std::string_view call = value_of(r, station ? "STATION_CALLSIGN" : "OPERATOR");
+  const bool station = has(r, STATION_CALLSIGN);
+  std::string_view call = value_of(r, station ? STATION_CALLSIGN : OPERATOR);
   const char* call_name = station ? "STATION_CALLSIGN" : "OPERATOR";
   if (!call.empty()) {
     if (!log.call.given()) {
@@ -136,12 +162,12 @@ void take_record(SourceLog& log, const Record& r, std::size_t line) {
                                        log.call.text + "\" on line " + std::to_string(log.call.line)});
     }
   }
-  if (std::string_view op = value_of(r, "OPERATOR"); station && !op.empty()) {
+  if (std::string_view op = value_of(r, OPERATOR); station && !op.empty()) {
     bool known = std::any_of(log.operators.begin(), log.operators.end(),
                              [&](const SourceValue& v) { return same_ignoring_case(op, v.text); });
     if (!known) log.operators.push_back({std::string(op), line});
   }
-  if (std::string_view name = value_of(r, "MY_NAME"); !name.empty() && !log.name.given())
+  if (std::string_view name = value_of(r, MY_NAME); !name.empty() && !log.name.given())
     log.name = {std::string(name), line};
 }
 
@@ -170,7 +196,6 @@ SourceLog read_adif(std::string_view bytes) {
   // fields alone before <EOH> are many, so whatever stands before an <EOH> is taken as the header.
   bool header = holds_eoh(bytes);
   Record record;
-  record.reserve(16);
   std::size_t record_line = 0;
   Tag tag;
   bool any = false;
@@ -191,7 +216,7 @@ SourceLog read_adif(std::string_view bytes) {
       continue;
     }
     if (record.empty()) record_line = scan.line_of(tag.offset);
-    record.push_back({tag.name, tag.value});
+    record.add(tag.name, tag.value);
   }
   if (!scan.error().empty()) {
     log.error = scan.error();

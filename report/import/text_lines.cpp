@@ -8,16 +8,8 @@ namespace report::import {
 
 namespace {
 
-// Per byte: 1 a blank (blank, tab, CR), 2 a comma.
-constexpr std::array<unsigned char, 256> kClass = [] {
-  std::array<unsigned char, 256> t{};
-  t[' '] = t['\t'] = t['\r'] = 1;
-  t[','] = 2;
-  return t;
-}();
-
 bool blank(char c) {
-  return kClass[static_cast<unsigned char>(c)] == 1;
+  return c == ' ' || c == '\t' || c == '\r';
 }
 
 char to_upper(char c) {
@@ -52,20 +44,36 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
-Words words(std::string_view s, bool commas) {
+namespace {
+
+// Whether c parts words: a blank, a tab or a CR, and a comma when Commas. Most bytes of a line are
+// above the blank, so one comparison settles them.
+template <bool Commas>
+bool parts(char c) {
+  if (static_cast<unsigned char>(c) > ' ') return Commas && c == ',';
+  return c == ' ' || c == '\t' || c == '\r';
+}
+
+template <bool Commas>
+Words words_of(std::string_view s) {
   Words out;
-  const unsigned char stop = commas ? 3 : 1;  // the classes that part words
   const char* p = s.data();
   const char* const end = p + s.size();
   for (;;) {
-    while (p != end && (kClass[static_cast<unsigned char>(*p)] & stop) != 0) ++p;
+    while (p != end && parts<Commas>(*p)) ++p;
     if (p == end) return out;
     const char* start = p;
-    while (p != end && (kClass[static_cast<unsigned char>(*p)] & stop) == 0) ++p;
+    while (p != end && !parts<Commas>(*p)) ++p;
     if (out.count < Words::kKept)
       out.kept[out.count] = std::string_view(start, static_cast<std::size_t>(p - start));
     ++out.count;
   }
+}
+
+}  // namespace
+
+Words words(std::string_view s, bool commas) {
+  return commas ? words_of<true>(s) : words_of<false>(s);
 }
 
 std::size_t count_lines_ends(std::string_view s) {
