@@ -2,8 +2,11 @@
 // the same contacts. As a user meets it, the commands themselves: logbook-report import of the Cabrillo
 // file (its report written to standard output) against logbook-report check of the report file (read,
 // decoded and checked); target: the import within 2 times. In process, for the record: read_report of the
-// report file against read_bytes and import_log of the Cabrillo file (the codec's decode is a tuned loop
-// over 12 KB, the import a text reader over 30 KB), and the ADIF file of the same contacts.
+// report file against read_bytes and import_log of the Cabrillo file, and the ADIF file of the same
+// contacts. The codec's decode is a tuned loop over 12 KB; the import takes 30 KB (ADIF: more) apart into
+// words and fields, keeps each contact's columns as text and then fits them into the log's columns, so in
+// process it stays several times the decode: reading the 30 KB file alone costs about what read_report
+// does in all.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>

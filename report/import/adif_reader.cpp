@@ -142,13 +142,13 @@ bool has(const Record& r, Known name) {
 void take_record(SourceLog& log, const Record& r, std::size_t line) {
   SourceQso& q = log.qsos.emplace_back();
   q.line = line;
-  q.call.assign(value_of(r, CALL));
+  q.call = std::string(value_of(r, CALL));
   std::string_view time = value_of(r, TIME_ON);
   // HHMMSS: the log counts minutes, so the seconds go.
-  q.time.assign(time.size() == 6 ? time.substr(0, 4) : time);
-  q.sent.assign(value_of(r, STX_STRING, STX));
-  q.received.assign(value_of(r, SRX_STRING, SRX));
-  q.date.assign(value_of(r, QSO_DATE));
+  q.time = std::string(time.size() == 6 ? time.substr(0, 4) : time);
+  q.sent = std::string(value_of(r, STX_STRING, STX));
+  q.received = std::string(value_of(r, SRX_STRING, SRX));
+  q.date = std::string(value_of(r, QSO_DATE));
   if (time.empty()) q.refused = "no time: the record has no TIME_ON";
 
   const bool station = has(r, STATION_CALLSIGN);

@@ -58,14 +58,14 @@ bool four_digits(std::string_view s) {
 void qso_of(SourceQso& q, std::size_t line, std::string_view value) {
   q.line = line;
   const Words w = words(value);
-  if (w.size() >= 3) q.date.assign(w[2]);
+  if (w.size() >= 3) q.date = std::string(w[2]);
   if (w.size() < 4 || !four_digits(w[3])) {
     q.refused = w.size() < 4
                     ? "no time (HHMM, UTC): the line ends before it"
                     : "no time (HHMM, UTC) after the date: \"" + std::string(w[3]) + "\" stands there";
     return;
   }
-  q.time.assign(w[3]);
+  q.time = std::string(w[3]);
   std::size_t after = w.size() - 4;
   // A transmitter number (0 or 1) may close the line of a two-transmitter station.
   if (after == 5 && w[8].size() == 1 && w[8][0] >= '0' && w[8][0] <= '9') after = 4;
@@ -75,9 +75,9 @@ void qso_of(SourceQso& q, std::size_t line, std::string_view value) {
                 "exchange received)";
     return;
   }
-  q.sent.assign(w[5]);
-  q.call.assign(w[6]);
-  q.received.assign(w[7]);
+  q.sent = std::string(w[5]);
+  q.call = std::string(w[6]);
+  q.received = std::string(w[7]);
 }
 
 // A single value of the header: kept the first time; again with the same value, nothing; with another, a

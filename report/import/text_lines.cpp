@@ -1,5 +1,6 @@
 #include "report/import/text_lines.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "base/ascii.h"
@@ -59,7 +60,10 @@ Words words_of(std::string_view s) {
   Words out;
   const char* p = s.data();
   const char* const end = p + s.size();
+  constexpr std::uint64_t kEightBlanks = 0x2020202020202020;
   for (;;) {
+    // Columns are padded with runs of blanks: eight at a time while they last.
+    for (std::uint64_t eight; end - p >= 8 && (std::memcpy(&eight, p, 8), eight == kEightBlanks);) p += 8;
     while (p != end && parts<Commas>(*p)) ++p;
     if (p == end) return out;
     const char* start = p;
