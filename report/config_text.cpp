@@ -65,6 +65,8 @@ ConfigText parse_config_text(std::string_view text) {
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     ++number;
     if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+    if (raw.find('\0') != std::string_view::npos)
+      return refuse(_("a NUL byte, which no value on a command line can hold"));
     std::string_view line = trimmed(raw);
     if (line.empty() || line.front() == ';' || line.front() == '#') continue;
     if (line.front() == '[') {

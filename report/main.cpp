@@ -53,6 +53,8 @@ int main(int argc, char** argv) {
     bool summary = false;
     for (const Command& c : commands)
       if (c.app->parsed()) {
+        // A summary nobody reads (a closed pipe) is a warning below, not a signal that ends the run.
+        if (c.output_is_summary) std::signal(SIGPIPE, SIG_IGN);
         status = c.run(std::cout, std::cerr);
         summary = c.output_is_summary;
       }

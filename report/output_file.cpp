@@ -1,6 +1,8 @@
 #include "report/output_file.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,7 +14,10 @@
 
 namespace report {
 
-std::optional<int> descriptor_named(const std::string& path) {
+namespace {
+
+// The descriptor that path names by its spelling: /dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N.
+std::optional<int> spelled_descriptor(const std::string& path) {
   if (path == "/dev/stdout") return STDOUT_FILENO;
   if (path == "/dev/stderr") return STDERR_FILENO;
   for (std::string_view prefix : {"/dev/fd/", "/proc/self/fd/"}) {
@@ -25,6 +30,38 @@ std::optional<int> descriptor_named(const std::string& path) {
       fd = fd * 10 + (c - '0');
     }
     return fd;
+  }
+  return std::nullopt;
+}
+
+std::string real_directory(const std::string& dir) {
+  char buf[PATH_MAX];
+  return ::realpath(dir.c_str(), buf) ? std::string(buf) : std::string();
+}
+
+}  // namespace
+
+std::optional<int> descriptor_named(const std::string& path) {
+  if (std::optional<int> fd = spelled_descriptor(path)) return fd;
+  // Any other spelling (/dev//stdout, /proc/thread-self/fd/1, a link to /dev/stdout): the links are
+  // followed until one stands in this process's own descriptor directory.
+  const std::string fd_dirs[] = {real_directory("/proc/self/fd"), real_directory("/proc/thread-self/fd")};
+  std::string at = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return std::nullopt;
+    const std::size_t slash = at.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : at.substr(0, slash);
+    const std::string leaf = slash == std::string::npos ? at : at.substr(slash + 1);
+    if (const std::string real = real_directory(dir); !real.empty())
+      for (const std::string& fd_dir : fd_dirs)
+        if (!fd_dir.empty() && real == fd_dir)
+          if (std::optional<int> fd = spelled_descriptor("/dev/fd/" + leaf)) return fd;
+    char target[PATH_MAX];
+    const ssize_t n = ::readlink(at.c_str(), target, sizeof target - 1);
+    if (n <= 0) return std::nullopt;
+    const std::string to(target, static_cast<std::size_t>(n));
+    at = to[0] == '/' ? to : dir + "/" + to;
   }
   return std::nullopt;
 }

@@ -19,7 +19,8 @@ namespace report {
 std::string write_file_replacing(const std::string& path, std::string_view bytes, bool flush = true);
 
 // The descriptor that path names: 1 for /dev/stdout, 2 for /dev/stderr, N for /dev/fd/N and
-// /proc/self/fd/N; nullopt for any other path.
+// /proc/self/fd/N, however spelled or reached through links (/dev//stdout, /proc/thread-self/fd/N, a
+// link to /dev/stdout); nullopt for any other path.
 std::optional<int> descriptor_named(const std::string& path);
 
 // The temporaries write_file_replacing makes are this prefix and six letters or digits.

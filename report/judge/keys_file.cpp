@@ -67,7 +67,8 @@ KeysFile parse_keys(std::string_view text, const std::string& path) {
     if (!choice.error.empty()) {
       std::string_view why = choice.error;
       if (why.substr(0, 2) == ": ") why.remove_prefix(2);
-      while (!why.empty() && why.back() == '\n') why.remove_suffix(1);
+      // Its closing stop too: the caller goes on with "; nothing written".
+      while (!why.empty() && (why.back() == '\n' || why.back() == '.')) why.remove_suffix(1);
       out.error = std::string(why);
       return out;
     }

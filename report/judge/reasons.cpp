@@ -149,7 +149,14 @@ std::string verdict_reason(const std::vector<Team>& teams, int team, const LineV
       }
       break;
     case Verdict::dupe: {
-      const int a = line_minute(own), b = line_minute(line_of(teams, v.other));
+      const logfile::Line& first = line_of(teams, v.other);
+      // A line whose Call and both exchanges equal the earlier one is a copy of it, however far apart.
+      if (field(own, 2) == field(first, 2) && field(own, 3) == field(first, 3) &&
+          field(own, 4) == field(first, 4)) {
+        out += base::format(tr(": a copy of line %d"), v.other.line + 1);
+        break;
+      }
+      const int a = line_minute(own), b = line_minute(first);
       const int gap = a < 0 || b < 0 ? 0 : minutes_apart(a, b);
       out += base::format(tr(": %s again %s after line %d"), field(own, 2).c_str(), minutes(gap, tr).c_str(),
                           v.other.line + 1);

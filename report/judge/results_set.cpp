@@ -34,10 +34,8 @@ constexpr std::string_view kKeptMark = ".judge-kept-";    // an old set kept for
 constexpr std::string_view kSetMark = ".judge-set-";
 constexpr std::string_view kLinkMark = ".judge-link-";
 constexpr int kLeftoverAge = 60;  // seconds before a staging directory is a leftover
-// In a results directory, what a run of an earlier version could leave beside the results: a temporary of a
-// file, and the directory ubn/ was made in. Only these names and the six characters after them.
-constexpr std::string_view kFileTemporary = ".logbook-report-";
-constexpr std::string_view kUbnTemporary = ".ubn-";
+// A run builds its set beside the results directory, never in it: a name such as ".logbook-report-backup"
+// or ".ubn-drafts" in it is the user's, however much it looks like a temporary.
 
 bool starts_with(std::string_view s, std::string_view prefix) {
   return s.substr(0, prefix.size()) == prefix;
@@ -187,10 +185,9 @@ std::string first_foreign(int dirfd) {
     std::string_view n = e->d_name;
     if (n == "." || n == "..") continue;
     const int fd = ::dirfd(dir);
-    if (n == "results.txt" || n == "results.csv" || n == "results.html" ||
-        temporary_name(n, kFileTemporary)) {
+    if (n == "results.txt" || n == "results.csv" || n == "results.html") {
       if (!regular(*e, fd)) foreign = n;
-    } else if (n == "ubn" || temporary_name(n, kUbnTemporary)) {
+    } else if (n == "ubn") {
       foreign = directory(*e, fd) ? first_foreign_in_ubn(fd, std::string(n)) : std::string(n);
     } else {
       foreign = n;
@@ -210,8 +207,7 @@ bool only_results(int dirfd, const std::string& name) {
 }  // namespace
 
 bool is_result_name(std::string_view name) {
-  return name == "results.txt" || name == "results.csv" || name == "results.html" || name == "ubn" ||
-         temporary_name(name, kFileTemporary) || temporary_name(name, kUbnTemporary);
+  return name == "results.txt" || name == "results.csv" || name == "results.html" || name == "ubn";
 }
 
 std::string ResultsSet::failed(const std::string& what, int error) const {

@@ -227,12 +227,17 @@ struct HttpServer::State {
       *size = 0;
       return MHD_YES;
     }
+    bool stop_now;
     {
       std::lock_guard<std::mutex> lock(mutex);
-      if (stopping) return answer(mc, *x, hooks.error_page(503));
-      x->answering = true;
-      ++answering;
+      stop_now = stopping;
+      if (!stop_now) {
+        x->answering = true;
+        ++answering;
+      }
     }
+    // answer() takes the mutex itself: a body that ends while the server stops is refused outside it.
+    if (stop_now) return answer(mc, *x, hooks.error_page(503));
     return answer(mc, *x, hooks.handler(x->request));
   }
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "base/shown_name.h"
 #include "logfile/key.h"
 #include "report/config_text.h"
 #include "tests/report/contest_sim.h"
@@ -59,16 +60,19 @@ TEST(ConfigText, ValuesAreTakenWholeAndOnlyWholeLinesAreComments) {
 }
 
 TEST(ConfigText, ASectionTwiceAndLinesOfNeitherFormAreRefusedByLine) {
-  const std::pair<const char*, const char*> cases[] = {
+  using namespace std::string_view_literals;
+  const std::pair<std::string_view, const char*> cases[] = {
       {"[check]\ndupe-window = 3\n[export]\n[check]\n", "line 4: [check] again; it began on line 1"},
       {"[check\n", "line 1: a section's name ends with ]"},
       {"[ ]\n", "line 1: [] names no section"},
       {"[check]\njust words\n", "line 2: neither [SECTION] nor NAME = VALUE"},
       {"[check]\n = 3\n", "line 2: a value without a name"},
+      // No command line carries a NUL byte: a value holding one was cut there.
+      {"[judge]\ntitle = a\0b\n"sv, "line 2: a NUL byte"},
   };
   for (const auto& [text, error] : cases) {
     report::ConfigText t = report::parse_config_text(text);
-    EXPECT_EQ(t.error.rfind(error, 0), 0u) << text << " gave " << t.error;
+    EXPECT_EQ(t.error.rfind(error, 0), 0u) << base::shown_name(std::string(text)) << " gave " << t.error;
     EXPECT_TRUE(t.entries.empty());
   }
 }

@@ -68,8 +68,15 @@ TEST_F(ExportOutput, DevStdoutStderrAndFdNAreWrittenThroughTheDescriptorTheyName
 
   tmp_.put("all.csv", "earlier\n");
   const ino_t inode = stat_of(at("all.csv")).st_ino;
-  for (const char* redirect :
-       {"-o /dev/stdout >> all.csv", "-o /dev/fd/3 3>> all.csv", "-o /proc/self/fd/1 >> all.csv"}) {
+  // However the descriptor is spelled or reached: a link to /dev/stdout is no file to replace either.
+  ASSERT_EQ(::symlink("/dev/stdout", at("to-stdout").c_str()), 0);
+  const char* redirects[] = {"-o /dev/stdout >> all.csv",
+                             "-o /dev/fd/3 3>> all.csv",
+                             "-o /proc/self/fd/1 >> all.csv",
+                             "-o /dev//stdout >> all.csv",
+                             "-o /proc/thread-self/fd/1 >> all.csv",
+                             "-o to-stdout >> all.csv"};
+  for (const char* redirect : redirects) {
     SCOPED_TRACE(redirect);
     r = report_test::run_program(
         "/bin/sh",
@@ -78,9 +85,11 @@ TEST_F(ExportOutput, DevStdoutStderrAndFdNAreWrittenThroughTheDescriptorTheyName
         in_dir_);
     EXPECT_EQ(r.status, 0) << r.err;
   }
-  EXPECT_EQ(read_file(at("all.csv")), "earlier\n" + expected_ + expected_ + expected_);
+  std::string appended = "earlier\n";
+  for (std::size_t i = 0; i < std::size(redirects); ++i) appended += expected_;
+  EXPECT_EQ(read_file(at("all.csv")), appended);
   EXPECT_EQ(stat_of(at("all.csv")).st_ino, inode) << "appended to, not replaced";
-  EXPECT_EQ(entries(), (std::vector<std::string>{"RK3A.log", "all.csv"}));
+  EXPECT_EQ(entries(), (std::vector<std::string>{"RK3A.log", "all.csv", "to-stdout"}));
 
   r = report_test::run_program(
       "/bin/sh", {"-c", "exec \"$0\" export --format csv -o /dev/fd/9 RK3A.log 9>&-", LOGBOOK_REPORT_BINARY},

@@ -290,6 +290,7 @@ TEST(JudgeCommand, EachTeamsOwnKeyFromTheKeysFileIsUsedAndNeverShown) {
     EXPECT_NE(b.err.find(err), std::string::npos) << b.err;
     EXPECT_EQ(b.err.rfind("logbook-report: ", 0), 0u) << b.err;
     EXPECT_EQ(b.err.find("logbook-report: logbook-report"), std::string::npos) << b.err;
+    EXPECT_EQ(b.err.find(".;"), std::string::npos) << "one sentence, one stop: " << b.err;
     EXPECT_EQ(b.err.find("kkkk"), std::string::npos);
     EXPECT_EQ(b.err.find("QwErTyUi"), std::string::npos);
     EXPECT_EQ(b.err.find("AsDfGhJk"), std::string::npos);
@@ -417,8 +418,14 @@ TEST(JudgeCommand, FileNamesWithControlBytesAreShownEscapedOnTheTerminalAndInThe
 }
 
 // Names near the judge's own in --out are the user's: the run stops before anything is touched, naming it.
+// Also those shaped exactly like a temporary (a prefix and six letters): a run never leaves one in --out.
 TEST(JudgeCommand, AnOutHoldingANameNearTheJudgesOwnIsRefusedBeforeAnythingIsTouched) {
-  for (const char* mine : {"ubn/draft.txt", ".logbook-report-mynotes", ".ubn-mine/keep.me"}) {
+  const std::pair<const char*, const char*> cases[] = {{"ubn/draft.txt", "ubn/draft.txt"},
+                                                       {".logbook-report-mynotes", ".logbook-report-mynotes"},
+                                                       {".ubn-mine/keep.me", ".ubn-mine"},
+                                                       {".logbook-report-backup", ".logbook-report-backup"},
+                                                       {".ubn-drafts/RA1A.txt", ".ubn-drafts"}};
+  for (const auto& [mine, named] : cases) {
     SCOPED_TRACE(mine);
     TempDir tmp;
     const std::string dir = tmp.path().string();
@@ -429,8 +436,8 @@ TEST(JudgeCommand, AnOutHoldingANameNearTheJudgesOwnIsRefusedBeforeAnythingIsTou
     report_test::write_file(dir + "/out/" + mine, "mine");
     report_test::Run r = judge({"--out", "out", "--points-per-qso", "2", "."}, dir);
     EXPECT_EQ(r.status, 2);
-    const std::string named = std::string(mine).substr(0, std::string(mine) == ".ubn-mine/keep.me" ? 9 : 50);
-    EXPECT_NE(r.err.find("out: holds " + named + ", which the judge did not write"), std::string::npos)
+    EXPECT_NE(r.err.find(std::string("out: holds ") + named + ", which the judge did not write"),
+              std::string::npos)
         << r.err;
     EXPECT_EQ(report_test::read_file(dir + "/out/" + mine), "mine");
     EXPECT_EQ(report_test::read_file(dir + "/out/results.txt"), before);
@@ -486,6 +493,17 @@ TEST(JudgeCommand, ASummaryThatCannotBeWrittenIsAWarningOnceTheResultsAreInPlace
   EXPECT_NE(r.err.find("logbook-report: warning: standard output: No space left on device"),
             std::string::npos)
       << r.err;
+  EXPECT_TRUE(fs::exists(dir + "/out/results.txt"));
+  // A pipe that nobody reads any more (`judge ... | grep -q`): no SIGPIPE ends the run with its status.
+  fs::remove_all(dir + "/out");
+  r = report_test::run_program("/bin/sh",
+                               {"-c",
+                                "mkfifo p && exec 3<>p 4>p 3<&- && \"$0\" judge --out out . >&4; "
+                                "echo \"status $?\" >&2",
+                                LOGBOOK_REPORT_BINARY},
+                               o);
+  EXPECT_NE(r.err.find("logbook-report: warning: standard output: Broken pipe"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("status 0\n"), std::string::npos) << r.err;
   EXPECT_TRUE(fs::exists(dir + "/out/results.txt"));
   // An export's output is its work: there it stays an error.
   r = report_test::run_report({"show", "RA1B.log"}, o);

@@ -337,12 +337,12 @@ TEST(JudgeResultsSet, AnOutHoldingTheUsersFilesIsRefusedAndLeftAsItWas) {
          report_test::write_file(out / ".ubn-mine" / "keep.me", "mine");
        },
        "holds .ubn-mine"},
-      {"a file of the user's in a directory of the judge's name",
+      {"a directory of the user's named like a temporary",
        [](const fs::path& out) {
          fs::create_directories(out / ".ubn-Ab12Cd");
          report_test::write_file(out / ".ubn-Ab12Cd" / "keep.me", "mine");
        },
-       "holds .ubn-Ab12Cd/keep.me"},
+       "holds .ubn-Ab12Cd,"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);

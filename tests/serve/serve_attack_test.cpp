@@ -18,22 +18,12 @@ using serve_test::connect_from;
 using serve_test::read_all;
 using serve_test::rows;
 using serve_test::Server;
+using serve_test::under_address_sanitizer;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 // The peak resident memory of a process, in KiB (VmHWM).
 // AddressSanitizer's shadow memory and quarantine make the resident size no measure of the server's own.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool under_address_sanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool under_address_sanitizer = true;
-#else
-constexpr bool under_address_sanitizer = false;
-#endif
-#else
-constexpr bool under_address_sanitizer = false;
-#endif
 
 long peak_rss_kib(pid_t pid) {
   std::ifstream f("/proc/" + std::to_string(pid) + "/status");

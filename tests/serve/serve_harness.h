@@ -26,6 +26,19 @@ namespace serve_test {
 
 using namespace std::chrono_literals;
 
+// Built with AddressSanitizer: its checks at exit make a stop slower.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool under_address_sanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool under_address_sanitizer = true;
+#else
+constexpr bool under_address_sanitizer = false;
+#endif
+#else
+constexpr bool under_address_sanitizer = false;
+#endif
+
 class Server {
  public:
   // Starts logbook-report serve --data DATA --listen 127.0.0.1:0 with the further arguments, through the
@@ -119,7 +132,9 @@ class Server {
       ::close(fd);
     });
     static const std::regex listening("listening on http://127\\.0\\.0\\.1:([0-9]+)/");
-    for (int i = 0; i < 1000 && port_ <= 0; ++i) {
+    // Up to 30 s: opening the database flushes it, which on a busy disk (a loaded CI machine) can take
+    // seconds; a server that starts at once is taken at once.
+    for (int i = 0; i < 3000 && port_ <= 0; ++i) {
       std::smatch m;
       std::string e = err();
       if (std::regex_search(e, m, listening)) port_ = std::stoi(m[1]);

@@ -118,6 +118,41 @@ TEST_F(ServeStore, ADatabaseOrLogDeletedOrReplacedStopsTheUploadsAndTheReceipted
   }
 }
 
+// SIGTERM while teams upload without pause: bodies still come in while the robot gives the answers it has
+// begun their time; it ends within 2 s all the same, and every row has its receipt.
+TEST_F(ServeStore, SigtermDuringBusyUploadsEndsTheRobotAtOnceAndEveryRowHasItsReceipt) {
+  using Clock = std::chrono::steady_clock;
+  Server server(data(), {"--uploads-per-minute", "0"});
+  ASSERT_TRUE(server.running()) << server.err();
+  std::string request = serve_test::upload_request(clean_report("RK3A"));
+  std::atomic<bool> stop{false};
+  std::atomic<int> receipts{0};
+  std::vector<std::thread> teams;
+  for (int t = 0; t < 12; ++t)
+    teams.emplace_back([&, from = "127.0.0." + std::to_string(20 + t)] {
+      while (!stop) {
+        int fd = serve_test::connect_from(from.c_str(), server.port());
+        if (fd < 0) break;
+        ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+        std::string answer = serve_test::read_all(fd, std::chrono::seconds(5));
+        ::close(fd);
+        if (answer.rfind("HTTP/1.1 200", 0) == 0 && answer.find("id=\"submission\"") != std::string::npos)
+          ++receipts;
+      }
+    });
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  Clock::time_point term = Clock::now();
+  int status = server.stop(SIGTERM);
+  Clock::duration took = Clock::now() - term;
+  stop = true;
+  for (std::thread& t : teams) t.join();
+  EXPECT_EQ(status, 0);
+  EXPECT_LT(took, std::chrono::seconds(serve_test::under_address_sanitizer ? 5 : 2))
+      << std::chrono::duration<double>(took).count() << " s";
+  EXPECT_GT(receipts.load(), 0);
+  EXPECT_EQ(rows(data()).size(), static_cast<std::size_t>(receipts.load()));
+}
+
 TEST_F(ServeStore, ADataDirectoryItCannotWriteIsRefusedAtTheStart) {
   // Root writes anywhere: the robot runs as nobody, through setpriv, on a directory nobody owns.
   std::vector<std::string> as_nobody;
