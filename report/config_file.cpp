@@ -306,6 +306,10 @@ void add_config_file(CLI::App& app) {
                            "command, [export], [judge], ..., any of its long options as name = value; "
                            "the command line wins. FILE must be yours and writable by you alone"))
       ->option_text("FILE")
+      ->check([](const std::string& path) {
+        // `--config "$UNSET"` names no file: never the directory's file in its place.
+        return path.empty() ? std::string(_("an empty name names no file")) : std::string();
+      })
       ->configurable(false);
   app.add_flag("--no-config", reader->no_config_, wrap_help("Read no config file"))->configurable(false);
 }

@@ -162,8 +162,12 @@ TEST_F(ConfigFile, AFileThatIsNotTheUsersOwnIsPassedOverOrRefusedAndNeverWaitedO
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
   }
+  // An empty --config (a script's unset variable) names no file, and no other file is read in its place.
+  report_test::Run r = run_report({"check", "--config", "", "dupe.log"}, in_dir_);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err.rfind("logbook-report: --config: an empty name names no file\n", 0), 0u) << r.err;
   // The file the link points to, named itself, is the user's own.
-  report_test::Run r = run_report({"check", "--config", "mine.ini", "dupe.log"}, in_dir_);
+  r = run_report({"check", "--config", "mine.ini", "dupe.log"}, in_dir_);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("dupe:"), std::string::npos) << r.out;
   EXPECT_EQ(r.err, "logbook-report: settings from mine.ini: dupe-window\n");
