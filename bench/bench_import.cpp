@@ -2,8 +2,11 @@
 // the same contacts. As a user meets it, the commands themselves: logbook-report import of the Cabrillo
 // file (its report written to standard output) against logbook-report check of the report file (read,
 // decoded and checked); target: the import within 2 times. In process, for the record: read_report of the
-// report file against read_bytes and import_log of the Cabrillo file (the codec's decode is a tuned loop
-// over 12 KB, the import a text reader over 30 KB), and the ADIF file of the same contacts.
+// report file against read_bytes and import_log of the Cabrillo file, and the ADIF file of the same
+// contacts. The codec's decode is a tuned loop over 12 KB; the import takes 30 KB (ADIF: more) apart into
+// words and fields, keeps each contact's columns as text and then fits them into the log's columns, so in
+// process it stays several times the decode: reading the 30 KB file alone costs about what read_report
+// does in all.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -70,7 +73,8 @@ void run_command(std::vector<std::string> args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool cabrillo_only = argc > 1 && std::string(argv[1]) == "cabrillo";  // for a profiler
+  // "cabrillo" or "adif": that import alone, the commands once (for a profiler).
+  const std::string only = argc > 1 ? argv[1] : "";
   const logfile::Key key = logfile::key_of(logfile::kBuiltinKey);
   logfile::Report r;
   r.call = std::string(con::cp866("Позывной      - RK3A "));
@@ -112,9 +116,9 @@ int main(int argc, char** argv) {
         },
         runs);
   };
-  const double cabrillo = import("/RK3A.cbr");
-  const double adif = cabrillo_only ? 0 : import("/RK3A.adi");
-  const int command_runs = cabrillo_only ? 1 : 200;
+  const double cabrillo = only == "adif" ? 0 : import("/RK3A.cbr");
+  const double adif = only == "cabrillo" ? 0 : import("/RK3A.adi");
+  const int command_runs = only.empty() ? 200 : 1;
   const double check_command = median_micros(
       [&] {
         run_command({"check", dir + "/RK3A.log"});

@@ -1,7 +1,7 @@
 #include "report/import/adif_reader.h"
 
 #include <algorithm>
-#include <map>
+#include <array>
 #include <string>
 
 #include "report/import/text_lines.h"
@@ -13,14 +13,13 @@ namespace {
 // One piece of the ADI text: a field with its value, the end of the header or of a record.
 struct Tag {
   enum Kind { field, eoh, eor } kind = field;
-  std::string name;  // in capitals
+  std::string_view name;  // as written, in either case
   std::string_view value;
   std::size_t offset = 0;  // where its "<" stands
 };
 
 std::size_t line_at(std::string_view bytes, std::size_t offset, std::size_t& counted_to, std::size_t& line) {
-  line += static_cast<std::size_t>(std::count(bytes.begin() + static_cast<std::ptrdiff_t>(counted_to),
-                                              bytes.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
+  line += count_lines_ends(bytes.substr(counted_to, offset - counted_to));
   counted_to = offset;
   return line;
 }
@@ -53,10 +52,11 @@ class Scanner {
     tag = Tag{};
     tag.offset = lt;
     std::size_t colon = inside.find(':');
-    tag.name = upper_ascii(inside.substr(0, colon));
+    tag.name = inside.substr(0, colon);
     if (colon == std::string_view::npos) {
-      if (tag.name == "EOH" || tag.name == "EOR") {
-        tag.kind = tag.name == "EOH" ? Tag::eoh : Tag::eor;
+      const bool eoh = same_upper(tag.name, "EOH");
+      if (eoh || same_upper(tag.name, "EOR")) {
+        tag.kind = eoh ? Tag::eoh : Tag::eor;
         pos_ = gt + 1;
         return true;
       }
@@ -68,10 +68,11 @@ class Scanner {
     if (tag.name.empty() || len.empty() || len.size() > 7 ||
         len.find_first_not_of("0123456789") != std::string_view::npos)
       return fail(lt, "<" + std::string(inside) + "> has no name or no length in digits");
-    std::size_t n = std::stoul(std::string(len));
+    std::size_t n = 0;
+    for (char d : len) n = n * 10 + static_cast<std::size_t>(d - '0');
     if (n > bytes_.size() - gt - 1)
-      return fail(lt,
-                  "field " + tag.name + "'s length " + std::to_string(n) + " runs past the end of the file");
+      return fail(lt, "field " + upper_ascii(tag.name) + "'s length " + std::to_string(n) +
+                          " runs past the end of the file");
     tag.value = bytes_.substr(gt + 1, n);
     pos_ = gt + 1 + n;
     return true;
@@ -89,50 +90,84 @@ class Scanner {
   std::size_t counted_to_ = 0, line_ = 1;
 };
 
-// A record's fields by name; the first of a name repeated counts.
-using Record = std::map<std::string, std::string_view>;
+// The fields a record's contact is read from.
+enum Known {
+  CALL,
+  TIME_ON,
+  STX_STRING,
+  STX,
+  SRX_STRING,
+  SRX,
+  QSO_DATE,
+  STATION_CALLSIGN,
+  OPERATOR,
+  MY_NAME,
+  kKnown
+};
+constexpr std::array<std::string_view, kKnown> kKnownNames = {
+    "CALL", "TIME_ON",  "STX_STRING",       "STX",      "SRX_STRING",
+    "SRX",  "QSO_DATE", "STATION_CALLSIGN", "OPERATOR", "MY_NAME"};
 
-std::string_view value_of(const Record& r, const char* name, const char* instead = nullptr) {
-  auto it = r.find(name);
-  if (it != r.end()) return trim(it->second);
-  if (instead != nullptr) return value_of(r, instead);
-  return {};
+// A record's known fields, each name looked at once as it comes; the first of a name repeated counts.
+struct Record {
+  std::array<std::string_view, kKnown> value{};
+  std::array<bool, kKnown> seen{};
+  std::size_t fields = 0;  // of any name
+
+  bool empty() const { return fields == 0; }
+  void clear() { *this = Record{}; }
+  void add(std::string_view name, std::string_view v) {
+    ++fields;
+    for (std::size_t k = 0; k < kKnown; ++k)
+      if (!seen[k] && same_upper(name, kKnownNames[k])) {
+        seen[k] = true;
+        value[k] = v;
+        return;
+      }
+  }
+};
+
+std::string_view value_of(const Record& r, Known name) {
+  return r.seen[name] ? trim(r.value[name]) : std::string_view();
 }
 
-bool has(const Record& r, const char* name) {
-  return r.count(name) > 0;
+std::string_view value_of(const Record& r, Known name, Known instead) {
+  return r.seen[name] ? trim(r.value[name]) : value_of(r, instead);
+}
+
+bool has(const Record& r, Known name) {
+  return r.seen[name];
 }
 
 void take_record(SourceLog& log, const Record& r, std::size_t line) {
-  SourceQso q;
+  SourceQso& q = log.qsos.emplace_back();
   q.line = line;
-  q.call = std::string(value_of(r, "CALL"));
-  std::string_view time = value_of(r, "TIME_ON");
+  q.call = std::string(value_of(r, CALL));
+  std::string_view time = value_of(r, TIME_ON);
   // HHMMSS: the log counts minutes, so the seconds go.
   q.time = std::string(time.size() == 6 ? time.substr(0, 4) : time);
-  q.sent = std::string(value_of(r, "STX_STRING", "STX"));
-  q.received = std::string(value_of(r, "SRX_STRING", "SRX"));
-  q.date = std::string(value_of(r, "QSO_DATE"));
+  q.sent = std::string(value_of(r, STX_STRING, STX));
+  q.received = std::string(value_of(r, SRX_STRING, SRX));
+  q.date = std::string(value_of(r, QSO_DATE));
   if (time.empty()) q.refused = "no time: the record has no TIME_ON";
-  log.qsos.push_back(std::move(q));
 
-  const bool station = has(r, "STATION_CALLSIGN");
-  std::string_view call = value_of(r, station ? "STATION_CALLSIGN" : "OPERATOR");
+  const bool station = has(r, STATION_CALLSIGN);
+  std::string_view call = value_of(r, station ? STATION_CALLSIGN : OPERATOR);
   const char* call_name = station ? "STATION_CALLSIGN" : "OPERATOR";
   if (!call.empty()) {
     if (!log.call.given()) {
       log.call = {std::string(call), line};
-    } else if (!same_upper(call, upper_ascii(log.call.text))) {
+    } else if (!same_ignoring_case(call, log.call.text)) {
       log.refused.push_back({line, std::string(call_name) + " \"" + std::string(call) + "\" differs from \"" +
                                        log.call.text + "\" on line " + std::to_string(log.call.line)});
     }
   }
-  if (std::string_view op = value_of(r, "OPERATOR"); station && !op.empty()) {
+  if (std::string_view op = value_of(r, OPERATOR); station && !op.empty()) {
     bool known = std::any_of(log.operators.begin(), log.operators.end(),
-                             [&](const SourceValue& v) { return same_upper(op, upper_ascii(v.text)); });
+                             [&](const SourceValue& v) { return same_ignoring_case(op, v.text); });
     if (!known) log.operators.push_back({std::string(op), line});
   }
-  if (std::string_view name = value_of(r, "MY_NAME"); !name.empty() && !log.name.given())
+  if (std::string_view name = value_of(r, MY_NAME); !name.empty() && !log.name.given())
     log.name = {std::string(name), line};
 }
 
@@ -181,7 +216,7 @@ SourceLog read_adif(std::string_view bytes) {
       continue;
     }
     if (record.empty()) record_line = scan.line_of(tag.offset);
-    record.emplace(tag.name, tag.value);
+    record.add(tag.name, tag.value);
   }
   if (!scan.error().empty()) {
     log.error = scan.error();

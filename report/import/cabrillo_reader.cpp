@@ -55,8 +55,7 @@ bool four_digits(std::string_view s) {
 }
 
 // A QSO: line's columns after the tag: freq mo date time call-sent exch-sent call-rcvd exch-rcvd [t].
-SourceQso qso_of(std::size_t line, std::string_view value) {
-  SourceQso q;
+void qso_of(SourceQso& q, std::size_t line, std::string_view value) {
   q.line = line;
   const Words w = words(value);
   if (w.size() >= 3) q.date = std::string(w[2]);
@@ -64,7 +63,7 @@ SourceQso qso_of(std::size_t line, std::string_view value) {
     q.refused = w.size() < 4
                     ? "no time (HHMM, UTC): the line ends before it"
                     : "no time (HHMM, UTC) after the date: \"" + std::string(w[3]) + "\" stands there";
-    return q;
+    return;
   }
   q.time = std::string(w[3]);
   std::size_t after = w.size() - 4;
@@ -74,12 +73,11 @@ SourceQso qso_of(std::size_t line, std::string_view value) {
     q.refused = "the exchange is not 6 digits each way: " + std::to_string(w.size() - 4) +
                 " columns after the time, where this contest's log has 4 (call and exchange sent, call and "
                 "exchange received)";
-    return q;
+    return;
   }
   q.sent = std::string(w[5]);
   q.call = std::string(w[6]);
   q.received = std::string(w[7]);
-  return q;
 }
 
 // A single value of the header: kept the first time; again with the same value, nothing; with another, a
@@ -111,7 +109,7 @@ SourceLog read_cabrillo(std::string_view bytes) {
   SourceLog log;
   log.format = Format::cabrillo;
   Lines lines(bytes);
-  log.qsos.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')));
+  log.qsos.reserve(count_lines_ends(bytes) + 1);
   bool started = false, ended = false;
   for (std::string_view raw; lines.next(raw);) {
     const std::size_t n = lines.number();
@@ -134,7 +132,7 @@ SourceLog read_cabrillo(std::string_view bytes) {
     if (!tagged) {
       log.ignored.push_back({n, "not a line \"TAG: value\""});
     } else if (is(tag, "QSO")) {
-      log.qsos.push_back(qso_of(n, value));
+      qso_of(log.qsos.emplace_back(), n, value);
     } else if (is(tag, "END-OF-LOG")) {
       ended = true;
     } else if (is(tag, "CALLSIGN")) {

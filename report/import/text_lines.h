@@ -10,8 +10,10 @@
 namespace report::import {
 
 std::string upper_ascii(std::string_view s);
-bool same_upper(std::string_view a, std::string_view upper);  // a, in any case, is the upper-case upper
-std::string_view trim(std::string_view s);                    // blanks, tabs, CR
+bool same_upper(std::string_view a, std::string_view upper);      // a, in any case, is the upper-case upper
+bool same_ignoring_case(std::string_view a, std::string_view b);  // ASCII letters in either case
+std::string_view trim(std::string_view s);                        // blanks, tabs, CR
+std::size_t count_lines_ends(std::string_view s);                 // the LFs in s
 // The words of a line: the first kKept of them, and how many there are in all. A value, so that taking a
 // line apart allocates nothing.
 struct Words {
