@@ -154,6 +154,8 @@ void left() {
       ms();
       redraw();
       --g_log.column;
+      // The cursor stays where it stood, within the narrower column (Ctrl+Z may have left it far in).
+      if (g_log.cursor > wid[g_log.column]) g_log.cursor = static_cast<u8>(wid[g_log.column]);
     }
     return;
   }

@@ -269,4 +269,24 @@ TEST_F(EditorUndo, TheLineLeftGetsTheLineChecksFirstFinding) {
   }
 }
 
+// Ctrl+Z while a block is being marked puts the cursor back where the change was keyed, there the sixth
+// character of Received; Left then takes the marking into Call, whose cursor may stand on its fourth
+// character at most. At no key may the cursor stand past the end of its column.
+TEST_F(EditorUndo, UndoWhileMarkingKeepsTheCursorInsideItsColumn) {
+  loaded_log();
+  record();
+  const u16 r = con::kRight, l = con::kLeft;
+  // To Received's last character, a digit there; back to Call's last character, marking, Ctrl+Z, Left.
+  run({r, r, r, r, r, r, r,        r,           r, r,         '7',      l,
+       l, l, l, l, l, l, con::kF4, con::kCtrlZ, l, con::kEsc, con::kF10});
+  ASSERT_GT(snaps.size(), 20u);
+  for (std::size_t i = 0; i < snaps.size(); ++i) {
+    SCOPED_TRACE("before key " + std::to_string(i));
+    ASSERT_GE(snaps[i].field, 1);
+    ASSERT_LE(snaps[i].field, 4);
+    EXPECT_LE(snaps[i].cur, wid[snaps[i].field]);
+  }
+  EXPECT_EQ(snaps[21].field, 2);  // Left did take the marking into Call
+}
+
 }  // namespace
