@@ -21,33 +21,7 @@ from selenium.webdriver.support import expected_conditions
 from selenium.webdriver.support.ui import WebDriverWait
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser_upload import english_env, fail  # noqa: E402
-
-import re  # noqa: E402
-import threading  # noqa: E402
-
-
-def start_server(binary, data, password_file):
-    server = subprocess.Popen(
-        [binary, "serve", "--data", data, "--listen", "127.0.0.1:0", "--title", "Field Day 2026",
-         "--date", "2026-06-01", "--judge-password-file", password_file],
-        stderr=subprocess.PIPE, text=True, env=english_env())
-    found = {}
-    ready = threading.Event()
-
-    def drain():
-        for line in server.stderr:
-            m = re.search(r"listening on http://127\.0\.0\.1:(\d+)/", line)
-            if m:
-                found["port"] = m.group(1)
-                ready.set()
-        ready.set()
-
-    threading.Thread(target=drain, daemon=True).start()
-    if not ready.wait(20) or "port" not in found:
-        server.kill()
-        fail("the server did not start")
-    return server, found["port"]
+from browser_upload import fail, start_server  # noqa: E402
 
 
 def browser(phone):
@@ -109,7 +83,8 @@ def flow(binary, fixture, phone, shots):
         password = os.path.join(work, "pw")
         with open(password, "w") as f:
             f.write("s3cret\n")
-        server, port = start_server(binary, os.path.join(work, "data"), password)
+        server, _, port = start_server(binary, os.path.join(work, "data"), "--date", "2026-06-01",
+                                       "--judge-password-file", password)
         public = "http://127.0.0.1:%s" % port
         judges = public
         driver = browser(phone)

@@ -35,19 +35,19 @@ def english_env():
     return env
 
 
-def start_server(binary, data):
+def start_server(binary, data, *options):
+    """The robot on a free loopback port, its title and OPTIONS given; returns it and its address."""
     server = subprocess.Popen(
-        [binary, "serve", "--data", data, "--listen", "127.0.0.1:0", "--title", "Field Day 2026",
-         "--deadline", "2099-06-01T12:00Z"],
+        [binary, "serve", "--data", data, "--listen", "127.0.0.1:0", "--title", "Field Day 2026", *options],
         stderr=subprocess.PIPE, text=True, env=english_env())
     found = {}
     ready = threading.Event()
 
     def drain():
         for line in server.stderr:
-            m = re.search(r"listening on (http://127\.0\.0\.1:\d+/)", line)
+            m = re.search(r"listening on (http://127\.0\.0\.1:(\d+)/)", line)
             if m:
-                found["url"] = m.group(1)
+                found["url"], found["port"] = m.group(1), m.group(2)
                 ready.set()
         ready.set()
 
@@ -55,7 +55,7 @@ def start_server(binary, data):
     if not ready.wait(20) or "url" not in found:
         server.kill()
         fail("the server did not start")
-    return server, found["url"]
+    return server, found["url"], found["port"]
 
 
 def browser():
@@ -88,7 +88,7 @@ def main():
                                   env=english_env()).stdout
         if ": error: " not in expected:
             fail("the fixture has no findings: " + expected)
-        server, url = start_server(binary, os.path.join(work, "data"))
+        server, url, _ = start_server(binary, os.path.join(work, "data"), "--deadline", "2099-06-01T12:00Z")
         driver = browser()
         driver.set_page_load_timeout(30)
         driver.get(url)
