@@ -58,29 +58,31 @@ std::string format_findings(const std::string& path, const std::vector<Finding>&
 Command add_check(CLI::App& parent) {
   auto o = std::make_shared<CheckCommandOptions>();
   CLI::App& app = add_subcommand(
-      parent, "check", "Check reports before they are sent",
-      "Prints every finding as FILE:LINE: error|warning: message (LINE is the log line's number, 0 for the "
-      "file as a whole), then one summary line per file.\n\n"
-      "Errors: NN or Time not in digits (as after a wrong key); NN not one more than the line before "
-      "(modulo 1000); Time not a valid HHMM; Call with characters other than letters and digits; Received or "
-      "Sent not six digits; the relay chain broken (Sent not the last three digits received on the line "
-      "before followed by the serial before plus one, modulo 1000), naming what Sent should be; the entry "
-      "check of logbook failing (member 1's full name of 5 characters or more and date of birth DD.MM.YY, "
-      "position number 1 to 35, claimed points 1 to 400, a team call sign); more than 400 lines.\n"
-      "Warnings: Time earlier than on the line before (there is no wrap at midnight); a line that is no "
-      "contact (the empty line Enter leaves after the last contact, or a keyword line ZEBU or DUP0 to DUP9); "
-      "a line shorter or longer than 27 characters; a dupe: the same call again less than the dupe window "
-      "after its latest earlier line; claimed points that differ from the number of contact lines.\n\n"
-      "Exit status: 0 when no file holds an error, 1 when one does, 2 when a file cannot be decoded at "
-      "all (missing, unreadable, ending inside the member records or the entry strings, or written with "
-      "another key).");
+      parent, "check", _("Check reports before they are sent"),
+      _("Prints every finding as FILE:LINE: error|warning: message (LINE is the log line's number, 0 for the "
+        "file as a whole), then one summary line per file.\n\n"
+        "Errors: NN or Time not in digits (as after a wrong key); NN not one more than the line before "
+        "(modulo 1000); Time not a valid HHMM; Call with characters other than letters and digits; Received "
+        "or "
+        "Sent not six digits; the relay chain broken (Sent not the last three digits received on the line "
+        "before followed by the serial before plus one, modulo 1000), naming what Sent should be; the entry "
+        "check of logbook failing (member 1's full name of 5 characters or more and date of birth DD.MM.YY, "
+        "position number 1 to 35, claimed points 1 to 400, a team call sign); more than 400 lines.\n"
+        "Warnings: Time earlier than on the line before (there is no wrap at midnight); a line that is no "
+        "contact (the empty line Enter leaves after the last contact, or a keyword line ZEBU or DUP0 to "
+        "DUP9); "
+        "a line shorter or longer than 27 characters; a dupe: the same call again less than the dupe window "
+        "after its latest earlier line; claimed points that differ from the number of contact lines.\n\n"
+        "Exit status: 0 when no file holds an error, 1 when one does, 2 when a file cannot be decoded at "
+        "all (missing, unreadable, ending inside the member records or the entry strings, or written with "
+        "another key)."));
   add_key_option(app, o->key);
   app.add_option("--dupe-window", o->check.dupe_window,
-                 wrap_help("A call repeated less than this many minutes after its latest earlier line is a "
-                           "dupe (default 5; 0 finds none)"))
+                 wrap_help(_("A call repeated less than this many minutes after its latest earlier line is a "
+                             "dupe (default 5; 0 finds none)")))
       ->check(CLI::Range(0, 1440))
       ->type_name("MIN");
-  app.add_option("FILE", o->files, wrap_help("Report files (TEAM.log) to check; - for standard input"))
+  app.add_option("FILE", o->files, wrap_help(_("Report files (TEAM.log) to check; - for standard input")))
       ->required()
       ->type_name("");
   return {&app, [o](std::ostream& out, std::ostream& err) { return run_check(*o, out, err); }};

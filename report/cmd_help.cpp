@@ -16,15 +16,15 @@ namespace report {
 Command add_help(CLI::App& parent) {
   auto command = std::make_shared<std::string>();
   auto shell = std::make_shared<std::string>();
-  CLI::App* app = parent.add_subcommand("help", "Show the help of logbook-report or of one command");
+  CLI::App* app = parent.add_subcommand("help", _("Show the help of logbook-report or of one command"));
   app->footer(wrap_help(
-      "logbook-report help prints what logbook-report --help prints; logbook-report help COMMAND what "
-      "logbook-report COMMAND --help prints.",
+      _("logbook-report help prints what logbook-report --help prints; logbook-report help COMMAND what "
+        "logbook-report COMMAND --help prints."),
       kHelpColumns));
-  app->add_option("COMMAND", *command, wrap_help("The command whose help to show"))->type_name("");
+  app->add_option("COMMAND", *command, wrap_help(_("The command whose help to show")))->type_name("");
   app->add_option("--completion", *shell,
-                  wrap_help("Print the completion of the commands, options, formats and files for SHELL "
-                            "instead (installed as share/bash-completion/completions/logbook-report)"))
+                  wrap_help(_("Print the completion of the commands, options, formats and files for SHELL "
+                              "instead (installed as share/bash-completion/completions/logbook-report)")))
       ->check(CLI::IsMember({"bash"}))
       ->type_name("SHELL");
   CLI::App* program = &parent;

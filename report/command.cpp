@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <string_view>
 
+#include "base/messages.h"
+#include "base/text_format.h"
+
 namespace report {
 
 namespace {
@@ -62,20 +65,20 @@ CLI::App& add_subcommand(CLI::App& parent, const std::string& name, const std::s
                          const std::string& footer, bool several_files) {
   CLI::App* app = parent.add_subcommand(name, description);
   app->set_version_flag("--version", std::string("logbook-report ") + LOGBOOK_VERSION,
-                        "Show the version and exit");
-  std::string shared =
-      "The key: --key KEY, else the environment variable LOGBOOK_KEY, else the built-in key; a key logbook "
-      "would refuse is refused here too (exit status 2). Exit status 2 also for a usage error. Any long "
-      "option may also stand in logbook-report.ini in the current directory (or the file of --config FILE, "
-      "given before or after the command), in the section [" +
-      name +
-      "], as name = value; the command line wins. The file is read only when it is yours and writable by "
-      "you alone; --no-config reads none.";
+                        _("Show the version and exit"));
+  std::string shared = base::format(
+      _("The key: --key KEY, else the environment variable LOGBOOK_KEY, else the built-in key; a key logbook "
+        "would refuse is refused here too (exit status 2). Exit status 2 also for a usage error. Any long "
+        "option may also stand in logbook-report.ini in the current directory (or the file of --config FILE, "
+        "given before or after the command), in the section [%s], as name = value; the command line wins. "
+        "The file is read only when it is yours and writable by you alone; --no-config reads none."),
+      name.c_str());
   if (several_files)
     shared +=
-        " Every file given is opened by the command itself: one that cannot be read gets one line on "
-        "standard error naming it and the reason, and the other files are still processed; over several "
-        "files the worst status wins.";
+        std::string(" ") +
+        _("Every file given is opened by the command itself: one that cannot be read gets one line on "
+          "standard error naming it and the reason, and the other files are still processed; over several "
+          "files the worst status wins.");
   app->footer(wrap_help(footer + "\n\n" + shared, kHelpColumns));
   return *app;
 }

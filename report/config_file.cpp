@@ -302,16 +302,16 @@ void add_config_file(CLI::App& app) {
   app.allow_config_extras(CLI::config_extras_mode::error);
   app.fallthrough();  // --config after a subcommand's name is the program's
   app.add_option("--config", reader->given_path_,
-                 wrap_help("Read options from FILE instead of ./logbook-report.ini: in a section per "
-                           "command, [export], [judge], ..., any of its long options as name = value; "
-                           "the command line wins. FILE must be yours and writable by you alone"))
+                 wrap_help(_("Read options from FILE instead of ./logbook-report.ini: in a section per "
+                             "command, [export], [judge], ..., any of its long options as name = value; "
+                             "the command line wins. FILE must be yours and writable by you alone")))
       ->option_text("FILE")
       ->check([](const std::string& path) {
         // `--config "$UNSET"` names no file: never the directory's file in its place.
         return path.empty() ? std::string(_("an empty name names no file")) : std::string();
       })
       ->configurable(false);
-  app.add_flag("--no-config", reader->no_config_, wrap_help("Read no config file"))->configurable(false);
+  app.add_flag("--no-config", reader->no_config_, wrap_help(_("Read no config file")))->configurable(false);
 }
 
 void parse_with_config_file(CLI::App& app, int argc, const char* const* argv, std::ostream& err) {

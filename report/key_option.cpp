@@ -13,8 +13,8 @@ namespace report {
 void add_key_option(CLI::App& app, KeyOption& key) {
   key.option =
       app.add_option("--key", key.value,
-                     wrap_help("Scramble key the report files were written with (default: the LOGBOOK_KEY "
-                               "setting, else the built-in key); at most 31 characters"))
+                     wrap_help(_("Scramble key the report files were written with (default: the LOGBOOK_KEY "
+                                 "setting, else the built-in key); at most 31 characters")))
           ->type_name("KEY");
 }
 

@@ -32,12 +32,13 @@ int main(int argc, char** argv) {
   // the process between the temporary and the rename.
   std::signal(SIGXFSZ, SIG_IGN);
   use_the_locale();
-  CLI::App app("Shows, checks, exports and judges the report files (TEAM.log) of logbook.", "logbook-report");
+  CLI::App app(_("Shows, checks, exports and judges the report files (TEAM.log) of logbook."),
+               "logbook-report");
   app.set_version_flag("--version", std::string("logbook-report ") + LOGBOOK_VERSION,
-                       "Show the version and exit");
+                       _("Show the version and exit"));
   // One command; none at all is refused after parsing, a mistyped one before (command_line.h).
   app.require_subcommand(0, 1);
-  app.footer("logbook-report help COMMAND, or COMMAND --help, shows a command's options.");
+  app.footer(_("logbook-report help COMMAND, or COMMAND --help, shows a command's options."));
   add_config_file(app);  // before the commands, which take its reader
   std::vector<Command> commands;
   commands.push_back(add_show(app));

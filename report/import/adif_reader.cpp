@@ -4,6 +4,8 @@
 #include <array>
 #include <string>
 
+#include "base/messages.h"
+#include "base/text_format.h"
 #include "report/import/text_lines.h"
 
 namespace report::import {
@@ -47,7 +49,7 @@ class Scanner {
     std::size_t lt = bytes_.find('<', pos_);
     if (lt == std::string_view::npos) return false;
     std::size_t gt = bytes_.find('>', lt);
-    if (gt == std::string_view::npos) return fail(lt, "a \"<\" without its \">\"");
+    if (gt == std::string_view::npos) return fail(lt, _("a \"<\" without its \">\""));
     std::string_view inside = bytes_.substr(lt + 1, gt - lt - 1);
     tag = Tag{};
     tag.offset = lt;
@@ -60,19 +62,20 @@ class Scanner {
         pos_ = gt + 1;
         return true;
       }
-      return fail(lt,
-                  "<" + std::string(inside) + "> is neither a field <NAME:LENGTH>value nor <EOH> or <EOR>");
+      return fail(lt, base::format(_("<%s> is neither a field <NAME:LENGTH>value nor <EOH> or <EOR>"),
+                                   std::string(inside).c_str()));
     }
     std::string_view len = inside.substr(colon + 1);
     len = len.substr(0, len.find(':'));  // a type indicator may follow
     if (tag.name.empty() || len.empty() || len.size() > 7 ||
         len.find_first_not_of("0123456789") != std::string_view::npos)
-      return fail(lt, "<" + std::string(inside) + "> has no name or no length in digits");
+      return fail(lt,
+                  base::format(_("<%s> has no name or no length in digits"), std::string(inside).c_str()));
     std::size_t n = 0;
     for (char d : len) n = n * 10 + static_cast<std::size_t>(d - '0');
     if (n > bytes_.size() - gt - 1)
-      return fail(lt, "field " + upper_ascii(tag.name) + "'s length " + std::to_string(n) +
-                          " runs past the end of the file");
+      return fail(lt, base::format(_("field %s's length %zu runs past the end of the file"),
+                                   upper_ascii(tag.name).c_str(), n));
     tag.value = bytes_.substr(gt + 1, n);
     pos_ = gt + 1 + n;
     return true;
@@ -80,7 +83,7 @@ class Scanner {
 
   bool fail(std::size_t offset, std::string why) {
     failed_at_ = offset;
-    error_ = "line " + std::to_string(line_of(offset)) + ": " + why;
+    error_ = base::format(_("line %zu: %s"), line_of(offset), why.c_str());
     return false;
   }
 
@@ -149,7 +152,7 @@ void take_record(SourceLog& log, const Record& r, std::size_t line) {
   q.sent = std::string(value_of(r, STX_STRING, STX));
   q.received = std::string(value_of(r, SRX_STRING, SRX));
   q.date = std::string(value_of(r, QSO_DATE));
-  if (time.empty()) q.refused = "no time: the record has no TIME_ON";
+  if (time.empty()) q.refused = _("no time: the record has no TIME_ON");
 
   const bool station = has(r, STATION_CALLSIGN);
   std::string_view call = value_of(r, station ? STATION_CALLSIGN : OPERATOR);
@@ -158,8 +161,9 @@ void take_record(SourceLog& log, const Record& r, std::size_t line) {
     if (!log.call.given()) {
       log.call = {std::string(call), line};
     } else if (!same_ignoring_case(call, log.call.text)) {
-      log.refused.push_back({line, std::string(call_name) + " \"" + std::string(call) + "\" differs from \"" +
-                                       log.call.text + "\" on line " + std::to_string(log.call.line)});
+      log.refused.push_back(
+          {line, base::format(_("%s \"%s\" differs from \"%s\" on line %zu"), call_name,
+                              std::string(call).c_str(), log.call.text.c_str(), log.call.line)});
     }
   }
   if (std::string_view op = value_of(r, OPERATOR); station && !op.empty()) {
@@ -203,7 +207,7 @@ SourceLog read_adif(std::string_view bytes) {
     any = true;
     if (tag.kind == Tag::eoh) {
       if (!header) {
-        log.error = "line " + std::to_string(scan.line_of(tag.offset)) + ": <EOH> where no header was begun";
+        log.error = base::format(_("line %zu: <EOH> where no header was begun"), scan.line_of(tag.offset));
         return log;
       }
       header = false;
@@ -223,13 +227,13 @@ SourceLog read_adif(std::string_view bytes) {
     return log;
   }
   if (!any) {
-    log.error = "no ADIF field (<NAME:LENGTH>value) in it";
+    log.error = _("no ADIF field (<NAME:LENGTH>value) in it");
     return log;
   }
   if (!record.empty()) {
     SourceQso q;
     q.line = record_line;
-    q.refused = "the file ends inside this record: no <EOR> after it";
+    q.refused = _("the file ends inside this record: no <EOR> after it");
     log.qsos.push_back(std::move(q));
   }
   return log;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "base/messages.h"
+#include "base/text_format.h"
 #include "report/import/text_lines.h"
 
 namespace report::import {
@@ -60,9 +62,9 @@ void qso_of(SourceQso& q, std::size_t line, std::string_view value) {
   const Words w = words(value);
   if (w.size() >= 3) q.date = std::string(w[2]);
   if (w.size() < 4 || !four_digits(w[3])) {
-    q.refused = w.size() < 4
-                    ? "no time (HHMM, UTC): the line ends before it"
-                    : "no time (HHMM, UTC) after the date: \"" + std::string(w[3]) + "\" stands there";
+    q.refused = w.size() < 4 ? std::string(_("no time (HHMM, UTC): the line ends before it"))
+                             : base::format(_("no time (HHMM, UTC) after the date: \"%s\" stands there"),
+                                            std::string(w[3]).c_str());
     return;
   }
   q.time = std::string(w[3]);
@@ -70,9 +72,10 @@ void qso_of(SourceQso& q, std::size_t line, std::string_view value) {
   // A transmitter number (0 or 1) may close the line of a two-transmitter station.
   if (after == 5 && w[8].size() == 1 && w[8][0] >= '0' && w[8][0] <= '9') after = 4;
   if (after != 4) {
-    q.refused = "the exchange is not 6 digits each way: " + std::to_string(w.size() - 4) +
-                " columns after the time, where this contest's log has 4 (call and exchange sent, call and "
-                "exchange received)";
+    q.refused =
+        base::format(_("the exchange is not 6 digits each way: %zu columns after the time, where this "
+                       "contest's log has 4 (call and exchange sent, call and exchange received)"),
+                     w.size() - 4);
     return;
   }
   q.sent = std::string(w[5]);
@@ -87,8 +90,8 @@ void keep(SourceLog& log, SourceValue& into, const std::string& tag, std::size_t
   if (!into.given()) {
     into = {std::string(value), line};
   } else if (into.text != value) {
-    log.refused.push_back({line, tag + " \"" + std::string(value) + "\" differs from \"" + into.text +
-                                     "\" on line " + std::to_string(into.line)});
+    log.refused.push_back({line, base::format(_("%s \"%s\" differs from \"%s\" on line %zu"), tag.c_str(),
+                                              std::string(value).c_str(), into.text.c_str(), into.line)});
   }
 }
 
@@ -116,21 +119,21 @@ SourceLog read_cabrillo(std::string_view bytes) {
     std::string_view line = trim(raw);
     if (line.empty()) continue;
     if (ended) {
-      log.ignored.push_back({n, "after END-OF-LOG:"});
+      log.ignored.push_back({n, _("after END-OF-LOG:")});
       continue;
     }
     std::string_view tag, value;
     const bool tagged = split_tag(line, tag, value);
     if (!started) {
       if (!tagged || !is(tag, "START-OF-LOG")) {
-        log.error = "line " + std::to_string(n) + ": no START-OF-LOG: line before it, so no Cabrillo log";
+        log.error = base::format(_("line %zu: no START-OF-LOG: line before it, so no Cabrillo log"), n);
         return log;
       }
       started = true;
       continue;
     }
     if (!tagged) {
-      log.ignored.push_back({n, "not a line \"TAG: value\""});
+      log.ignored.push_back({n, _("not a line \"TAG: value\"")});
     } else if (is(tag, "QSO")) {
       qso_of(log.qsos.emplace_back(), n, value);
     } else if (is(tag, "END-OF-LOG")) {
@@ -150,18 +153,18 @@ SourceLog read_cabrillo(std::string_view bytes) {
         if (w.front() != '@') log.operators.push_back({std::string(w), n});
       }
     } else if (is(tag, "X-QSO")) {
-      log.ignored.push_back({n, "X-QSO: line, a contact the log's sender marked as not to be counted"});
+      log.ignored.push_back({n, _("X-QSO: line, a contact the log's sender marked as not to be counted")});
     } else if (is(tag, "START-OF-LOG")) {
-      log.error = "line " + std::to_string(n) + ": a second START-OF-LOG: line (two logs in one file?)";
+      log.error = base::format(_("line %zu: a second START-OF-LOG: line (two logs in one file?)"), n);
       return log;
     }
     // Every other tag of the header (CONTEST, CATEGORY-..., SOAPBOX, ...) holds nothing the log keeps.
   }
   if (!started)
-    log.error = "empty: no START-OF-LOG: line";
+    log.error = _("empty: no START-OF-LOG: line");
   else if (!ended)
-    log.error = "no END-OF-LOG: line after line " + std::to_string(lines.number()) +
-                ": the file may have been cut short";
+    log.error = base::format(_("no END-OF-LOG: line after line %zu: the file may have been cut short"),
+                             lines.number());
   return log;
 }
 

@@ -1,5 +1,6 @@
 #include "report/import/import_log.h"
 
+#include "base/messages.h"
 #include "report/import/adif_reader.h"
 #include "report/import/cabrillo_reader.h"
 
@@ -15,9 +16,9 @@ Imported import_log(std::string_view bytes, std::optional<Format> format, Refuse
   if (!format) format = detect_format(bytes);
   if (!format) {
     Imported out;
-    out.error =
+    out.error = _(
         "neither a Cabrillo log (its first line START-OF-LOG:) nor an ADIF file (<NAME:LENGTH>value fields, "
-        "a header ended by <EOH>)";
+        "a header ended by <EOH>)");
     return out;
   }
   return fit_report(*format == Format::cabrillo ? read_cabrillo(bytes) : read_adif(bytes), refused);

@@ -7,6 +7,8 @@
 #include "base/ascii.h"
 #include "base/counted.h"
 #include "base/cp866.h"
+#include "base/messages.h"
+#include "base/text_format.h"
 #include "logfile/line_fields.h"
 #include "report/import/text_lines.h"
 
@@ -44,12 +46,14 @@ bool letters_and_digits(std::string_view s) {
 std::string fit_call(std::string_view raw, std::size_t places, const std::string& what, std::string& why) {
   std::string call = upper_ascii(trim(raw));
   if (call.empty()) {
-    why = what + " is missing";
+    why = base::format(_("%s is missing"), what.c_str());
   } else if (call.size() > places) {
-    why = what + " " + quoted(call) + " does not fit the log's " + std::to_string(places) + "-character " +
-          (places == kCallPlaces ? "Call field" : "field");
+    why = base::format(places == kCallPlaces ? _("%s %s does not fit the log's %zu-character Call field")
+                                             : _("%s %s does not fit the log's %zu-character field"),
+                       what.c_str(), quoted(call).c_str(), places);
   } else if (!letters_and_digits(call)) {
-    why = what + " " + quoted(call) + " holds characters other than letters and digits";
+    why = base::format(_("%s %s holds characters other than letters and digits"), what.c_str(),
+                       quoted(call).c_str());
   } else {
     return call;
   }
@@ -80,7 +84,7 @@ std::string fit_line(const SourceQso& q, std::size_t nn, logfile::Line& line) {
   if (!q.refused.empty()) return q.refused;
   std::string why;
   if (q.time.size() != 4 || !logfile::minutes_of_day(q.time))
-    append_reason(why, "time " + quoted(q.time) + " is not a valid HHMM (UTC)");
+    append_reason(why, base::format(_("time %s is not a valid HHMM (UTC)"), quoted(q.time).c_str()));
   else
     put(1, q.time);
   std::string call_why;
@@ -90,18 +94,18 @@ std::string fit_line(const SourceQso& q, std::size_t nn, logfile::Line& line) {
   if (six_digits(q.received))
     put(3, q.received);
   else
-    append_reason(why, "received exchange " + quoted(q.received) + " is not 6 digits");
+    append_reason(why, base::format(_("received exchange %s is not 6 digits"), quoted(q.received).c_str()));
   if (six_digits(q.sent))
     put(4, q.sent);
   else
-    append_reason(why, "sent exchange " + quoted(q.sent) + " is not 6 digits");
+    append_reason(why, base::format(_("sent exchange %s is not 6 digits"), quoted(q.sent).c_str()));
   // A line the log reads as no contact would drop the contact from check and the judge.
   if (why.empty() && !logfile::is_contact(line))
-    why =
-        "Call " + quoted(call) +
-        (call == "R" ? " with received exchange 000000 reads in the log as the empty line Enter leaves, not "
-                       "as a contact"
-                     : " is a keyword of the log editor (ZEBU, DUP0 to DUP9), not a contact");
+    why = base::format(call == "R"
+                           ? _("Call %s with received exchange 000000 reads in the log as the empty line "
+                               "Enter leaves, not as a contact")
+                           : _("Call %s is a keyword of the log editor (ZEBU, DUP0 to DUP9), not a contact"),
+                       quoted(call).c_str());
   if (!why.empty()) put(2, "    ");  // a placeholder line has a blank Call: an invalid line
   return why;
 }
@@ -113,14 +117,14 @@ std::string fit_text(std::string_view utf8, std::size_t places, const std::strin
     const char32_t u = con::next_utf8(utf8, i);
     const int b = u < 0x20 || u == 0x7F ? -1 : con::unicode_to_cp866(u);
     if (b < 0x20) {
-      why = what + " holds a character the log cannot hold";
+      why = base::format(_("%s holds a character the log cannot hold"), what.c_str());
       return {};
     }
     cp866 += static_cast<char>(b);
   }
   if (cp866.size() > places) {
-    why = what + " " + quoted(utf8) + " does not fit the member form's " + std::to_string(places) +
-          "-character field";
+    why = base::format(_("%s %s does not fit the member form's %zu-character field"), what.c_str(),
+                       quoted(utf8).c_str(), places);
     return {};
   }
   return cp866;
@@ -141,9 +145,9 @@ void fit_entry(const SourceLog& log, Imported& out) {
   std::string why;
   std::string call;
   if (log.call.given()) {
-    call = fit_call(log.call.text, kCallPlaces, log.format == Format::cabrillo ? "CALLSIGN" : "the call sign",
-                    why);
-    if (!why.empty()) refuse(log.call.line, why + " (the entry's call sign)");
+    call = fit_call(log.call.text, kCallPlaces,
+                    log.format == Format::cabrillo ? std::string("CALLSIGN") : _("the call sign"), why);
+    if (!why.empty()) refuse(log.call.line, base::format(_("%s (the entry's call sign)"), why.c_str()));
   }
   r.call = entry_call(call);
   std::string points;
@@ -154,7 +158,8 @@ void fit_entry(const SourceLog& log, Imported& out) {
       points = std::string(p.substr(std::min(p.find_first_not_of('0'), p.size())));
     else
       refuse(log.claimed.line,
-             "CLAIMED-SCORE " + quoted(p) + " does not fit the entry's claimed points, 3 digits");
+             base::format(_("CLAIMED-SCORE %s does not fit the entry's claimed points, 3 digits"),
+                          quoted(p).c_str()));
   }
   r.rezult = entry_points(points);
   r.position = entry_position();
@@ -168,20 +173,21 @@ void fit_entry(const SourceLog& log, Imported& out) {
   }
   if (log.operators.size() > r.members.size()) {
     refuse(log.operators[r.members.size()].line,
-           "the operators are " + std::to_string(log.operators.size()) + " call signs; a team has " +
-               std::to_string(r.members.size()) + " members, so none is taken");
+           base::format(_("the operators are %zu call signs; a team has %zu members, so none is taken"),
+                        log.operators.size(), r.members.size()));
     return;
   }
   for (std::size_t m = 0; m < log.operators.size(); ++m) {
     why.clear();
     std::string op = upper_ascii(trim(log.operators[m].text));
     if (op.size() > kMemberCallPlaces)
-      why = "operator " + quoted(op) + " does not fit the member form's " +
-            std::to_string(kMemberCallPlaces) + "-character call sign";
+      why = base::format(_("operator %s does not fit the member form's %zu-character call sign"),
+                         quoted(op).c_str(), static_cast<std::size_t>(kMemberCallPlaces));
     for (char c : op)
       if (!(con::is_letter(static_cast<unsigned char>(c)) || con::is_digit(static_cast<unsigned char>(c)) ||
             c == '/'))
-        why = "operator " + quoted(op) + " holds characters other than letters, digits and \"/\"";
+        why = base::format(_("operator %s holds characters other than letters, digits and \"/\""),
+                           quoted(op).c_str());
     if (why.empty())
       put_member(r.members[m].callsign, op, kMemberCallPlaces);
     else
@@ -240,8 +246,9 @@ Imported fit_report(const SourceLog& log, Refused refused) {
     }
   }
   if (keep > logfile::kMaxLines) {
-    out.error = base::counted(keep, "contact", "contacts") + ", more than the " +
-                std::to_string(logfile::kMaxLines) + " a log holds";
+    out.error = base::format(_("%s, more than the %zu a log holds"),
+                             base::counted(keep, "contact", "contacts").c_str(),
+                             static_cast<std::size_t>(logfile::kMaxLines));
     out.too_many = true;
     out.report.lines.clear();
     out.line_reasons.clear();

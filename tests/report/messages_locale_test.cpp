@@ -36,6 +36,11 @@ class MessagesInLocales : public ::testing::Test {
     other.call = std::string(con::cp866("Позывной      - RK3Z "));
     dir.put("other.log", report_test::file_bytes(other, logfile::key_of("QwErTyUi")));
     dir.put("notes.log", "not a report\n");
+    dir.put("bad.cbr",
+            "START-OF-LOG: 3.0\r\nCALLSIGN: RK3A\r\n"
+            "QSO: 7000 CW 2026-12-20 1200 RK3A 000001 RK3B 000001\r\n"
+            "QSO: 7000 CW 2026-12-20 1201 RK3A 00002 RK3C 000002\r\n"
+            "X-QSO: 7000 CW 2026-12-20 1203 RK3A 000004 RK3E 000004\r\nEND-OF-LOG:\r\n");
   }
   report_test::TempDir dir;
 };
@@ -95,6 +100,10 @@ TEST_F(MessagesInLocales, EachCommandSpeaksTheLocalesLanguageWithTheSameStatus) 
        "RK3A.log: 7 errors, 3 warnings; 5 lines, 4 contacts",
        "RK3A.log: 7 ошибок, 3 предупреждения; 5 строк, 4 связи"},
       {"show", {"show", "RK3A.log"}, "  Claimed points     9", "  Заявленные очки    9"},
+      {"check's --help",
+       {"check", "--help"},
+       "Check reports before they are sent",
+       "Проверить отчёты перед отправкой"},
       {"export refusal",
        {"export", "--format", "adif", "RK3A.log"},
        "--format adif needs",
@@ -107,6 +116,14 @@ TEST_F(MessagesInLocales, EachCommandSpeaksTheLocalesLanguageWithTheSameStatus) 
        {"judge", "--out", "results", "RK3A.log", "other.log"},
        "other.log: written with another key; not checked",
        "other.log: записан с другим ключом; не проверен"},
+      {"import, a refused line",
+       {"import", "bad.cbr"},
+       "bad.cbr:4: refused: sent exchange \"00002\" is not 6 digits",
+       "bad.cbr:4: отказано: переданный контрольный номер \"00002\" — не 6 цифр"},
+      {"import, a line passed over",
+       {"import", "bad.cbr"},
+       "bad.cbr:5: ignored: X-QSO: line, a contact the log's sender marked as not to be counted",
+       "bad.cbr:5: пропущено: строка X-QSO: — связь, которую отправитель отчёта пометил как незачётную"},
   };
   for (const Case& c : cases) {
     report_test::Run en = run_report(c.args, in("C", dir.path()));
