@@ -28,8 +28,10 @@ void make_log(int n) {
   for (int i = 0; i < n; ++i) {
     auto* l = static_cast<log_line*>(con::zalloc(sizeof(log_line)));
     // Times that differ from line to line, so that a block of Time moved changes every line.
-    std::snprintf(l->s, sizeof l->s, "%03d %02d%02d UA%02d 599%03d %03d%03d", i + 1, 10 + i / 60, i % 60,
-                  i % 100, i + 1, i, i + 1);
+    // Each number taken to its width, so that the compiler sees the line fit (a log holds at most 400).
+    const unsigned n1 = static_cast<unsigned>(i + 1) % 1000u, n0 = static_cast<unsigned>(i) % 1000u;
+    std::snprintf(l->s, sizeof l->s, "%03u %02u%02u UA%02u 599%03u %03u%03u", n1, (10u + n0 / 60u) % 100u,
+                  n0 % 60u, n0 % 100u, n1, n0, n1);
     g_log.lines[g_log.count++] = l;
   }
   g_log.unsaved = 0;
