@@ -42,12 +42,7 @@ class Cli : public ::testing::Test {
         report_test::file_bytes(team({"001 1200 RK3B 000001 000001", "002 1203 RK3C 002001 009002"})));
   }
   void put(const std::string& name, const std::string& bytes) { tmp_.put(name, bytes); }
-  std::vector<std::string> entries() {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> entries(const std::string& sub = "") const { return tmp_.entries(sub); }
   report_test::TempDir tmp_;
   const fs::path& dir_ = tmp_.path();
   RunOptions in_dir_;

@@ -43,12 +43,7 @@ class ExportOutput : public ::testing::Test {
     EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
     return st;
   }
-  std::vector<std::string> entries(const std::string& sub = "") const {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir_ / sub)) names.push_back(e.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> entries(const std::string& sub = "") const { return tmp_.entries(sub); }
   report_test::TempDir tmp_;
   const fs::path& dir_ = tmp_.path();
   RunOptions in_dir_;

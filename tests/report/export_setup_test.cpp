@@ -43,12 +43,7 @@ class ExportSetup : public ::testing::Test {
                                            "003 0200 RK3C 014003 001003", "004 0201 R    000000 003004"},
                                           3)));
   }
-  std::vector<std::string> entries() const {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> entries(const std::string& sub = "") const { return tmp_.entries(sub); }
   report_test::TempDir tmp_;
   const fs::path& dir_ = tmp_.path();
   RunOptions in_dir_;

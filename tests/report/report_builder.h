@@ -4,6 +4,7 @@
 #pragma once
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/cp866.h"
 #include "logfile/codec.h"
@@ -95,6 +97,15 @@ class TempDir {
   std::string put(const std::string& name, std::string_view bytes) const {
     write_file(path_ / name, bytes);
     return (path_ / name).string();
+  }
+
+  // The names in the directory (or in SUB below it), sorted.
+  std::vector<std::string> entries(const std::string& sub = "") const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(path_ / sub))
+      names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
   }
 
  private:
