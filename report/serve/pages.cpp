@@ -83,15 +83,18 @@ std::string deadline_line(const Contest& contest) {
 }
 
 // The findings, a line each, errors and warnings marked: one about a line of the file as check prints it
-// ("RK3A.log:12: error: ..."), with the line as keyed under it; one about the file as a whole worded so,
-// with no line number; then check's summary line.
+// ("RK3A.log:12: error: ..."), with the line as keyed under it (once, under the last finding about it);
+// one about the file as a whole worded so, with no line number; then check's summary line.
 std::string findings_block(const UploadVerdict& v, const base::Tr& tr) {
   std::string out = "<pre id=\"findings\">";
-  for (const ShownFinding& f : v.shown) {
+  for (std::size_t i = 0; i < v.shown.size(); ++i) {
+    const ShownFinding& f = v.shown[i];
     const std::string where = f.line == 0 ? tr("The file") : f.file + ":" + std::to_string(f.line);
     out += "<span class=\"" + std::string(f.error ? "error" : "warning") + "\">" +
            esc(where + (f.error ? tr(": error: ") : tr(": warning: ")) + f.message) + "</span>\n";
-    if (!f.keyed.empty())
+    const bool next_same =
+        i + 1 < v.shown.size() && v.shown[i + 1].file == f.file && v.shown[i + 1].line == f.line;
+    if (!f.keyed.empty() && !next_same)
       out += "<span class=\"keyed\">    " + text(base::format(tr("line %zu: %s"), f.line, f.keyed.c_str())) +
              "</span>\n";
   }

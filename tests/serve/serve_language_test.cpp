@@ -124,6 +124,12 @@ TEST_F(ServeLanguage, ReceiptFindingsRefusalAndJudgesPagesInThePagesLanguage) {
       for (const std::string& text : c.receipt)
         EXPECT_NE(receipt->body.find(text), std::string::npos) << text << "\n" << receipt->body;
       EXPECT_EQ(findings.find(":0:"), std::string::npos) << findings;
+      // Line 3 has two findings; the line as keyed comes once, under the second.
+      const std::string line3 = c.submission.back();
+      ASSERT_NE(findings.find(line3), std::string::npos) << findings;
+      EXPECT_EQ(findings.find(line3), findings.rfind(line3)) << findings;
+      EXPECT_GT(findings.find(line3), findings.find(lang_of(receipt->body) == "ru" ? "повтор" : "dupe"))
+          << findings;
       auto refused = server.client().Post("/upload", {{"Accept-Language", c.lang}}, bad);
       ASSERT_TRUE(refused);
       EXPECT_EQ(refused->status, 422);
