@@ -4,6 +4,7 @@
 # render without a warning on the terminal, ASCII and PostScript devices and through man -l.
 # usage: install_test.sh SOURCE_DIR BUILD_DIR VERSION PROGRAM...
 set -euo pipefail
+export LC_ALL=C LANGUAGE=  # the English --help, which the pages are checked against
 . "$(dirname "$0")/lib.sh"
 source_dir=$1 build_dir=$2 version=$3
 shift 3
