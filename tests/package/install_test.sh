@@ -62,3 +62,14 @@ for p in "${programs[@]}"; do
     done
   done
 done
+
+# man finds the Russian page in a Russian locale and the English one in the C locale.
+locale -a | grep -qix 'ru_RU.utf-\?8' || fail "no ru_RU.UTF-8 locale: scripts/install-deps.sh --test makes it"
+for p in "${programs[@]}"; do
+  for case in "ru_RU.UTF-8 НАЗВАНИЕ" "C NAME"; do
+    read -r locale heading <<<"$case"
+    out=$(env -u LANGUAGE LC_ALL="$locale" MANPATH="$root/dest$prefix/share/man" MANWIDTH=80 man "$p" 2>&1) ||
+      fail "man $p fails ($locale): $out"
+    grep -qx "$heading" <<<"$out" || fail "man $p ($locale) is not the page of that language: $(head -3 <<<"$out")"
+  done
+done
