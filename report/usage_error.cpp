@@ -90,10 +90,11 @@ std::string conversion_error(const CLI::App& program, const base::Tr& tr) {
   return base::format(tr("Could not convert: %s = %s"), o->get_name().c_str(), values.c_str());
 }
 
-// The option the command line ends with, taking a value it was not given.
+// The option the command line ends with ("--format" or "--format="), taking a value it was not given.
 const CLI::Option* without_value(const CLI::App& program, const std::vector<std::string>& args) {
   if (args.empty()) return nullptr;
-  const std::string& last = args.back();
+  std::string last = args.back();
+  if (!last.empty() && last.back() == '=') last.pop_back();
   if (last.size() < 2 || last[0] != '-' || last.find('=') != std::string::npos) return nullptr;
   std::vector<const CLI::App*> apps = parsed_apps(program);
   for (auto it = apps.rbegin(); it != apps.rend(); ++it)  // the command's option before the program's
