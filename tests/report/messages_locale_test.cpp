@@ -106,8 +106,19 @@ TEST_F(MessagesInLocales, EachCommandSpeaksTheLocalesLanguageWithTheSameStatus) 
        "Проверить отчёты перед отправкой"},
       {"export refusal",
        {"export", "--format", "adif", "RK3A.log"},
-       "--format adif needs",
-       "--format adif требует значений"},
+       "--format adif needs 3 values (the log holds no date, band or mode): --date YYYY-MM-DD, "
+       "--mode CW|SSB|FM|RTTY, --band BAND or --freq KHZ; give them on the command line, or as "
+       "date = YYYY-MM-DD, mode = MODE, band = BAND in the [export] section of",
+       "для --format adif нужны 3 значения (в журнале нет даты, диапазона и вида излучения): "
+       "--date YYYY-MM-DD, --mode CW|SSB|FM|RTTY, --band ДИАПАЗОН или --freq КГЦ; дайте их в командной "
+       "строке или как date = YYYY-MM-DD, mode = ВИД, band = ДИАПАЗОН в разделе [export] файла"},
+      {"export refusal, one value",
+       {"export", "--format", "cabrillo", "--band", "40m", "--mode", "CW", "--date", "2026-12-20",
+        "RK3A.log"},
+       "--contest NAME: required for --format cabrillo (its CONTEST: line); or contest = NAME in the "
+       "[export] section of",
+       "--contest ИМЯ: обязателен для --format cabrillo (для строки CONTEST:); или contest = ИМЯ в разделе "
+       "[export] файла"},
       {"judge summary",
        {"judge", "--out", "results", "RK3A.log", "other.log"},
        "judged 2 reports in",
