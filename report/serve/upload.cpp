@@ -37,7 +37,7 @@ UploadVerdict judge_cabrillo(std::string_view bytes, const CheckOptions& options
   UploadVerdict v;
   import::Imported im = imported(bytes);
   if (!im.error.empty()) {
-    v.reason = refusal::cabrillo_unreadable(im.error, *options.tr);
+    v.reason = refusal::cabrillo_unreadable(im.error.in(*options.tr), *options.tr);
     return v;
   }
   const std::string team = plain_team(std::string(logfile::team_call(im.report)));
@@ -48,12 +48,12 @@ UploadVerdict judge_cabrillo(std::string_view bytes, const CheckOptions& options
   std::string lines;
   for (const import::LineNote& n : im.refused) {
     lines += team + ".cbr:" + std::to_string(n.line) + (*options.tr)(": error: ") + (*options.tr)("refused") +
-             ": " + n.text + "\n";
+             ": " + n.text.in(*options.tr) + "\n";
     ++v.errors;
   }
   for (const import::LineNote& n : im.ignored) {
     lines += team + ".cbr:" + std::to_string(n.line) + (*options.tr)(": warning: ") +
-             (*options.tr)("ignored") + ": " + n.text + "\n";
+             (*options.tr)("ignored") + ": " + n.text.in(*options.tr) + "\n";
     ++v.warnings;
   }
   logfile::Decoded decoded;
