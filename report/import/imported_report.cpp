@@ -42,22 +42,29 @@ bool letters_and_digits(std::string_view s) {
   return true;
 }
 
-// A call sign for a column of `places`: in capitals, letters and digits; "" and the reason in why when it
-// does not fit. what names the value in the reason.
-std::string fit_call(std::string_view raw, std::size_t places, const base::Phrase& what, base::Phrase& why) {
+// How a reason names a value: a field's name, the same in every language, or a message (marked N_).
+struct ValueName {
+  const char* text;
+  bool message = false;
+  const char* in(const base::Tr& tr) const { return message ? tr(text) : text; }
+};
+
+// A call sign for a column of `places`: in capitals, letters and digits; "" and the reason added to why
+// when it does not fit.
+std::string fit_call(std::string_view raw, std::size_t places, ValueName what,
+                     std::vector<base::Phrase>& why) {
   std::string call = upper_ascii(trim(raw));
   if (call.empty()) {
-    why = base::Phrase(
-        [what](const base::Tr& tr) { return base::format(tr("%s is missing"), what.in(tr).c_str()); });
+    why.emplace_back([what](const base::Tr& tr) { return base::format(tr("%s is missing"), what.in(tr)); });
   } else if (call.size() > places) {
-    why = base::Phrase([what, call, places](const base::Tr& tr) {
+    why.emplace_back([what, call, places](const base::Tr& tr) {
       return base::format(places == kCallPlaces ? tr("%s %s does not fit the log's %zu-character Call field")
                                                 : tr("%s %s does not fit the log's %zu-character field"),
-                          what.in(tr).c_str(), quoted(call).c_str(), places);
+                          what.in(tr), quoted(call).c_str(), places);
     });
   } else if (!letters_and_digits(call)) {
-    why = base::Phrase([what, call](const base::Tr& tr) {
-      return base::format(tr("%s %s holds characters other than letters and digits"), what.in(tr).c_str(),
+    why.emplace_back([what, call](const base::Tr& tr) {
+      return base::format(tr("%s %s holds characters other than letters and digits"), what.in(tr),
                           quoted(call).c_str());
     });
   } else {
@@ -70,8 +77,9 @@ bool six_digits(std::string_view s) {
   return s.size() == 6 && logfile::all_digits(s);
 }
 
-// The reasons a contact does not fit, one after another.
+// The reasons a contact does not fit, one after another; empty for none.
 base::Phrase joined(std::vector<base::Phrase> reasons) {
+  if (reasons.empty()) return {};
   if (reasons.size() == 1) return std::move(reasons.front());
   return base::Phrase([reasons = std::move(reasons)](const base::Tr& tr) {
     std::string all;
@@ -80,8 +88,8 @@ base::Phrase joined(std::vector<base::Phrase> reasons) {
   });
 }
 
-// The line of contact number nn (from 1) for q, or the reasons it does not fit (empty when it fits).
-base::Phrase fit_line(const SourceQso& q, std::size_t nn, logfile::Line& line) {
+// The line of contact number nn (from 1) for q, and the reasons it does not fit (none when it fits).
+std::vector<base::Phrase> fit_line(const SourceQso& q, std::size_t nn, logfile::Line& line) {
   std::memset(line.text.data(), ' ', kLineLen);
   line.stored_length = kLineLen;
   line.stored_plain = false;
@@ -93,7 +101,7 @@ base::Phrase fit_line(const SourceQso& q, std::size_t nn, logfile::Line& line) {
   number[1] = static_cast<char>('0' + nn / 10 % 10);
   number[2] = static_cast<char>('0' + nn % 10);
   put(0, std::string_view(number, 3));
-  if (!q.refused.empty()) return q.refused;
+  if (!q.refused.empty()) return {q.refused};
   std::vector<base::Phrase> why;
   if (q.time.size() != 4 || !logfile::minutes_of_day(q.time))
     why.emplace_back([time = q.time](const base::Tr& tr) {
@@ -101,9 +109,7 @@ base::Phrase fit_line(const SourceQso& q, std::size_t nn, logfile::Line& line) {
     });
   else
     put(1, q.time);
-  base::Phrase call_why;
-  std::string call = fit_call(q.call, kCallPlaces, "Call", call_why);
-  if (!call_why.empty()) why.push_back(std::move(call_why));
+  std::string call = fit_call(q.call, kCallPlaces, {"Call"}, why);
   put(2, call);
   if (six_digits(q.received))
     put(3, q.received);
@@ -127,9 +133,8 @@ base::Phrase fit_line(const SourceQso& q, std::size_t nn, logfile::Line& line) {
                                    "contact"),
                           quoted(call).c_str());
     });
-  if (why.empty()) return {};
-  put(2, "    ");  // a placeholder line has a blank Call: an invalid line
-  return joined(std::move(why));
+  if (!why.empty()) put(2, "    ");  // a placeholder line has a blank Call: an invalid line
+  return why;
 }
 
 // A text for a member record: UTF-8 (ASCII the usual case) into CP866, printable, within `places`.
@@ -168,18 +173,19 @@ void put_member(char (&field)[N], const std::string& value, std::size_t places) 
 void fit_entry(const SourceLog& log, Imported& out) {
   logfile::Report& r = out.report;
   auto refuse = [&](std::size_t line, base::Phrase why) { out.refused.push_back({line, std::move(why)}); };
-  base::Phrase why;
   std::string call;
   if (log.call.given()) {
-    call = fit_call(log.call.text, kCallPlaces,
-                    log.format == Format::cabrillo ? base::Phrase("CALLSIGN")
-                                                   : base::Phrase::message(N_("the call sign")),
-                    why);
-    if (!why.empty())
-      refuse(log.call.line, base::Phrase([why](const base::Tr& tr) {
+    std::vector<base::Phrase> call_why;
+    call = fit_call(
+        log.call.text, kCallPlaces,
+        log.format == Format::cabrillo ? ValueName{"CALLSIGN"} : ValueName{N_("the call sign"), true},
+        call_why);
+    if (!call_why.empty())
+      refuse(log.call.line, base::Phrase([why = call_why.front()](const base::Tr& tr) {
                return base::format(tr("%s (the entry's call sign)"), why.in(tr).c_str());
              }));
   }
+  base::Phrase why;
   r.call = entry_call(call);
   std::string points;
   if (log.claimed.given()) {
@@ -277,13 +283,15 @@ Imported fit_report(const SourceLog& log, Refused refused) {
     if (!q.date.empty() && std::find(out.dates.begin(), out.dates.end(), q.date) == out.dates.end())
       out.dates.push_back(q.date);
     logfile::Line line;
-    base::Phrase why = fit_line(q, out.report.lines.size() + 1, line);
-    if (!why.empty()) refused_qsos.push_back({q.line, why, true});
-    if (refused == Refused::skip) keep += why.empty() ? 1 : 0;
-    if (why.empty() || refused == Refused::placeholder) {
+    std::vector<base::Phrase> whys = fit_line(q, out.report.lines.size() + 1, line);
+    const bool fits = whys.empty();
+    base::Phrase why = joined(std::move(whys));
+    if (!fits) refused_qsos.push_back({q.line, why, true});
+    if (refused == Refused::skip) keep += fits ? 1 : 0;
+    if (fits || refused == Refused::placeholder) {
       if (out.report.lines.size() == logfile::kMaxLines) continue;  // counted below, never written
       out.report.lines.push_back(line);
-      if (refused == Refused::placeholder) out.line_reasons.push_back(why);
+      if (refused == Refused::placeholder) out.line_reasons.push_back(std::move(why));
     }
   }
   if (keep > logfile::kMaxLines) {
