@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # `make install` with PREFIX and DESTDIR puts exactly the programs, their manual pages, logbook-report's
-# catalogue and bash completion, and the documents (the README's pictures, the examples) under DESTDIR/PREFIX; the installed programs run (--version, --help), and the installed manual pages
-# render without a warning on the terminal, ASCII and PostScript devices and through man -l.
+# catalogue and bash completion, and the documents (the README's pictures, the examples) under DESTDIR/PREFIX; the installed programs run (--version, --help), and the installed manual pages,
+# English and Russian, render without a warning on the terminal, ASCII and PostScript devices and through man -l.
 # usage: install_test.sh SOURCE_DIR BUILD_DIR VERSION PROGRAM...
 set -euo pipefail
+export LC_ALL=C LANGUAGE=  # the English --help, which the pages are checked against
 . "$(dirname "$0")/lib.sh"
 source_dir=$1 build_dir=$2 version=$3
 shift 3
@@ -18,8 +19,9 @@ make -C "$source_dir" --no-print-directory install BUILD="$build_dir" PREFIX="$p
 # Exactly these files, all of them under DESTDIR/PREFIX.
 expected=(share/doc/logbook/README.md share/doc/logbook/changelog.gz share/doc/logbook/copyright)
 for p in "${programs[@]}"; do expected+=("bin/$p" "share/man/man1/$p.1.gz" "share/man/ru/man1/$p.1.gz"); done
-# The README's pictures beside it.
+# The README's pictures beside it, and its Russian sections for the teams.
 for png in "$source_dir"/docs/*.png; do expected+=("share/doc/logbook/docs/${png##*/}"); done
+expected+=(share/doc/logbook/docs/README.ru.md)
 # logbook-report's Russian catalogue, its bash completion and the example config files.
 [[ " ${programs[*]} " == *" logbook-report "* ]] &&
   expected+=(share/locale/ru/LC_MESSAGES/logbook-report.mo share/bash-completion/completions/logbook-report
@@ -29,11 +31,14 @@ got=$(find "$root/dest" ! -type d | sort)
 [ "$want" = "$got" ] || fail "installed files differ (< expected, > installed):
 $(diff <(echo "$want") <(echo "$got") | grep '^[<>]')"
 
-# Every picture the installed README shows, and every file it links to, is installed beside it.
+# Every picture the installed READMEs show, and every file they link to, is installed beside them.
 doc="$root/dest$prefix/share/doc/logbook"
-for target in $(grep -oE '\]\([^)]+\)' "$doc/README.md" | sed -E 's/^\]\((.*)\)$/\1/'); do
-  case $target in *:* | '#'*) continue ;; esac # a web address or a place in the README itself
-  [ -f "$doc/$target" ] || fail "the installed README refers to $target, which is not installed beside it"
+for readme in "$doc/README.md" "$doc/docs/README.ru.md"; do
+  for target in $(grep -oE '\]\([^)]+\)' "$readme" | sed -E 's/^\]\((.*)\)$/\1/'); do
+    case $target in *:* | '#'*) continue ;; esac # a web address or a place in the README itself
+    [ -f "$(dirname "$readme")/$target" ] ||
+      fail "the installed ${readme#"$doc/"} refers to $target, which is not installed beside it"
+  done
 done
 
 for p in "${programs[@]}"; do
@@ -44,15 +49,28 @@ for p in "${programs[@]}"; do
   out=$("$bin" --help) || fail "$p --help exits with status $?"
   grep -q "^Usage: .*$p" <<<"$out" || fail "$p --help has no usage line naming $p: $out"
 
-  page="$root/dest$prefix/share/man/man1/$p.1.gz"
-  for device in utf8 ascii ps; do
-    warnings=$(zcat "$page" | groff -man -ww -z -T"$device" 2>&1)
-    [ -z "$warnings" ] || fail "$p.1 on groff's $device device: $warnings"
+  for page in "$root/dest$prefix/share/man/man1/$p.1.gz" "$root/dest$prefix/share/man/ru/man1/$p.1.gz"; do
+    name=${page#"$root/dest$prefix/share/man/"}
+    for device in utf8 ascii ps; do
+      warnings=$(zcat "$page" | groff -man -ww -z -T"$device" 2>&1)
+      [ -z "$warnings" ] || fail "$name on groff's $device device: $warnings"
+    done
+    for locale in C.UTF-8 C; do
+      out=$(LC_ALL=$locale MANWIDTH=80 man -l "$page" 2>"$root/man.err") || fail "man -l $name fails ($locale)"
+      [ ! -s "$root/man.err" ] || fail "man -l $name ($locale) warns: $(cat "$root/man.err")"
+      grep -qE "^ +$p - " <<<"$out" || fail "man -l $name ($locale) shows no NAME line for $p"
+      grep -q "logbook $version" <<<"$out" || fail "man -l $name ($locale) does not show the version $version"
+    done
   done
-  for locale in C.UTF-8 C; do
-    out=$(LC_ALL=$locale MANWIDTH=80 man -l "$page" 2>"$root/man.err") || fail "man -l $p.1 fails ($locale)"
-    [ ! -s "$root/man.err" ] || fail "man -l $p.1 ($locale) warns: $(cat "$root/man.err")"
-    grep -qE "^ +$p - " <<<"$out" || fail "man -l $p.1 ($locale) shows no NAME line for $p"
-    grep -q "logbook $version" <<<"$out" || fail "man -l $p.1 ($locale) does not show the version $version"
+done
+
+# man finds the Russian page in a Russian locale and the English one in the C locale.
+locale -a | grep -qix 'ru_RU.utf-\?8' || fail "no ru_RU.UTF-8 locale: scripts/install-deps.sh --test makes it"
+for p in "${programs[@]}"; do
+  for case in "ru_RU.UTF-8 НАЗВАНИЕ" "C NAME"; do
+    read -r locale heading <<<"$case"
+    out=$(env -u LANGUAGE LC_ALL="$locale" MANPATH="$root/dest$prefix/share/man" MANWIDTH=80 man "$p" 2>&1) ||
+      fail "man $p fails ($locale): $out"
+    grep -qx "$heading" <<<"$out" || fail "man $p ($locale) is not the page of that language: $(head -3 <<<"$out")"
   done
 done
