@@ -330,6 +330,11 @@ void add_config_file(CLI::App& app) {
 
 void parse_with_config_file(CLI::App& app, int argc, const char* const* argv, std::ostream& err) {
   std::shared_ptr<Reader> reader = reader_of(app);
+  // CLI11 reads `--config=`, nothing after the =, as --config with the next argument for FILE: the empty
+  // name is refused as `--config ""` is, and no other argument is taken for the file.
+  for (int i = 1; reader != nullptr && i < argc && std::string_view(argv[i]) != "--"; ++i)
+    if (std::string_view(argv[i]) == "--config=")
+      throw CLI::ValidationError("--config", _("an empty name names no file"));
   if (reader == nullptr) {
     app.parse(argc, argv);
     return;
