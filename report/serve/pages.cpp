@@ -193,24 +193,36 @@ std::string team_page(const Contest& contest) {
   return document(contest, "", body);
 }
 
-std::string received_page(const Contest& contest, const std::vector<Submission>& counting) {
+std::string received_page(const Contest& contest, const std::vector<ReceivedTeam>& teams) {
   const base::Tr& tr = contest.language->tr;
   std::string body = deadline_line(contest) + "<h2>" +
-                     text(base::format(tr("Logs received (%zu)"), counting.size())) + "</h2>\n";
-  if (counting.empty()) {
+                     text(base::format(tr("Logs received (%zu)"), teams.size())) + "</h2>\n";
+  if (teams.empty()) {
     body += std::string("<p>") + text(tr("No log has been received yet.")) + "</p>\n";
   } else {
     body += std::string("<table id=\"received\">\n<tr><th>") + text(tr("Team")) + "</th><th>" +
             text(tr("Latest submission (UTC)")) + "</th><th>" + text(tr("Check")) + "</th></tr>\n";
-    for (const Submission& s : counting)
+    for (const ReceivedTeam& t : teams) {
+      const Submission& s = t.latest;
+      std::string note;
+      if (t.counts) {
+        const auto id = static_cast<long long>(t.counts->id);
+        note = "<br><span class=\"note counts\">" +
+               text(t.pinned ? base::format(tr("The judges count submission %lld, received %s."), id,
+                                            t.counts->received.c_str())
+                             : base::format(tr("Submission %lld, received %s, counts."), id,
+                                            t.counts->received.c_str())) +
+               "</span>";
+      }
       body +=
-          "<tr><td>" + esc(s.team) + "</td><td>" + esc(s.received) + "</td><td>" +
+          "<tr><td>" + esc(s.team) + "</td><td>" + esc(s.received) + note + "</td><td>" +
           (!s.accepted() ? "<span class=\"warning\">" + text(tr("not checked")) + "</span>"
            : s.errors == 0
                ? text(tr("no errors"))
                : "<span class=\"error\">" +
                      base::counted(static_cast<std::size_t>(s.errors), "error", "errors", tr) + "</span>") +
           "</td></tr>\n";
+    }
     body += "</table>\n";
   }
   return document(contest, tr("Logs received"), body + back_link(tr));
@@ -408,6 +420,23 @@ std::string published_page(const Contest& contest) {
                       text(tr("Everyone now sees them:")) + " <a href=\"/results/\">" +
                       text(tr("the results page")) + "</a>.</p>\n<p><a href=\"/judge/\">" +
                       text(tr("Back to the judges' page")) + "</a></p>\n");
+}
+
+std::string sent_already_page(const Contest& contest, const std::optional<FreshForm>& again) {
+  const base::Tr& tr = contest.language->tr;
+  std::string body = "<h2>" + text(tr("Sent already")) + "</h2>\n<p id=\"message\">" +
+                     text(tr("This form was sent once already, and each form is taken only once.")) +
+                     (again ? " " + text(tr("To send it again, press the button below.")) : std::string()) +
+                     "</p>\n";
+  if (again) {
+    body += "<form method=\"post\" action=\"" + esc(again->action) +
+            "\">\n<input type=\"hidden\" name=\"token\" value=\"" + esc(again->token) + "\">\n";
+    for (const auto& [name, value] : again->fields)
+      body += "<input type=\"hidden\" name=\"" + esc(name) + "\" value=\"" + esc(value) + "\">\n";
+    body += "<p><button type=\"submit\" id=\"again\">" + esc(again->button) + "</button></p>\n</form>\n";
+  }
+  body += "<p><a href=\"/judge/\">" + text(tr("Back to the judges' page")) + "</a></p>\n";
+  return document(contest, tr("Sent already"), body);
 }
 
 }  // namespace report::serve

@@ -3,7 +3,9 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "report/language.h"
@@ -22,9 +24,16 @@ struct Contest {
 
 // GET /: the title, the deadline and the upload form (or the note that uploads are closed).
 std::string team_page(const Contest& contest);
-// GET /received: every team with a report, the time of the submission that counts and whether check
-// found errors in it; no file and no findings.
-std::string received_page(const Contest& contest, const std::vector<Submission>& counting);
+// A team on the received page: its latest submission, and the one that counts when that is another (the
+// judges pinned it, or the latest could not be read and an earlier one counts).
+struct ReceivedTeam {
+  Submission latest;
+  std::optional<Submission> counts;
+  bool pinned = false;  // the judges pinned the submission that counts
+};
+// GET /received: every team with a report, the time of its latest submission and whether check found
+// errors in it, and which submission counts where that is another; no file and no findings.
+std::string received_page(const Contest& contest, const std::vector<ReceivedTeam>& teams);
 // The answer to an upload that was stored: the receipt, the note that the latest counts, the findings.
 // keyed: the lines the findings are about, by number, as keyed; each finding shows its line.
 std::string receipt_page(const Contest& contest, const Submission& s,
@@ -66,5 +75,16 @@ std::string judged_page(const Contest& contest, const JudgeOutcome& outcome,
 std::string nothing_to_judge_page(const Contest& contest);
 // The answer to "Publish".
 std::string published_page(const Contest& contest);
+
+// A judges' form as it is shown again with a fresh token: where it posts, its hidden fields, its button.
+struct FreshForm {
+  std::string action;  // "/judge/run"
+  std::vector<std::pair<std::string, std::string>> fields;
+  std::string button;  // in the page's language
+  std::string token;
+};
+// The answer to a form sent a second time with the token of one page view: each form is taken once. again:
+// the same form with a fresh token, when it can be sent again.
+std::string sent_already_page(const Contest& contest, const std::optional<FreshForm>& again);
 
 }  // namespace report::serve

@@ -261,9 +261,18 @@ class Robot {
   }
 
   Response received(const Request& req) {
-    std::vector<Submission> counting;
-    for (auto& [team, s] : store_.counting()) counting.push_back(std::move(s));
-    Response r = html(200, received_page(contest(&req), counting));
+    std::map<std::string, ReceivedTeam> teams;  // by team, each with its latest submission
+    for (Submission& s : store_.all())
+      if (!s.team.empty()) teams[s.team].latest = std::move(s);
+    const std::map<std::string, std::int64_t> pins = store_.pins();
+    for (auto& [team, s] : store_.counting()) {
+      ReceivedTeam& t = teams[team];
+      t.pinned = pins.count(team) > 0 && pins.at(team) == s.id;
+      if (s.id != t.latest.id) t.counts = std::move(s);
+    }
+    std::vector<ReceivedTeam> list;
+    for (auto& [team, t] : teams) list.push_back(std::move(t));
+    Response r = html(200, received_page(contest(&req), list));
     r.headers.push_back({"Cache-Control", "no-cache"});
     return r;
   }
@@ -375,10 +384,17 @@ class Robot {
     if (std::string why = store_.lost(); !why.empty()) return lost(req, why);
     if (contest(&req).closed) return closed(req);
     if (!limit_.admit(req.remote_addr)) {
-      Response r = html(429, message_page(contest(&req), N_("429 Too Many Requests"),
-                                          "At most " + std::to_string(settings_.uploads_per_minute) +
-                                              " uploads a minute are taken from one address. Please wait a "
-                                              "minute."));
+      const auto n = static_cast<unsigned long>(settings_.uploads_per_minute);
+      Response r = html(
+          429,
+          message_page(contest(&req), N_("429 Too Many Requests"),
+                       base::format(contest(&req).language->tr.plural(
+                                        "At most %lu upload a minute is taken from one address. Please "
+                                        "wait a minute.",
+                                        "At most %lu uploads a minute are taken from one address. Please "
+                                        "wait a minute.",
+                                        n),
+                                    n)));
       r.headers.push_back({"Retry-After", "60"});
       return r;
     }
@@ -487,41 +503,64 @@ class Robot {
     return tokens_.back().token;
   }
 
-  // The form's token is one this robot gave for a page view, and a browser that names the page's origin
-  // names this robot's.
+  // The form's token is one this robot gave for a page view and not yet used, and a browser that names the
+  // page's origin names this robot's. A token is used up by the form it came with: a second post of it
+  // (the Back button, a second click) is answered with the form afresh (again, when it can be sent again).
+  // button: the form's button, as the 403 page names it.
   std::optional<Response> bad_form(const Request& req, const std::map<std::string, std::string>& form,
-                                   const char* button, const char* purpose = kJudge) {
+                                   const char* button, const char* purpose,
+                                   std::optional<FreshForm> again = std::nullopt) {
     std::string origin = req.header("Origin");
     std::string host = req.header("Host");
     bool same_origin = origin.empty() || origin == "http://" + host || origin == "https://" + host;
-    bool known = false;
+    bool known = false, used = false;
     {
       std::lock_guard<std::mutex> lock(token_mutex_);
       auto token = form.find("token");
-      for (const FormToken& t : tokens_)
-        known = known || (token != form.end() && t.purpose == purpose &&
-                          same_secret(token->second, t.token) && Clock::now() - t.when <= kTokenLife);
+      for (FormToken& t : tokens_) {
+        if (token == form.end() || t.purpose != purpose || !same_secret(token->second, t.token) ||
+            Clock::now() - t.when > kTokenLife)
+          continue;
+        known = true;
+        used = t.used;
+        if (same_origin) t.used = true;
+      }
     }
-    if (same_origin && known) return std::nullopt;
+    const Contest here = contest(&req);
+    if (same_origin && known && !used) return std::nullopt;
+    if (same_origin && known) {
+      if (again) again->token = new_token(purpose);
+      return html(409, sent_already_page(here, again));
+    }
+    const base::Tr& tr = here.language->tr;
     return html(403,
-                message_page(contest(&req), N_("403 Forbidden"),
-                             std::string("The form's token is missing or out of date, or the form came from "
-                                         "another site: open the judges' page again and press ") +
-                                 button + " there."));
+                message_page(here, N_("403 Forbidden"),
+                             base::format(tr("The form's token is missing or out of date, or the form came "
+                                             "from another site: open the judges' page again and press "
+                                             "%s there."),
+                                          tr(button))));
   }
 
   Response pin(const Request& req) {
     std::map<std::string, std::string> form = parse_urlencoded(req.body);
-    if (std::optional<Response> bad = bad_form(req, form, "the button")) return *bad;
     std::string team = form["team"], id = form["submission"];
+    const char* button = id == "0" ? N_("Let the latest count") : N_("Count this one");
+    if (std::optional<Response> bad = bad_form(
+            req, form, N_("the button"), kJudge,
+            FreshForm{
+                "/judge/pin", {{"team", team}, {"submission", id}}, contest(&req).language->tr(button), {}}))
+      return *bad;
     if (team.empty() || id.empty() || id.size() > 15 ||
         id.find_first_not_of("0123456789") != std::string::npos)
       return html(400, message_page(contest(&req), N_("400 Bad Request"),
                                     N_("The form names no team and submission.")));
     std::string why = store_.pin(team, std::stoll(id));
     if (!why.empty())
-      return html(409, message_page(contest(&req), N_("Not changed"),
-                                    "The submission that counts is as it was: " + why + "."));
+      return html(409,
+                  message_page(contest(&req), N_("Not changed"),
+                               base::format(contest(&req).language->tr("The submission that counts is as it "
+                                                                       "was: %s."),
+                                            why.c_str())));
     log("logbook-report serve: " + req.remote_addr + ": " + base::shown_name(team) +
         (id == "0" ? std::string(": the latest submission counts") : ": submission " + id + " pinned"));
     return redirect("/judge/");
@@ -548,7 +587,10 @@ class Robot {
 
   Response judge_now(const Request& req) {
     std::map<std::string, std::string> form = parse_urlencoded(req.body);
-    if (std::optional<Response> bad = bad_form(req, form, "Judge now")) return *bad;
+    if (std::optional<Response> bad =
+            bad_form(req, form, N_("Judge now"), kJudge,
+                     FreshForm{"/judge/run", {}, contest(&req).language->tr("Judge now"), {}}))
+      return *bad;
     std::lock_guard<std::mutex> lock(judge_mutex_);
     if (store_.counting().empty()) return html(200, nothing_to_judge_page(contest(&req)));
     std::optional<std::string> title, date;
@@ -566,7 +608,9 @@ class Robot {
   // set it replaced goes.
   Response publish(const Request& req) {
     std::map<std::string, std::string> form = parse_urlencoded(req.body);
-    if (std::optional<Response> bad = bad_form(req, form, "Publish", kPublish)) return *bad;
+    std::optional<FreshForm> again;
+    if (has_draft()) again = FreshForm{"/judge/publish", {}, contest(&req).language->tr("Publish"), {}};
+    if (std::optional<Response> bad = bad_form(req, form, N_("Publish"), kPublish, again)) return *bad;
     std::lock_guard<std::mutex> lock(judge_mutex_);
     if (!has_draft())
       return html(409, message_page(contest(&req), N_("Nothing to publish"),
@@ -619,6 +663,7 @@ class Robot {
     std::string token;
     std::string purpose;
     Clock::time_point when;
+    bool used = false;  // a form was sent with it: a token is taken once
   };
   std::vector<FormToken> tokens_;  // oldest first
   std::mutex log_mutex_;

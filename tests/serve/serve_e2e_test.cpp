@@ -380,7 +380,7 @@ TEST_F(ServeTest, JudgeNowChecksItsTokenAndPublishesTheRanking) {
   EXPECT_EQ(
       server.client().Post("/judge/publish", judge_auth(), httplib::Params{{"token", publish_token}})->status,
       409)
-      << "nothing new to publish";
+      << "a form is sent once";
   auto results = server.client().Get("/results/");
   ASSERT_TRUE(results);
   EXPECT_EQ(results->status, 200);
@@ -493,6 +493,36 @@ TEST_F(ServeTest, TheReceivedPageNamesEveryTeamWithItsTimeAndWhetherItHasErrorsA
   EXPECT_NE(text.find("error"), text.rfind("no errors")) << "RK3A's latest has errors";
   for (const char* hidden : {"secret-name", "junk-name", ".log:", "/judge/file"})
     EXPECT_EQ(page->body.find(hidden), std::string::npos) << hidden;
+  // The latest submission's time and check, with a short note where another one counts: the one the
+  // judges pinned, or an earlier one when the latest could not be read.
+  auto judges_page = server.client().Get("/judge/", judge_auth());
+  ASSERT_EQ(server.client()
+                .Post("/judge/pin", judge_auth(),
+                      httplib::Params{
+                          {"token", serve_test::between(judges_page->body, "name=\"token\" value=\"", "\"")},
+                          {"team", "RK3A"},
+                          {"submission", "1"}})
+                ->status,
+            302);
+  ASSERT_EQ(
+      server
+          .upload(report_of("RK3B", {"001 1200 RK3A 000001 000001"}, logfile::key_of("QwErTyUi")), "RK3B.log")
+          ->status,
+      422);
+  r = rows(data());
+  ASSERT_EQ(r.size(), 5u);
+  ASSERT_EQ(r[4].team, "RK3B") << "the wrong-key file is RK3B's, not checked";
+  page = server.client().Get("/received");
+  const std::string table = serve_test::between(page->body, "<table id=\"received\">", "</table>");
+  std::string rk3a = serve_test::page_text(serve_test::between(table, "<td>RK3A</td>", "</tr>"));
+  std::string rk3b = serve_test::page_text(serve_test::between(table, "<td>RK3B</td>", "</tr>"));
+  EXPECT_NE(rk3a.find(r[1].received), std::string::npos) << "the latest's time: " << rk3a;
+  EXPECT_NE(rk3a.find("2 errors"), std::string::npos) << rk3a;
+  EXPECT_NE(rk3a.find("The judges count submission 1, received " + r[0].received + "."), std::string::npos)
+      << rk3a;
+  EXPECT_NE(rk3b.find("not checked"), std::string::npos) << rk3b;
+  EXPECT_NE(rk3b.find("Submission 3, received " + r[2].received + ", counts."), std::string::npos) << rk3b;
+  EXPECT_EQ(rk3b.find("judges"), std::string::npos) << "RK3B has no pin: " << rk3b;
   // Once the judges have published, the home page links the results.
   auto judges = server.client().Get("/judge/", judge_auth());
   std::string token = serve_test::between(judges->body, "name=\"token\" value=\"", "\"");

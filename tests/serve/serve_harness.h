@@ -210,6 +210,7 @@ struct Row {
   std::string team, file_name, sha256, status, findings;
   long long size = 0;
   int errors = 0, warnings = 0;
+  std::string received;
 };
 
 // Every row of DATA/submissions.sqlite, oldest first, read with SQLite itself.
@@ -223,7 +224,8 @@ inline std::vector<Row> rows(const std::string& data) {
   }
   sqlite3_stmt* s = nullptr;
   sqlite3_prepare_v2(db,
-                     "SELECT id, team, file_name, sha256, status, findings, size, errors, warnings FROM "
+                     "SELECT id, team, file_name, sha256, status, findings, size, errors, warnings, received "
+                     "FROM "
                      "submissions ORDER BY id",
                      -1, &s, nullptr);
   auto text = [&](int i) {
@@ -232,7 +234,7 @@ inline std::vector<Row> rows(const std::string& data) {
   };
   while (s && sqlite3_step(s) == SQLITE_ROW)
     out.push_back({sqlite3_column_int64(s, 0), text(1), text(2), text(3), text(4), text(5),
-                   sqlite3_column_int64(s, 6), sqlite3_column_int(s, 7), sqlite3_column_int(s, 8)});
+                   sqlite3_column_int64(s, 6), sqlite3_column_int(s, 7), sqlite3_column_int(s, 8), text(9)});
   sqlite3_finalize(s);
   sqlite3_close(db);
   return out;

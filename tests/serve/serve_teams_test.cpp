@@ -4,7 +4,9 @@
 // wrong passwords slowed down.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <thread>
 
 #include "tests/serve/serve_harness.h"
 
@@ -74,7 +76,7 @@ TEST_F(ServeTeams, AResubmissionFromAnotherAddressIsFlaggedAndThePinHoldsCurrent
     EXPECT_EQ(read_file(data() + "/current/RK3A.log"), first);
     EXPECT_NE(judges_page(server).first.find("pinned"), std::string::npos);
     // A submission of another team, or a refused one, is no pin.
-    EXPECT_EQ(pin(server, token, "RK3B", "1"), 409);
+    EXPECT_EQ(pin(server, judges_page(server).second, "RK3B", "1"), 409);
     EXPECT_EQ(read_file(data() + "/current/RK3A.log"), first);
   }
   // The pin is in the database: a restart keeps it, with current/ put right from it.
@@ -101,6 +103,33 @@ TEST_F(ServeTeams, TheJudgesFormsTakeTheirOwnPagesTokenFromTheirOwnOrigin) {
   same.emplace("Origin", "http://127.0.0.1:" + std::to_string(server.port()));
   EXPECT_EQ(pin(server, one, "RK3A", "1", same), 302);
   EXPECT_EQ(pin(server, two, "RK3A", "0"), 302);
+  // Each token is taken once: a form sent again (the Back button, a second click) changes nothing and
+  // is answered with the same form afresh, whose new token works once.
+  auto again = server.client().Post("/judge/pin", judge(),
+                                    httplib::Params{{"token", one}, {"team", "RK3A"}, {"submission", "1"}});
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->status, 409);
+  EXPECT_NE(again->body.find("This form was sent once already"), std::string::npos) << again->body;
+  EXPECT_EQ(judges_page(server).first.find("pinned"), std::string::npos) << "the latest still counts";
+  std::string fresh = between(again->body, "name=\"token\" value=\"", "\"");
+  ASSERT_EQ(fresh.size(), 64u);
+  EXPECT_NE(fresh, one);
+  EXPECT_NE(again->body.find("name=\"submission\" value=\"1\""), std::string::npos) << again->body;
+  EXPECT_EQ(pin(server, fresh, "RK3A", "1"), 302);
+  EXPECT_EQ(pin(server, fresh, "RK3A", "0"), 409);
+  EXPECT_NE(judges_page(server).first.find("pinned"), std::string::npos);
+  // Judge now's token too, and one sent twice at once is taken by one of the two only.
+  std::string token = judges_page(server).second;
+  std::vector<int> statuses(2);
+  std::vector<std::thread> both;
+  for (int& status : statuses)
+    both.emplace_back([&] {
+      auto res = server.client().Post("/judge/run", judge(), httplib::Params{{"token", token}});
+      status = res ? res->status : -1;
+    });
+  for (std::thread& t : both) t.join();
+  std::sort(statuses.begin(), statuses.end());
+  EXPECT_EQ(statuses, (std::vector<int>{200, 409}));
 }
 
 TEST_F(ServeTeams, FiveWrongPasswordsFromAnAddressAndTheNextAnswerIs429) {
