@@ -1034,7 +1034,7 @@ class Matcher {
         }
         const int* anchor = anchors.find(line.named);
         if (anchor != nullptr && line.minute != kNoTime && contacts_[*anchor].minute != kNoTime &&
-            logfile::in_dupe_window(0, apart(contacts_[*anchor].minute, line.minute), options_.dupe_window)) {
+            logfile::in_dupe_window(apart(contacts_[*anchor].minute, line.minute), options_.dupe_window)) {
           v = LineVerdict{};
           v.line = line.line;
           v.verdict = Verdict::dupe;

@@ -193,6 +193,15 @@ TEST_F(Cli, CheckGoesOnPastFilesItCannotDecodeAndTheWorstStatusWins) {
   r = run_report({"check", "--dupe-window", "9", "RK3A.log"}, in_dir_);
   EXPECT_EQ(r.status, 0);  // warnings only
   EXPECT_NE(r.out.find("RK3A.log:4: warning: not a contact"), std::string::npos) << r.out;
+  // A contest across 00:00 UTC: 2358 and 0001 are three minutes apart.
+  put("midnight.log",
+      report_test::file_bytes(team({"001 2358 RK3B 000001 000001", "002 0001 RK3B 000001 001002"})));
+  r = run_report({"check", "--dupe-window", "10", "midnight.log"}, in_dir_);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(
+      r.out.find("midnight.log:2: warning: dupe: RK3B again 3 minutes after line 1 (window 10 minutes)\n"),
+      std::string::npos)
+      << r.out;
 }
 
 TEST_F(Cli, TheKeyComesFromTheOptionElseTheSettingAndABadKeyIsRefused) {

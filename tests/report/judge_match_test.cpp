@@ -267,27 +267,29 @@ TEST(JudgeClocks, ATeamsClockIsFoundFromItsExchangePairsAndCorrectedBeforePairin
   EXPECT_EQ(v[partner].lines[partner_line].verdict, Verdict::nil);
 }
 
+// Also across 00:00 UTC: both compare the times round the clock.
 TEST(JudgeClasses, CheckAndTheJudgeAgreeOnDupesAroundTheWindow) {
-  for (int window : {1, 5, 10}) {
-    for (int gap : {window - 1, window, window + 1}) {
-      SCOPED_TRACE("window " + std::to_string(window) + ", gap " + std::to_string(gap));
-      const std::string again = "002 " + contest_sim::hhmm(10 * 60 + gap) + " RA1B 200002 001002";
-      std::vector<Team> teams = {
-          team("RA1A", {"001 1000 RA1B 200001 000001", again}),
-          team("RA1B", {"001 1000 RA1A 000001 200001",
-                        "002 " + contest_sim::hhmm(10 * 60 + gap) + " RA1A 001002 200002"})};
-      Options o;
-      o.dupe_window = window;
-      auto v = match_contacts(teams, o);
-      logfile::Decoded decoded;
-      decoded.report = *teams[0].report;
-      bool check_dupe = false;
-      for (const report::Finding& f : report::check_report(decoded, report::CheckOptions{window}))
-        check_dupe |= f.line == 2 && f.message.starts_with("dupe:");
-      EXPECT_EQ(check_dupe, gap < window);
-      EXPECT_EQ(v[0].lines[1].verdict == Verdict::dupe, check_dupe);
-      EXPECT_EQ(v[1].lines[1].verdict == Verdict::dupe, check_dupe) << "each side by its own log";
-      EXPECT_EQ(logfile::in_dupe_window(600, 600 + gap, window), check_dupe);
+  for (int start : {10 * 60, 23 * 60 + 58}) {
+    for (int window : {1, 5, 10}) {
+      for (int gap : {window - 1, window, window + 1}) {
+        SCOPED_TRACE("from " + contest_sim::hhmm(start) + ", window " + std::to_string(window) + ", gap " +
+                     std::to_string(gap));
+        const std::string first = contest_sim::hhmm(start), again = contest_sim::hhmm(start + gap);
+        std::vector<Team> teams = {
+            team("RA1A", {"001 " + first + " RA1B 200001 000001", "002 " + again + " RA1B 200002 001002"}),
+            team("RA1B", {"001 " + first + " RA1A 000001 200001", "002 " + again + " RA1A 001002 200002"})};
+        Options o;
+        o.dupe_window = window;
+        auto v = match_contacts(teams, o);
+        logfile::Decoded decoded;
+        decoded.report = *teams[0].report;
+        bool check_dupe = false;
+        for (const report::Finding& f : report::check_report(decoded, report::CheckOptions{window}))
+          check_dupe |= f.line == 2 && f.message.starts_with("dupe:");
+        EXPECT_EQ(check_dupe, gap < window);
+        EXPECT_EQ(v[0].lines[1].verdict == Verdict::dupe, check_dupe);
+        EXPECT_EQ(v[1].lines[1].verdict == Verdict::dupe, check_dupe) << "each side by its own log";
+      }
     }
   }
 }
