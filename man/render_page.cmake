@@ -20,6 +20,27 @@ if(NOT statuses STREQUAL "0;0" OR errors)
 endif()
 # preconv's first line names its input, here "-"; without it groff names the page in its messages.
 string(REGEX REPLACE "^\\.lf [^\n]*\n" "" roff "${roff}")
+# scdoc asks for no hyphenation and a ragged right edge before .TH, which resets both. Set again after it,
+# and with no break after a hyphen either: an option (--exchange-window), a program's name (logbook-report) or
+# a file name is never split at a line's end, and a long Russian word leaves no wide gaps. A no-break space
+# (U+00A0, which the sources put inside a screen's string such as " Create a new file ? ") is groff's own, on
+# every device.
+set(after_th [[.nh
+.ad l
+.cflags 0 -
+.char \[u00A0] \~
+]])
+string(FIND "${roff}" "\n.TH " th)
+if(th LESS 0)
+  message(FATAL_ERROR "${SOURCE}: no .TH line in scdoc's output")
+endif()
+math(EXPR th "${th} + 1")
+string(SUBSTRING "${roff}" ${th} -1 from_th)
+string(FIND "${from_th}" "\n" th_length)
+math(EXPR body "${th} + ${th_length} + 1")
+string(SUBSTRING "${roff}" 0 ${body} head)
+string(SUBSTRING "${roff}" ${body} -1 tail)
+set(roff "${head}${after_th}${tail}")
 file(READ ${FALLBACK} fallback)
 file(WRITE ${PAGE} "${fallback}${roff}")
 

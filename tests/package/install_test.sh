@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # `make install` with PREFIX and DESTDIR puts exactly the programs, their manual pages, logbook-report's
-# catalogue and bash completion, and the documents (the README's pictures, the examples) under DESTDIR/PREFIX; the installed programs run (--version, --help), and the installed manual pages
-# render without a warning on the terminal, ASCII and PostScript devices and through man -l.
+# catalogue and bash completion, and the documents (the README's pictures, the examples) under DESTDIR/PREFIX; the installed programs run (--version, --help), and the installed manual pages,
+# English and Russian, render without a warning on the terminal, ASCII and PostScript devices and through man -l.
 # usage: install_test.sh SOURCE_DIR BUILD_DIR VERSION PROGRAM...
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
@@ -44,15 +44,17 @@ for p in "${programs[@]}"; do
   out=$("$bin" --help) || fail "$p --help exits with status $?"
   grep -q "^Usage: .*$p" <<<"$out" || fail "$p --help has no usage line naming $p: $out"
 
-  page="$root/dest$prefix/share/man/man1/$p.1.gz"
-  for device in utf8 ascii ps; do
-    warnings=$(zcat "$page" | groff -man -ww -z -T"$device" 2>&1)
-    [ -z "$warnings" ] || fail "$p.1 on groff's $device device: $warnings"
-  done
-  for locale in C.UTF-8 C; do
-    out=$(LC_ALL=$locale MANWIDTH=80 man -l "$page" 2>"$root/man.err") || fail "man -l $p.1 fails ($locale)"
-    [ ! -s "$root/man.err" ] || fail "man -l $p.1 ($locale) warns: $(cat "$root/man.err")"
-    grep -qE "^ +$p - " <<<"$out" || fail "man -l $p.1 ($locale) shows no NAME line for $p"
-    grep -q "logbook $version" <<<"$out" || fail "man -l $p.1 ($locale) does not show the version $version"
+  for page in "$root/dest$prefix/share/man/man1/$p.1.gz" "$root/dest$prefix/share/man/ru/man1/$p.1.gz"; do
+    name=${page#"$root/dest$prefix/share/man/"}
+    for device in utf8 ascii ps; do
+      warnings=$(zcat "$page" | groff -man -ww -z -T"$device" 2>&1)
+      [ -z "$warnings" ] || fail "$name on groff's $device device: $warnings"
+    done
+    for locale in C.UTF-8 C; do
+      out=$(LC_ALL=$locale MANWIDTH=80 man -l "$page" 2>"$root/man.err") || fail "man -l $name fails ($locale)"
+      [ ! -s "$root/man.err" ] || fail "man -l $name ($locale) warns: $(cat "$root/man.err")"
+      grep -qE "^ +$p - " <<<"$out" || fail "man -l $name ($locale) shows no NAME line for $p"
+      grep -q "logbook $version" <<<"$out" || fail "man -l $name ($locale) does not show the version $version"
+    done
   done
 done
