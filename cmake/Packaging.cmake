@@ -67,9 +67,10 @@ if(TARGET logbook-report)
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/packaging/copyright ${LOGBOOK_CHANGELOG_GZ}
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
-# The pictures the README shows, beside it as the README refers to them.
+# The pictures the README shows, beside it as the README refers to them, and the README's sections for the
+# teams in Russian, which show two of them.
 file(GLOB LOGBOOK_README_PICTURES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.png)
-install(FILES ${LOGBOOK_README_PICTURES} DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+install(FILES ${LOGBOOK_README_PICTURES} ${PROJECT_SOURCE_DIR}/docs/README.ru.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 
 # The Debian package.
 set(CPACK_GENERATOR DEB)

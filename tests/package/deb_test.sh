@@ -55,6 +55,7 @@ done
 expected=(./usr/share/doc/logbook/README.md ./usr/share/doc/logbook/changelog.gz ./usr/share/doc/logbook/copyright)
 for p in "${programs[@]}"; do expected+=("./usr/bin/$p" "./usr/share/man/man1/$p.1.gz" "./usr/share/man/ru/man1/$p.1.gz"); done
 for png in "$(dirname "$0")"/../../docs/*.png; do expected+=("./usr/share/doc/logbook/docs/${png##*/}"); done
+expected+=(./usr/share/doc/logbook/docs/README.ru.md)
 # logbook-report's Russian catalogue, its bash completion and the example config files.
 extras=(./usr/share/locale/ru/LC_MESSAGES/logbook-report.mo ./usr/share/bash-completion/completions/logbook-report
   ./usr/share/doc/logbook/examples/team/logbook-report.ini ./usr/share/doc/logbook/examples/judges/logbook-report.ini)

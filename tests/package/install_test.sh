@@ -18,8 +18,9 @@ make -C "$source_dir" --no-print-directory install BUILD="$build_dir" PREFIX="$p
 # Exactly these files, all of them under DESTDIR/PREFIX.
 expected=(share/doc/logbook/README.md share/doc/logbook/changelog.gz share/doc/logbook/copyright)
 for p in "${programs[@]}"; do expected+=("bin/$p" "share/man/man1/$p.1.gz" "share/man/ru/man1/$p.1.gz"); done
-# The README's pictures beside it.
+# The README's pictures beside it, and its Russian sections for the teams.
 for png in "$source_dir"/docs/*.png; do expected+=("share/doc/logbook/docs/${png##*/}"); done
+expected+=(share/doc/logbook/docs/README.ru.md)
 # logbook-report's Russian catalogue, its bash completion and the example config files.
 [[ " ${programs[*]} " == *" logbook-report "* ]] &&
   expected+=(share/locale/ru/LC_MESSAGES/logbook-report.mo share/bash-completion/completions/logbook-report
@@ -29,11 +30,14 @@ got=$(find "$root/dest" ! -type d | sort)
 [ "$want" = "$got" ] || fail "installed files differ (< expected, > installed):
 $(diff <(echo "$want") <(echo "$got") | grep '^[<>]')"
 
-# Every picture the installed README shows, and every file it links to, is installed beside it.
+# Every picture the installed READMEs show, and every file they link to, is installed beside them.
 doc="$root/dest$prefix/share/doc/logbook"
-for target in $(grep -oE '\]\([^)]+\)' "$doc/README.md" | sed -E 's/^\]\((.*)\)$/\1/'); do
-  case $target in *:* | '#'*) continue ;; esac # a web address or a place in the README itself
-  [ -f "$doc/$target" ] || fail "the installed README refers to $target, which is not installed beside it"
+for readme in "$doc/README.md" "$doc/docs/README.ru.md"; do
+  for target in $(grep -oE '\]\([^)]+\)' "$readme" | sed -E 's/^\]\((.*)\)$/\1/'); do
+    case $target in *:* | '#'*) continue ;; esac # a web address or a place in the README itself
+    [ -f "$(dirname "$readme")/$target" ] ||
+      fail "the installed ${readme#"$doc/"} refers to $target, which is not installed beside it"
+  done
 done
 
 for p in "${programs[@]}"; do
