@@ -10,6 +10,7 @@
 #include "report/exit_status.h"
 #include "report/key_option.h"
 #include "report/report_file.h"
+#include "report/value_checks.h"
 
 namespace report {
 
@@ -80,9 +81,9 @@ Command add_check(CLI::App& parent) {
   app.add_option("--dupe-window", o->check.dupe_window,
                  wrap_help(_("A call repeated less than this many minutes after its latest earlier line is a "
                              "dupe (default 5; 0 finds none)")))
-      ->check(CLI::Range(0, 1440))
-      ->type_name("MIN");
-  app.add_option("FILE", o->files, wrap_help(_("Report files (TEAM.log) to check; - for standard input")))
+      ->check(whole_number_within(0, 1440))
+      ->type_name(N_("MIN"));
+  app.add_option(N_("FILE"), o->files, wrap_help(_("Report files (TEAM.log) to check; - for standard input")))
       ->required()
       ->type_name("");
   return {&app, [o](std::ostream& out, std::ostream& err) { return run_check(*o, out, err); }};

@@ -22,6 +22,7 @@
 #include "report/key_option.h"
 #include "report/output_file.h"
 #include "report/report_file.h"
+#include "report/value_checks.h"
 
 namespace report {
 
@@ -270,43 +271,43 @@ void add_cabrillo_options(CLI::App& app, ExportCommandOptions& o) {
     const std::string values = cabrillo_value_list(list);
     CLI::Option* option =
         app.add_option(name, value,
-                       wrap_help(std::string(what) + " for " + std::string(cabrillo_tag(list)) + ": " +
-                                 values + " (cabrillo)"))
+                       wrap_help(base::format(_("%s for %s: %s (cabrillo)"), _(what),
+                                              std::string(cabrillo_tag(list)).c_str(), values.c_str())))
             ->check(reads([list](const std::string& v) { return cabrillo_value(list, v); },
                           base::format(_("not one of Cabrillo 3.0's %s values %s"),
                                        std::string(cabrillo_tag(list)).c_str(), values.c_str())))
-            ->type_name("VALUE");
+            ->type_name(N_("VALUE"));
     o.cabrillo_options.push_back({option, name});
   };
-  listed("--power", o.power, CabrilloList::power, "The station's power");
-  listed("--station", o.station, CabrilloList::station, "The kind of station");
-  listed("--transmitter", o.transmitter, CabrilloList::transmitter, "The transmitters used");
+  listed("--power", o.power, CabrilloList::power, N_("The station's power"));
+  listed("--station", o.station, CabrilloList::station, N_("The kind of station"));
+  listed("--transmitter", o.transmitter, CabrilloList::transmitter, N_("The transmitters used"));
   auto text = [&](const char* name, std::string& value, const char* help) {
-    CLI::Option* option = app.add_option(name, value, wrap_help(help))
+    CLI::Option* option = app.add_option(name, value, wrap_help(_(help)))
                               ->check(reads(cabrillo_text, _("not a text of printable ASCII and Cyrillic")))
-                              ->type_name("TEXT");
+                              ->type_name(N_("TEXT"));
     o.cabrillo_options.push_back({option, name});
   };
-  text("--club", o.club, "The club for CLUB, Cyrillic transliterated (cabrillo)");
+  text("--club", o.club, N_("The club for CLUB, Cyrillic transliterated (cabrillo)"));
   text("--location", o.location,
-       "The station's location for LOCATION, as the contest's rules ask (cabrillo)");
+       N_("The station's location for LOCATION, as the contest's rules ask (cabrillo)"));
   o.cabrillo_options.push_back(
       {app.add_option("--grid-locator", o.grid_locator,
-                      wrap_help("The Maidenhead locator for GRID-LOCATOR: KO85 or KO85ts (cabrillo)"))
+                      wrap_help(_("The Maidenhead locator for GRID-LOCATOR: KO85 or KO85ts (cabrillo)")))
            ->check(reads(cabrillo_grid_locator, _("not a Maidenhead locator such as KO85 or KO85ts")))
-           ->type_name("LOCATOR"),
+           ->type_name(N_("LOCATOR")),
        "--grid-locator"});
   o.cabrillo_options.push_back(
-      {app.add_option("--email", o.email, wrap_help("The address for EMAIL (cabrillo)"))
+      {app.add_option("--email", o.email, wrap_help(_("The address for EMAIL (cabrillo)")))
            ->check(reads(cabrillo_email, _("not an e-mail address local@domain")))
-           ->type_name("ADDRESS"),
+           ->type_name(N_("ADDRESS")),
        "--email"});
   o.cabrillo_options.push_back(
       {app.add_option(
               "--soapbox", o.soapbox,
-              wrap_help("A line for SOAPBOX, the team's comment; repeat it for more lines (cabrillo)"))
+              wrap_help(_("A line for SOAPBOX, the team's comment; repeat it for more lines (cabrillo)")))
            ->check(reads(cabrillo_text, _("not a text of printable ASCII and Cyrillic")))
-           ->type_name("TEXT")
+           ->type_name(N_("TEXT"))
            ->allow_extra_args(false),
        "--soapbox"});
 }
@@ -317,19 +318,19 @@ std::string extension_list() {
   for (const Format& f : formats()) {
     list += list.empty() ? "" : ", ";
     for (std::size_t i = 0; i < f.extensions.size(); ++i)
-      list += (i == 0 ? "." : " or .") + std::string(f.extensions[i]);
+      list += (i == 0 ? std::string(".") : _(" or ") + std::string(".")) + std::string(f.extensions[i]);
   }
   return list;
 }
 
 // "Formats:" and a line per format the export writes.
 std::string formats_help() {
-  std::string help = "Formats:\n";
+  std::string help = std::string(_("Formats:")) + "\n";
   std::size_t width = 0;
   for (const Format* f : export_formats()) width = std::max(width, f->name.size());
   for (const Format* f : export_formats())
     help += "  " + std::string(f->name) + std::string(width + 2 - f->name.size(), ' ') +
-            std::string(f->help) + "\n";
+            _(std::string(f->help).c_str()) + "\n";
   return help;
 }
 
@@ -338,80 +339,86 @@ std::string formats_help() {
 Command add_export(CLI::App& parent) {
   auto o = std::make_shared<ExportCommandOptions>();
   CLI::App& app = add_subcommand(
-      parent, "export", "Export contacts as Cabrillo, ADIF or CSV",
+      parent, "export", _("Export contacts as Cabrillo, ADIF or CSV"),
       formats_help() +
-          "Cabrillo and ADIF are ASCII with lines ending in CR LF; Cyrillic is transliterated as in Russian "
-          "passports (ICAO Doc 9303). The log holds no date, band or mode: for these two formats give "
-          "--date, --mode and --band or --freq; all that are missing are named at once. Cabrillo's "
-          "frequency column holds the kHz of --freq below 50 MHz, else the band (7000 for 40m; 50, 144, "
-          "432, 1.2G from 6m up, as Cabrillo 3.0 lists them). The log's times are taken as UTC unless "
-          "--utc-offset gives the zone they were kept in; a contact line whose time is earlier than the "
-          "contact line before's is named on standard error and written where it stands. Lines that are no "
-          "contact (the empty line, keyword lines) are left out and counted on standard error. "
-          "CREATED_TIMESTAMP is the time of the run, or SOURCE_DATE_EPOCH when set.\n\n"
-          "Exit status: 0 when the output was written; 2 when the file cannot be read or decoded, a contact "
-          "has no valid time or call, the output's name ends in another format's extension, or the output "
-          "cannot be written (an output file is then left as it was).",
+          _("Cabrillo and ADIF are ASCII with lines ending in CR LF; Cyrillic is transliterated as in "
+            "Russian "
+            "passports (ICAO Doc 9303). The log holds no date, band or mode: for these two formats give "
+            "--date, --mode and --band or --freq; all that are missing are named at once. Cabrillo's "
+            "frequency column holds the kHz of --freq below 50 MHz, else the band (7000 for 40m; 50, 144, "
+            "432, 1.2G from 6m up, as Cabrillo 3.0 lists them). The log's times are taken as UTC unless "
+            "--utc-offset gives the zone they were kept in; a contact line whose time is earlier than the "
+            "contact line before's is named on standard error and written where it stands. Lines that are no "
+            "contact (the empty line, keyword lines) are left out and counted on standard error. "
+            "CREATED_TIMESTAMP is the time of the run, or SOURCE_DATE_EPOCH when set.\n\n"
+            "Exit status: 0 when the output was written; 2 when the file cannot be read or decoded, a "
+            "contact "
+            "has no valid time or call, the output's name ends in another format's extension, or the output "
+            "cannot be written (an output file is then left as it was)."),
       false);
   add_key_option(app, o->key);
   std::vector<std::string> names;
   for (const Format* f : export_formats()) names.emplace_back(f->name);
-  app.add_option("--format", o->format, wrap_help("Output format: " + format_names(export_formats())))
+  app.add_option("--format", o->format,
+                 wrap_help(base::format(_("Output format: %s"),
+                                        format_names(export_formats(), base::Tr::locale()).c_str())))
       ->required()
-      ->check(CLI::IsMember(names))
-      ->type_name("FORMAT");
+      ->check(one_of(names))
+      ->type_name(N_("FORMAT"));
   o->output_option =
       app.add_option("-o,--output", o->output,
-                     wrap_help("Write to OUT instead of standard output (\"-\"): a file through a temporary "
-                               "file and a rename, keeping its mode; a symlink's target; a device or FIFO "
-                               "as it is. {format} and {ext} in OUT become the format's name and "
-                               "extension (RK3A.{ext}: RK3A.cbr, RK3A.adi, RK3A.csv); a name that ends in "
-                               "another format's extension (" +
-                               extension_list() + ") is refused"))
-          ->type_name("OUT");
+                     wrap_help(base::format(
+                         _("Write to OUT instead of standard output (\"-\"): a file through a temporary "
+                           "file and a rename, keeping its mode; a symlink's target; a device or FIFO "
+                           "as it is. {format} and {ext} in OUT become the format's name and "
+                           "extension (RK3A.{ext}: RK3A.cbr, RK3A.adi, RK3A.csv); a name that ends in "
+                           "another format's extension (%s) is refused"),
+                         extension_list().c_str())))
+          ->type_name(N_("OUT"));
   o->bom_option =
       app.add_flag("--bom", o->bom,
-                   wrap_help("Begin with UTF-8's byte-order mark, so that a spreadsheet reads the Cyrillic "
-                             "right (csv)"));
+                   wrap_help(_("Begin with UTF-8's byte-order mark, so that a spreadsheet reads the Cyrillic "
+                               "right (csv)")));
   o->date_option =
-      app.add_option("--date", o->date, wrap_help("The contest's date, YYYY-MM-DD (cabrillo, adif)"))
+      app.add_option("--date", o->date, wrap_help(_("The contest's date, YYYY-MM-DD (cabrillo, adif)")))
           ->check(reads(parse_date, _("not a date YYYY-MM-DD from 1930 on")))
           ->type_name("YYYY-MM-DD");
   o->mode_option =
       app.add_option("--mode", o->mode,
-                     wrap_help("CW, SSB, FM or RTTY; Cabrillo writes CW, PH, FM, RY (cabrillo, adif)"))
+                     wrap_help(_("CW, SSB, FM or RTTY; Cabrillo writes CW, PH, FM, RY (cabrillo, adif)")))
           ->check(reads(parse_mode, _("not one of CW, SSB, FM, RTTY")))
-          ->type_name("MODE");
+          ->type_name(N_("MODE"));
   o->band_option =
       app.add_option("--band", o->band,
-                     wrap_help("The band: " + band_names() +
-                               "; Cabrillo's frequency column then holds the band (7000 for 40m, 144 "
-                               "for 2m)"))
+                     wrap_help(base::format(_("The band: %s; Cabrillo's frequency column then holds the "
+                                              "band (7000 for 40m, 144 for 2m)"),
+                                            band_names().c_str())))
           ->check(reads(parse_band, base::format(_("not one of %s"), band_names().c_str())))
-          ->type_name("BAND");
+          ->type_name(N_("BAND"));
   o->freq_option =
       app.add_option(
              "--freq", o->freq,
-             wrap_help("The frequency in whole kHz (7012), inside one of the bands; ADIF gets it in MHz"))
+             wrap_help(_("The frequency in whole kHz (7012), inside one of the bands; ADIF gets it in MHz")))
           ->check(reads([](const std::string& s) { return parse_khz(s) && band_of_khz(*parse_khz(s)); },
                         base::format(_("not a frequency in whole kHz inside one of the bands %s"),
                                      band_names().c_str())))
-          ->type_name("KHZ")
+          ->type_name(N_("KHZ"))
           ->excludes(o->band_option);
   o->offset_option =
       app.add_option("--utc-offset", o->utc_offset,
-                     wrap_help("The zone the log's times were kept in, +HH:MM or -HH:MM east of UTC "
-                               "(default +00:00: the times are UTC)"))
+                     wrap_help(_("The zone the log's times were kept in, +HH:MM or -HH:MM east of UTC "
+                                 "(default +00:00: the times are UTC)")))
           ->check(reads(parse_utc_offset, _("not an offset +HH:MM or -HH:MM (-12:00 to +14:00)")))
           ->type_name("+HH:MM");
   o->contest_option =
       app.add_option("--contest", o->contest,
-                     wrap_help("The contest's name for CONTEST (required for cabrillo) and CONTEST_ID: "
-                               "letters, digits and hyphens, at most 32, written in capitals"))
+                     wrap_help(_("The contest's name for CONTEST (required for cabrillo) and CONTEST_ID: "
+                                 "letters, digits and hyphens, at most 32, written in capitals")))
           ->check(reads(cabrillo_contest, _("not a contest name of letters, digits and hyphens (1 to 32)")))
-          ->type_name("NAME");
+          ->type_name(N_("NAME"));
   add_cabrillo_options(app, *o);
-  app.add_option("FILE", o->file, wrap_help("The report file (TEAM.log) to export; - for standard input"))
+  app.add_option(N_("FILE"), o->file,
+                 wrap_help(_("The report file (TEAM.log) to export; - for standard input")))
       ->required()
       ->type_name("");
   CLI::App* self = &app;

@@ -10,6 +10,7 @@
 #include "report/command_line.h"
 #include "report/completion.h"
 #include "report/exit_status.h"
+#include "report/value_checks.h"
 
 namespace report {
 
@@ -21,12 +22,12 @@ Command add_help(CLI::App& parent) {
       _("logbook-report help prints what logbook-report --help prints; logbook-report help COMMAND what "
         "logbook-report COMMAND --help prints."),
       kHelpColumns));
-  app->add_option("COMMAND", *command, wrap_help(_("The command whose help to show")))->type_name("");
+  app->add_option(N_("COMMAND"), *command, wrap_help(_("The command whose help to show")))->type_name("");
   app->add_option("--completion", *shell,
                   wrap_help(_("Print the completion of the commands, options, formats and files for SHELL "
                               "instead (installed as share/bash-completion/completions/logbook-report)")))
-      ->check(CLI::IsMember({"bash"}))
-      ->type_name("SHELL");
+      ->check(one_of({"bash"}))
+      ->type_name(N_("SHELL"));
   CLI::App* program = &parent;
   return {app, [program, command, shell](std::ostream& out, std::ostream& err) {
             if (!shell->empty()) {

@@ -18,6 +18,7 @@
 #include "report/key_option.h"
 #include "report/output_file.h"
 #include "report/report_file.h"
+#include "report/value_checks.h"
 
 namespace report {
 
@@ -130,43 +131,45 @@ int run_import(const ImportCommandOptions& o, std::ostream& out, std::ostream& e
 Command add_import(CLI::App& parent) {
   auto o = std::make_shared<ImportCommandOptions>();
   CLI::App& app = add_subcommand(
-      parent, "import", "Make a report file of a Cabrillo or ADIF log",
-      "Reads a log another program wrote, Cabrillo (2.0 or 3.0) or ADIF (ADI), and writes it as a report "
-      "file: one log line per contact in the file's order, numbered from 001, with its time (UTC, HHMM), "
-      "call, received and sent exchange. The entry's call sign comes from CALLSIGN (Cabrillo) or "
-      "STATION_CALLSIGN, else OPERATOR (ADIF); the claimed points from CLAIMED-SCORE; member 1's name from "
-      "NAME (ADIF: MY_NAME) and the members' own call signs from OPERATORS (ADIF: OPERATOR beside "
-      "STATION_CALLSIGN). The position number and the rest of the members' data stay empty, for the team "
-      "to complete in logbook.\n\n"
-      "Nothing is cut: a contact whose call does not fit the log's 4-character Call field, whose exchange "
-      "is not 6 digits each way or that has no valid time, and an entry value that does not fit, is named "
-      "with its line and the reason, and nothing is written; with --skip-bad those lines are left out and "
-      "listed, and the rest written. More than 400 contacts, the most a log holds, are refused. X-QSO: "
-      "lines and other lines that hold nothing for the log are listed as ignored. Contacts on more than one "
-      "UTC day are taken (the log keeps no date).\n\n"
-      "OUT defaults to CALL.log, the name logbook gives the call sign, in the current directory; an "
-      "existing file is never replaced without --force. -o - writes the report to standard output.\n\n"
-      "Exit status: 0 when the report was written; 1 when lines do not fit (and no --skip-bad) or the log "
-      "holds too many contacts; 2 when the file cannot be read or is neither format, or the report cannot "
-      "be written.",
+      parent, "import", _("Make a report file of a Cabrillo or ADIF log"),
+      _("Reads a log another program wrote, Cabrillo (2.0 or 3.0) or ADIF (ADI), and writes it as a report "
+        "file: one log line per contact in the file's order, numbered from 001, with its time (UTC, HHMM), "
+        "call, received and sent exchange. The entry's call sign comes from CALLSIGN (Cabrillo) or "
+        "STATION_CALLSIGN, else OPERATOR (ADIF); the claimed points from CLAIMED-SCORE; member 1's name from "
+        "NAME (ADIF: MY_NAME) and the members' own call signs from OPERATORS (ADIF: OPERATOR beside "
+        "STATION_CALLSIGN). The position number and the rest of the members' data stay empty, for the team "
+        "to complete in logbook.\n\n"
+        "Nothing is cut: a contact whose call does not fit the log's 4-character Call field, whose exchange "
+        "is not 6 digits each way or that has no valid time, and an entry value that does not fit, is named "
+        "with its line and the reason, and nothing is written; with --skip-bad those lines are left out and "
+        "listed, and the rest written. More than 400 contacts, the most a log holds, are refused. X-QSO: "
+        "lines and other lines that hold nothing for the log are listed as ignored. Contacts on more than "
+        "one "
+        "UTC day are taken (the log keeps no date).\n\n"
+        "OUT defaults to CALL.log, the name logbook gives the call sign, in the current directory; an "
+        "existing file is never replaced without --force. -o - writes the report to standard output.\n\n"
+        "Exit status: 0 when the report was written; 1 when lines do not fit (and no --skip-bad) or the log "
+        "holds too many contacts; 2 when the file cannot be read or is neither format, or the report cannot "
+        "be written."),
       false);
   add_key_option(app, o->key);
   std::vector<std::string> names;
   for (const Format* f : import_formats()) names.emplace_back(f->name);
-  o->format_option = app.add_option("--format", o->format,
-                                    wrap_help("The format of FILE: " + format_names(import_formats()) +
-                                              " (default: found from the content)"))
-                         ->check(CLI::IsMember(names))
-                         ->type_name("FORMAT");
+  o->format_option =
+      app.add_option("--format", o->format,
+                     wrap_help(base::format(_("The format of FILE: %s (default: found from the content)"),
+                                            format_names(import_formats(), base::Tr::locale()).c_str())))
+          ->check(one_of(names))
+          ->type_name(N_("FORMAT"));
   o->output_option =
       app.add_option("-o,--output", o->output,
-                     wrap_help("The report file to write (default: CALL.log by the entry's call sign); - "
-                               "for standard output"))
-          ->type_name("OUT");
-  app.add_flag("--force", o->force, wrap_help("Replace OUT when it exists (through a temporary file)"));
+                     wrap_help(_("The report file to write (default: CALL.log by the entry's call sign); - "
+                                 "for standard output")))
+          ->type_name(N_("OUT"));
+  app.add_flag("--force", o->force, wrap_help(_("Replace OUT when it exists (through a temporary file)")));
   app.add_flag("--skip-bad", o->skip_bad,
-               wrap_help("Leave out the lines that do not fit, list them, and write the rest"));
-  app.add_option("FILE", o->file, wrap_help("The Cabrillo or ADIF file; - for standard input"))
+               wrap_help(_("Leave out the lines that do not fit, list them, and write the rest")));
+  app.add_option(N_("FILE"), o->file, wrap_help(_("The Cabrillo or ADIF file; - for standard input")))
       ->required()
       ->type_name("");
   return {&app, [o](std::ostream& out, std::ostream& err) { return run_import(*o, out, err); }};

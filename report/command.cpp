@@ -11,12 +11,6 @@ namespace report {
 
 namespace {
 
-std::size_t columns(std::string_view utf8) {
-  std::size_t n = 0;
-  for (char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) == 0x80 ? 0 : 1;
-  return n;
-}
-
 void wrap_paragraph(std::string& out, std::string_view line, std::size_t width) {
   std::size_t lead = line.find_first_not_of(' ');
   if (lead == std::string_view::npos) return;
@@ -24,14 +18,14 @@ void wrap_paragraph(std::string& out, std::string_view line, std::size_t width) 
   if (lead > 0) hang = line.find_first_not_of(' ', line.find(' ', lead));
   if (hang == std::string_view::npos) hang = 0;
   out.append(line.substr(0, hang));
-  std::size_t used = columns(line.substr(0, hang));
+  std::size_t used = help_columns(line.substr(0, hang));
   bool first = true;
   for (std::size_t i = hang; i < line.size();) {
     std::size_t end = std::min(line.find(' ', i), line.size());
     std::string_view word = line.substr(i, end - i);
     i = end + 1;
     if (word.empty()) continue;
-    if (!first && used + 1 + columns(word) > width) {
+    if (!first && used + 1 + help_columns(word) > width) {
       out += '\n';
       out.append(hang, ' ');
       used = hang;
@@ -40,12 +34,18 @@ void wrap_paragraph(std::string& out, std::string_view line, std::size_t width) 
       ++used;
     }
     out += word;
-    used += columns(word);
+    used += help_columns(word);
     first = false;
   }
 }
 
 }  // namespace
+
+std::size_t help_columns(std::string_view utf8) {
+  std::size_t n = 0;
+  for (char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) == 0x80 ? 0 : 1;
+  return n;
+}
 
 std::string wrap_help(const std::string& text, std::size_t width) {
   std::string out;

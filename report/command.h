@@ -6,6 +6,7 @@
 #include <functional>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 
 namespace CLI {
 class App;
@@ -24,6 +25,9 @@ struct Command {
 
 inline constexpr std::size_t kHelpColumns = 80;  // --help fits a terminal of 80 columns
 inline constexpr std::size_t kOptionText = 50;   // what is left of them beside CLI11's option column
+
+// The columns a UTF-8 text takes on a terminal: one per character.
+std::size_t help_columns(std::string_view utf8);
 
 // text with each paragraph (line) broken at blanks into lines of at most `width` columns; a line that
 // starts with blanks and a word ("  csv   the ...") continues under the text after that word.

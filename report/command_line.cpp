@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "base/messages.h"
+#include "base/shown_name.h"
 #include "base/text_format.h"
 #include "report/config_file.h"
 #include "report/exit_status.h"
 #include "report/nearest_name.h"
+#include "report/usage_error.h"
 
 namespace report {
 
@@ -77,7 +79,7 @@ std::optional<int> parse_command_line(CLI::App& app, int argc, const char* const
   const std::string program = app.get_name();
   const CommandWord first = command_word(app, argc, argv);
   if (!first.word.empty() && find_command(app, first.word) == nullptr) {
-    err << program << ": " << unknown_command(app, first.word) << "\n"
+    err << program << ": " << base::shown_name(unknown_command(app, first.word)) << "\n"
         << base::format(_("Run '%s --help' for the commands."), program.c_str()) << "\n";
     return kExitTrouble;
   }
@@ -86,9 +88,10 @@ std::optional<int> parse_command_line(CLI::App& app, int argc, const char* const
     for (const CLI::App* sub : commands_of(app))
       if (sub->get_option_no_throw(first.foreign_option) != nullptr) with.push_back(sub->get_name());
     err << program << ": "
-        << (with.empty() ? base::format(_("unknown option %s"), first.foreign_option.c_str())
-                         : base::format(_("%s is an option of %s: give it after the command's name"),
-                                        first.foreign_option.c_str(), joined(with).c_str()))
+        << base::shown_name(with.empty()
+                                ? base::format(_("unknown option %s"), first.foreign_option.c_str())
+                                : base::format(_("%s is an option of %s: give it after the command's name"),
+                                               first.foreign_option.c_str(), joined(with).c_str()))
         << "\n"
         << base::format(_("Run '%s --help' for more information."), program.c_str()) << "\n";
     return kExitTrouble;
@@ -105,7 +108,8 @@ std::optional<int> parse_command_line(CLI::App& app, int argc, const char* const
   } catch (const CLI::ParseError& e) {
     std::string where = program;
     for (const CLI::App* sub : app.get_subcommands()) where += " " + sub->get_name();
-    err << program << ": " << e.what() << "\n"
+    err << program << ": " << usage_error_text(app, e, std::vector<std::string>(argv + 1, argv + argc))
+        << "\n"
         << base::format(_("Run '%s --help' for more information."), where.c_str()) << "\n";
     return kExitTrouble;
   }

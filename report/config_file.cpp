@@ -319,7 +319,7 @@ void add_config_file(CLI::App& app) {
                  wrap_help(_("Read options from FILE instead of ./logbook-report.ini: in a section per "
                              "command, [export], [judge], ..., any of its long options as name = value; "
                              "the command line wins. FILE must be yours and writable by you alone")))
-      ->option_text("FILE")
+      ->option_text(N_("FILE"))
       ->check([](const std::string& path) {
         // `--config "$UNSET"` names no file: never the directory's file in its place.
         return path.empty() ? std::string(_("an empty name names no file")) : std::string();

@@ -15,7 +15,7 @@ void add_key_option(CLI::App& app, KeyOption& key) {
       app.add_option("--key", key.value,
                      wrap_help(_("Scramble key the report files were written with (default: the LOGBOOK_KEY "
                                  "setting, else the built-in key); at most 31 characters")))
-          ->type_name("KEY");
+          ->type_name(N_("KEY"));
 }
 
 std::optional<logfile::Key> take_key(const KeyOption& key, std::ostream& err) {

@@ -23,6 +23,7 @@
 #include "report/command_line.h"
 #include "report/config_file.h"
 #include "report/exit_status.h"
+#include "report/help_format.h"
 #include "report/locale_setup.h"
 #include "report/serve/cmd_serve.h"
 
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
   use_the_locale();
   CLI::App app(_("Shows, checks, exports and judges the report files (TEAM.log) of logbook."),
                "logbook-report");
+  use_help_format(app);  // before the commands, which take it
   app.set_version_flag("--version", std::string("logbook-report ") + LOGBOOK_VERSION,
                        _("Show the version and exit"));
   // One command; none at all is refused after parsing, a mistyped one before (command_line.h).

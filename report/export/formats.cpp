@@ -77,27 +77,27 @@ constexpr std::uint32_t kDated = FormatOption::date | FormatOption::mode | Forma
 
 const std::array<Format, 4> kFormats = {{
     {"cabrillo", kCabrilloExtensions,
-     "Cabrillo 3.0 for a contest sponsor: START-OF-LOG: 3.0, CREATED-BY, CONTEST (--contest, required), "
-     "CALLSIGN (the team's), CATEGORY-OPERATOR: MULTI-OP, CATEGORY-BAND (of --band or --freq), "
-     "CATEGORY-MODE (--mode), CATEGORY-POWER, CATEGORY-STATION and CATEGORY-TRANSMITTER (--power, "
-     "--station, --transmitter), CLAIMED-SCORE, CLUB, LOCATION, GRID-LOCATOR (--club, --location, "
-     "--grid-locator), OPERATORS (the members' own call signs), NAME (member 1's full name), EMAIL "
-     "(--email), SOAPBOX (--soapbox, once per line), one QSO: line per contact (freq, mode, date, time, "
-     "call and exchange sent, call and exchange received), END-OF-LOG:; values as Cabrillo 3.0 lists "
-     "them",
+     N_("Cabrillo 3.0 for a contest sponsor: START-OF-LOG: 3.0, CREATED-BY, CONTEST (--contest, required), "
+        "CALLSIGN (the team's), CATEGORY-OPERATOR: MULTI-OP, CATEGORY-BAND (of --band or --freq), "
+        "CATEGORY-MODE (--mode), CATEGORY-POWER, CATEGORY-STATION and CATEGORY-TRANSMITTER (--power, "
+        "--station, --transmitter), CLAIMED-SCORE, CLUB, LOCATION, GRID-LOCATOR (--club, --location, "
+        "--grid-locator), OPERATORS (the members' own call signs), NAME (member 1's full name), EMAIL "
+        "(--email), SOAPBOX (--soapbox, once per line), one QSO: line per contact (freq, mode, date, time, "
+        "call and exchange sent, call and exchange received), END-OF-LOG:; values as Cabrillo 3.0 lists "
+        "them"),
      write_cabrillo, kDated | FormatOption::utc_offset | FormatOption::contest | FormatOption::header,
      kDated | FormatOption::contest, read_cabrillo},
     {"adif", kAdifExtensions,
-     "ADIF 3.1.4 (ADI) for a logbook: a header (ADIF_VER, PROGRAMID, PROGRAMVERSION, CREATED_TIMESTAMP) "
-     "and per contact CALL, QSO_DATE, TIME_ON, BAND, FREQ (in MHz, with --freq), MODE, STX_STRING, "
-     "SRX_STRING, STATION_CALLSIGN, CONTEST_ID (with --contest)",
+     N_("ADIF 3.1.4 (ADI) for a logbook: a header (ADIF_VER, PROGRAMID, PROGRAMVERSION, CREATED_TIMESTAMP) "
+        "and per contact CALL, QSO_DATE, TIME_ON, BAND, FREQ (in MHz, with --freq), MODE, STX_STRING, "
+        "SRX_STRING, STATION_CALLSIGN, CONTEST_ID (with --contest)"),
      write_adif, kDated | FormatOption::utc_offset | FormatOption::contest, kDated, read_adif},
     {"csv", kCsvExtensions,
-     "the contact lines: file, team, nn, time, call, received, sent (RFC 4180, UTF-8; with --bom a "
-     "byte-order mark first, for spreadsheets)",
+     N_("the contact lines: file, team, nn, time, call, received, sent (RFC 4180, UTF-8; with --bom a "
+        "byte-order mark first, for spreadsheets)"),
      write_csv, static_cast<std::uint32_t>(FormatOption::bom), 0},
     // Written by show --format json; export writes none, and writes no other format into a .json file.
-    {"json", kJsonExtensions, "JSON lines of show --format json", nullptr, 0, 0},
+    {"json", kJsonExtensions, N_("JSON lines of show --format json"), nullptr, 0, 0},
 }};
 
 bool same_extension(std::string_view a, std::string_view b) {

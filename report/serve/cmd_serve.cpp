@@ -7,10 +7,12 @@
 #include <memory>
 #include <ostream>
 
+#include "base/messages.h"
 #include "report/exit_status.h"
 #include "report/judge/keys_file.h"
 #include "report/key_option.h"
 #include "report/serve/server.h"
+#include "report/value_checks.h"
 
 namespace report {
 
@@ -145,63 +147,71 @@ std::optional<Listen> parse_listen(const std::string& text) {
 Command add_serve(CLI::App& parent) {
   auto o = std::make_shared<ServeOptions>();
   CLI::App& app = add_subcommand(
-      parent, "serve", "Run the contest's log robot (a web server)",
-      "Teams open the page / in a browser and upload their report file (at most 64 KiB): it is decoded with "
-      "the key and checked as check does; a readable file is accepted whatever its findings, which are shown "
-      "line by line with a receipt (submission number, team, time, SHA-256) once the file and its row are on "
-      "disk; the latest submission of a team counts. A file that cannot be decoded is refused with the "
-      "reason. From one address at most --uploads-per-minute uploads a minute are taken (429); after "
-      "--deadline every upload is refused (403).\n\n"
-      "The judges' pages under /judge/ (HTTP Basic, user judge, the password from --judge-password-file; "
-      "refused without it) list every team's latest and earlier submissions with check's counts, download "
-      "each file, and Judge now runs the judge on the latest files and publishes results.html, results.txt "
-      "and results.csv under /results/ for everyone and the UBN reports for the judges.\n\n"
-      "Everything is kept under --data DIR: submissions.sqlite (one row per upload), files/SHA256.log (every "
-      "file by its content), current/CALL.log (each team's latest accepted file) and results/. Started again "
-      "on the same DIR the robot goes on where it stopped. It speaks plain HTTP: for the internet put it "
-      "behind a reverse proxy with TLS. Each request gets a line on standard error (time, address, method, "
-      "path, status, bytes, duration).\n\n"
-      "Exit status: 0 when SIGTERM or SIGINT ended it; 2 for a usage error, a data directory that cannot be "
-      "used, a password file that cannot be read or an address it cannot listen on.",
+      parent, "serve", _("Run the contest's log robot (a web server)"),
+      _("Teams open the page / in a browser and upload their report file (at most 64 KiB): it is decoded "
+        "with "
+        "the key and checked as check does; a readable file is accepted whatever its findings, which are "
+        "shown "
+        "line by line with a receipt (submission number, team, time, SHA-256) once the file and its row are "
+        "on "
+        "disk; the latest submission of a team counts. A file that cannot be decoded is refused with the "
+        "reason. From one address at most --uploads-per-minute uploads a minute are taken (429); after "
+        "--deadline every upload is refused (403).\n\n"
+        "The judges' pages under /judge/ (HTTP Basic, user judge, the password from --judge-password-file; "
+        "refused without it) list every team's latest and earlier submissions with check's counts, download "
+        "each file, and Judge now runs the judge on the latest files and publishes results.html, results.txt "
+        "and results.csv under /results/ for everyone and the UBN reports for the judges.\n\n"
+        "Everything is kept under --data DIR: submissions.sqlite (one row per upload), files/SHA256.log "
+        "(every "
+        "file by its content), current/CALL.log (each team's latest accepted file) and results/. Started "
+        "again "
+        "on the same DIR the robot goes on where it stopped. It speaks plain HTTP: for the internet put it "
+        "behind a reverse proxy with TLS. Each request gets a line on standard error (time, address, method, "
+        "path, status, bytes, duration).\n\n"
+        "Exit status: 0 when SIGTERM or SIGINT ended it; 2 for a usage error, a data directory that cannot "
+        "be "
+        "used, a password file that cannot be read or an address it cannot listen on."),
       false);
-  app.add_option("--data", o->data, wrap_help("Directory that keeps everything (made when missing)"))
+  app.add_option("--data", o->data, wrap_help(_("Directory that keeps everything (made when missing)")))
       ->required()
-      ->type_name("DIR");
+      ->type_name(N_("DIR"));
   app.add_option("--listen", o->listen,
-                 wrap_help("Address and port to listen on (default 127.0.0.1:8080; port 0: any free one, "
-                           "named on standard error)"))
-      ->type_name("HOST:PORT");
+                 wrap_help(_("Address and port to listen on (default 127.0.0.1:8080; port 0: any free one, "
+                             "named on standard error)")))
+      ->type_name(N_("HOST:PORT"));
   o->title_option =
       app.add_option(
              "--title", o->title,
-             wrap_help("The contest's name at the top of every page and of the results Judge now makes"))
-          ->type_name("TEXT");
-  app.add_option("--lang", o->lang,
-                 wrap_help("Language of the pages for a browser that asks for neither ru nor en, and of the "
-                           "results Judge now makes: en (default) or ru; each page links to the other"))
-      ->check(CLI::IsMember({"en", "ru"}))
+             wrap_help(_("The contest's name at the top of every page and of the results Judge now makes")))
+          ->type_name(N_("TEXT"));
+  app.add_option(
+         "--lang", o->lang,
+         wrap_help(_("Language of the pages for a browser that asks for neither ru nor en, and of the "
+                     "results Judge now makes: en (default) or ru; each page links to the other")))
+      ->check(one_of({"en", "ru"}))
       ->type_name("en|ru");
-  app.add_option("--date", o->date, wrap_help("The contest's date, under the title of the results"))
-      ->type_name("TEXT");
-  app.add_option("--deadline", o->deadline, wrap_help("Time (UTC) from which uploads are refused"))
+  app.add_option("--date", o->date, wrap_help(_("The contest's date, under the title of the results")))
+      ->type_name(N_("TEXT"));
+  app.add_option("--deadline", o->deadline, wrap_help(_("Time (UTC) from which uploads are refused")))
       ->type_name("YYYY-MM-DDTHH:MMZ");
-  app.add_option("--judge-password-file", o->password_file,
-                 wrap_help("File whose first line is the judges' password; without it the judges' pages are "
-                           "refused"))
-      ->type_name("FILE");
+  app.add_option(
+         "--judge-password-file", o->password_file,
+         wrap_help(_("File whose first line is the judges' password; without it the judges' pages are "
+                     "refused")))
+      ->type_name(N_("FILE"));
   add_key_option(app, o->key);
   app.add_option("--keys", o->keys_file,
-                 wrap_help("File of the teams' own keys, lines \"CALL.log KEY\" (# begins a comment): a "
-                           "team's file is read with its own key, the others with the contest's"))
-      ->type_name("FILE");
+                 wrap_help(_("File of the teams' own keys, lines \"CALL.log KEY\" (# begins a comment): a "
+                             "team's file is read with its own key, the others with the contest's")))
+      ->type_name(N_("FILE"));
   app.add_option("--uploads-per-minute", o->uploads_per_minute,
-                 wrap_help("Uploads taken from one address a minute (default 10; 0: no limit)"))
-      ->check(CLI::Range(0, 100000))
+                 wrap_help(_("Uploads taken from one address a minute (default 10; 0: no limit)")))
+      ->check(whole_number_within(0, 100000))
       ->type_name("N");
   app.add_option("--connections-per-address", o->connections_per_address,
-                 wrap_help("Connections open at once from one address (default 64); behind a reverse proxy "
-                           "every client has the proxy's address"))
-      ->check(CLI::Range(1, 1000))
+                 wrap_help(_("Connections open at once from one address (default 64); behind a reverse proxy "
+                             "every client has the proxy's address")))
+      ->check(whole_number_within(1, 1000))
       ->type_name("N");
   return {&app, [o](std::ostream&, std::ostream& err) { return run_serve(*o, err); }};
 }

@@ -6,6 +6,7 @@
 #include "base/shown_name.h"
 #include "base/text_format.h"
 #include "report/judge/charts.h"
+#include "report/serve/upload.h"
 
 namespace report::serve {
 
@@ -81,36 +82,28 @@ std::string deadline_line(const Contest& contest) {
          "</p>\n";
 }
 
-// check's output, a line each, errors and warnings marked; under each finding about a log line, that line
-// as keyed (keyed: by number).
-std::string findings_block(const std::string& findings, const base::Tr& tr,
-                           const std::map<std::size_t, std::string>& keyed = {}) {
+// The findings, a line each, errors and warnings marked: one about a line of the file as check prints it
+// ("RK3A.log:12: error: ..."), with the line as keyed under it (once, under the last finding about it);
+// one about the file as a whole worded so, with no line number; then check's summary line.
+std::string findings_block(const UploadVerdict& v, const base::Tr& tr) {
   std::string out = "<pre id=\"findings\">";
-  std::size_t start = 0;
-  while (start < findings.size()) {
-    std::size_t end = findings.find('\n', start);
-    if (end == std::string::npos) end = findings.size();
-    std::string line = findings.substr(start, end - start);
-    const char* cls = line.find(tr(": error: ")) != std::string::npos     ? "error"
-                      : line.find(tr(": warning: ")) != std::string::npos ? "warning"
-                                                                          : nullptr;
-    out += cls ? "<span class=\"" + std::string(cls) + "\">" + esc(line) + "</span>\n" : esc(line) + "\n";
-    // "RK3A.log:12: error: ...": line 12's text below it.
-    std::size_t colon = line.find(':');
-    std::size_t second = colon == std::string::npos ? colon : line.find(':', colon + 1);
-    if (cls && second != std::string::npos) {
-      std::string number = line.substr(colon + 1, second - colon - 1);
-      if (!number.empty() && number.size() < 6 &&
-          number.find_first_not_of("0123456789") == std::string::npos) {
-        auto it = keyed.find(static_cast<std::size_t>(std::stoul(number)));
-        if (it != keyed.end())
-          out += "<span class=\"keyed\">    " +
-                 text(base::format(tr("line %s: %s"), number.c_str(), it->second.c_str())) + "</span>\n";
-      }
-    }
-    start = end + 1;
+  for (std::size_t i = 0; i < v.shown.size(); ++i) {
+    const ShownFinding& f = v.shown[i];
+    const std::string where = f.line == 0 ? tr("The file") : f.file + ":" + std::to_string(f.line);
+    out += "<span class=\"" + std::string(f.error ? "error" : "warning") + "\">" +
+           esc(where + (f.error ? tr(": error: ") : tr(": warning: ")) + f.message) + "</span>\n";
+    const bool next_same =
+        i + 1 < v.shown.size() && v.shown[i + 1].file == f.file && v.shown[i + 1].line == f.line;
+    if (!f.keyed.empty() && !next_same)
+      out += "<span class=\"keyed\">    " + text(base::format(tr("line %zu: %s"), f.line, f.keyed.c_str())) +
+             "</span>\n";
   }
-  return out + "</pre>\n";
+  return out + esc(v.summary) + "\n</pre>\n";
+}
+
+// Findings kept as text only (when they cannot be made again in the page's language): as they are.
+std::string stored_findings_block(const std::string& findings) {
+  return "<pre id=\"findings\">" + esc(findings) + "</pre>\n";
 }
 
 // A byte count as 12,164.
@@ -139,6 +132,11 @@ std::string download(const Submission& s, const base::Tr& tr) {
                            s.team.empty() ? tr("refused file") : s.team.c_str(), static_cast<long long>(s.id),
                            grouped(s.size).c_str())) +
          "</a>";
+}
+
+// The counts of check's findings, linked to the submission's own page with the findings.
+std::string findings_link(const Submission& s, const base::Tr& tr) {
+  return "<a href=\"/judge/submission/" + std::to_string(s.id) + "\">" + counts(s, tr) + "</a>";
 }
 
 std::string judge_form(const std::string& token, const base::Tr& tr) {
@@ -228,8 +226,33 @@ std::string received_page(const Contest& contest, const std::vector<ReceivedTeam
   return document(contest, tr("Logs received"), body + back_link(tr));
 }
 
-std::string receipt_page(const Contest& contest, const Submission& s,
-                         const std::map<std::size_t, std::string>& keyed) {
+namespace {
+
+// The receipt's table: what was received, when, and its hash.
+std::string receipt_table(const Submission& s, const base::Tr& tr) {
+  return "<table id=\"receipt\">\n<tr><th>" + text(tr("Submission")) + "</th><td id=\"submission\">" +
+         std::to_string(s.id) + "</td></tr>\n<tr><th>" + text(tr("Team")) + "</th><td id=\"team\">" +
+         esc(s.team) + "</td></tr>\n<tr><th>" + text(tr("Received (UTC)")) + "</th><td id=\"received\">" +
+         esc(s.received) + "</td></tr>\n<tr><th>SHA-256</th><td id=\"sha256\"><code>" + esc(s.sha256) +
+         "</code></td></tr>\n<tr><th>" + text(tr("File")) + "</th><td>" + name_text(s.file_name) + " " +
+         text(base::format(tr("(%lld bytes)"), static_cast<long long>(s.size))) + "</td></tr>\n</table>\n";
+}
+
+// What check found: the counts, and the findings (v) or, without them, the text stored with s.
+std::string check_part(const Submission& s, const UploadVerdict* v, const base::Tr& tr) {
+  return "<h2>" + text(base::format(tr("Check: %s"), counts(s, tr).c_str())) + "</h2>\n" +
+         (s.errors > 0
+              ? "<p class=\"note\">" +
+                    text(tr("Errors do not refuse the report: the judges decide. You may mend the log and "
+                            "send it again.")) +
+                    "</p>\n"
+              : "") +
+         (v ? findings_block(*v, tr) : stored_findings_block(s.findings));
+}
+
+}  // namespace
+
+std::string receipt_page(const Contest& contest, const Submission& s, const UploadVerdict* checked) {
   const base::Tr& tr = contest.language->tr;
   std::string heading =
       s.errors == 0
@@ -240,34 +263,38 @@ std::string receipt_page(const Contest& contest, const Submission& s,
                     base::counted(static_cast<std::size_t>(s.errors), "error", "errors", tr).c_str())) +
                 "</h2>";
   std::string body =
-      heading + "\n<table id=\"receipt\">\n<tr><th>" + text(tr("Submission")) +
-      "</th><td id=\"submission\">" + std::to_string(s.id) + "</td></tr>\n<tr><th>" + text(tr("Team")) +
-      "</th><td id=\"team\">" + esc(s.team) + "</td></tr>\n<tr><th>" + text(tr("Received (UTC)")) +
-      "</th><td id=\"received\">" + esc(s.received) +
-      "</td></tr>\n<tr><th>SHA-256</th><td id=\"sha256\"><code>" + esc(s.sha256) +
-      "</code></td></tr>\n<tr><th>" + text(tr("File")) + "</th><td>" + name_text(s.file_name) + " " +
-      text(base::format(tr("(%lld bytes)"), static_cast<long long>(s.size))) + "</td></tr>\n</table>\n<p>" +
+      heading + "\n" + receipt_table(s, tr) + "<p>" +
       text(
           base::format(tr("The latest submission of a team counts: this one replaces any earlier one of %s."),
                        s.team.c_str())) +
-      "</p>\n<h2>" + text(base::format(tr("Check: %s"), counts(s, tr).c_str())) + "</h2>\n" +
-      (s.errors > 0
-           ? "<p class=\"note\">" +
-                 text(tr("Errors do not refuse the report: the judges decide. You may mend the log and "
-                         "send it again.")) +
-                 "</p>\n"
-           : "") +
-      findings_block(s.findings, tr, keyed) + back_link(tr);
+      "</p>\n" + check_part(s, checked, tr) + back_link(tr);
   return document(contest, tr("Receipt"), body);
 }
 
 std::string refused_page(const Contest& contest, const Submission& s) {
   const base::Tr& tr = contest.language->tr;
   std::string body = "<h2 class=\"error\">" + text(tr("Report refused")) + "</h2>\n<p>" +
-                     name_text(s.file_name) + "</p>\n<p id=\"reason\">" + esc(s.status) + "</p>\n<p>" +
+                     name_text(s.file_name) + "</p>\n<p id=\"reason\">" +
+                     esc(refusal::in_language(s.status, tr)) + "</p>\n<p>" +
                      text(tr("Nothing of your team was replaced; the judges keep the file all the same.")) +
                      "</p>\n" + back_link(tr);
   return document(contest, tr("Refused"), body);
+}
+
+std::string submission_page(const Contest& contest, const Submission& s, const UploadVerdict* checked) {
+  const base::Tr& tr = contest.language->tr;
+  std::string body;
+  if (s.accepted()) {
+    body = "<h2>" +
+           text(base::format(tr("Submission %lld of %s"), static_cast<long long>(s.id), s.team.c_str())) +
+           "</h2>\n" + receipt_table(s, tr) + "<p>" + download(s, tr) + "</p>\n" + check_part(s, checked, tr);
+  } else {
+    body = "<h2 class=\"error\">" +
+           text(base::format(tr("Refused file, submission %lld"), static_cast<long long>(s.id))) + "</h2>\n" +
+           receipt_table(s, tr) + "<p id=\"reason\">" + esc(refusal::in_language(s.status, tr)) + "</p>\n";
+  }
+  body += "<p><a href=\"/judge/\">" + text(tr("Back to the judges' page")) + "</a></p>\n";
+  return document(contest, base::format(tr("Submission %lld"), static_cast<long long>(s.id)), body);
 }
 
 std::string message_page(const Contest& contest, const std::string& heading, const std::string& words) {
@@ -328,16 +355,16 @@ std::string judges_page(const Contest& contest, const std::vector<Submission>& a
                   text(base::format(tr("All %zu submissions of %s"), list.size(), team.c_str())) + "</a>";
         break;
       }
-      others += download(*list[i], tr) + " " + esc(list[i]->received) + " (" + counts(*list[i], tr) + ")" +
-                from(list, i) + " " + pin_form(team, list[i]->id, tr("Count this one")) + "<br>";
+      others += download(*list[i], tr) + " " + esc(list[i]->received) + " (" + findings_link(*list[i], tr) +
+                ")" + from(list, i) + " " + pin_form(team, list[i]->id, tr("Count this one")) + "<br>";
     }
     std::string counting = download(last, tr) + from(list, counts_at);
     if (pin != pins.end())
       counting += " <span class=\"note\">" + text(tr("pinned")) + "</span> " +
                   pin_form(team, 0, tr("Let the latest count"));
     body += "<tr><td>" + esc(team) + "</td><td>" + counting + "</td><td>" + esc(last.received) + "</td><td>" +
-            counts(last, tr) + "</td><td><code>" + esc(last.sha256.substr(0, 16)) + "</code></td><td>" +
-            (others.empty() ? "-" : others) + "</td></tr>\n";
+            findings_link(last, tr) + "</td><td><code>" + esc(last.sha256.substr(0, 16)) +
+            "</code></td><td>" + (others.empty() ? "-" : others) + "</td></tr>\n";
   }
   body += "</table>\n";
   if (!refused.empty()) {
@@ -349,7 +376,8 @@ std::string judges_page(const Contest& contest, const std::vector<Submission>& a
     for (std::size_t i = refused.size(); i-- > from;) {
       const Submission* s = refused[i];
       body += "<tr><td>" + download(*s, tr) + "</td><td>" + esc(s->received) + "</td><td>" +
-              name_text(s->file_name) + "</td><td>" + esc(s->status) + "</td></tr>\n";
+              name_text(s->file_name) + "</td><td>" + esc(refusal::in_language(s->status, tr)) +
+              "</td></tr>\n";
     }
     body += "</table>\n";
     if (from > 0)

@@ -11,6 +11,7 @@
 #include "report/language.h"
 #include "report/serve/judge_run.h"
 #include "report/serve/store.h"
+#include "report/serve/upload.h"
 
 namespace report::serve {
 
@@ -34,12 +35,16 @@ struct ReceivedTeam {
 // GET /received: every team with a report, the time of its latest submission and whether check found
 // errors in it, and which submission counts where that is another; no file and no findings.
 std::string received_page(const Contest& contest, const std::vector<ReceivedTeam>& teams);
-// The answer to an upload that was stored: the receipt, the note that the latest counts, the findings.
-// keyed: the lines the findings are about, by number, as keyed; each finding shows its line.
-std::string receipt_page(const Contest& contest, const Submission& s,
-                         const std::map<std::size_t, std::string>& keyed = {});
+// The answer to an upload that was stored: the receipt, the note that the latest counts, the findings
+// (checked: check's verdict in the page's language, each finding with its line; null: s.findings as
+// stored).
+std::string receipt_page(const Contest& contest, const Submission& s, const UploadVerdict* checked);
 // The answer to an upload that was refused: the reason (the file is kept for the judges all the same).
+// s.status: the refusal as stored (in English), worded in the page's language.
 std::string refused_page(const Contest& contest, const Submission& s);
+// GET /judge/submission/N: one submission for the judges, as its receipt showed it (checked as for
+// receipt_page), or the refused file with its reason.
+std::string submission_page(const Contest& contest, const Submission& s, const UploadVerdict* checked);
 // A short page for an answer that is no success: a heading and a sentence.
 std::string message_page(const Contest& contest, const std::string& heading, const std::string& text);
 // GET /judge/: every team with its latest submission and the earlier ones, the refused files, downloads,

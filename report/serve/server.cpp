@@ -227,6 +227,11 @@ class Robot {
       std::string id = m[1];
       return get ? judged(req, [&] { return download(req, id); }) : not_allowed(req);
     }
+    static const std::regex submission_path(R"(/judge/submission/(\d{1,15}))");
+    if (std::regex_match(p, m, submission_path)) {
+      std::string id = m[1];
+      return get ? judged(req, [&] { return submission(req, id); }) : not_allowed(req);
+    }
     if (p == "/judge/run") return post ? judged(req, [&] { return judge_now(req); }) : not_allowed(req);
     if (p == "/judge/pin") return post ? judged(req, [&] { return pin(req); }) : not_allowed(req);
     if (p == "/judge/publish") return post ? judged(req, [&] { return publish(req); }) : not_allowed(req);
@@ -413,12 +418,11 @@ class Robot {
     if (file.value.size() > kMaxReportBytes)
       return html(413, message_page(contest(&req), N_("413 Payload Too Large"),
                                     too_large_text(contest(&req).language->tr)));
-    // The findings and the refusal in the page's language.
+    // The row keeps the findings and the refusal in English, whatever the page's language: so that a later
+    // page (the judges') can word them in its own.
     const Contest here = contest(&req);
-    CheckOptions check = settings_.check;
-    check.tr = &here.language->tr;
     UploadVerdict v =
-        judge_upload(file.value, settings_.contest_key, settings_.own_keys, check, *file.file_name);
+        judge_upload(file.value, settings_.contest_key, settings_.own_keys, settings_.check, *file.file_name);
     Submission s;
     // A refused file the judge takes as a team's report not checked keeps that team (while its file is kept).
     s.team = v.accepted ? v.team : store_.keeps_refused_file(req.remote_addr) ? v.not_checked : std::string();
@@ -440,10 +444,41 @@ class Robot {
                                N_("The report could not be stored, so there is no receipt. Please send it "
                                   "again later.")));
     }
-    Response r = v.accepted ? html(200, receipt_page(contest(&req), s, v.keyed))
-                            : html(422, refused_page(contest(&req), s));
+    std::optional<UploadVerdict> shown;
+    if (v.accepted && here.language->code != "en") shown = checked_in(file.value, s.file_name, here);
+    Response r = v.accepted ? html(200, receipt_page(here, s, shown ? &*shown : &v))
+                            : html(422, refused_page(here, s));
     r.log_note = "#" + std::to_string(s.id) + " " + (s.team.empty() ? "-" : s.team);
     return r;
+  }
+
+  // check's verdict on bytes with the findings in the page's language.
+  UploadVerdict checked_in(const std::string& bytes, const std::string& file_name,
+                           const Contest& page) const {
+    CheckOptions check = settings_.check;
+    check.tr = &page.language->tr;
+    return judge_upload(bytes, settings_.contest_key, settings_.own_keys, check, file_name);
+  }
+
+  // A stored submission's findings checked again, in the page's language: only when the check today finds
+  // what the row holds (the same key, the same options), so that the page shows what the team was told.
+  std::optional<UploadVerdict> checked_again(const Submission& s, const Contest& page) const {
+    std::optional<std::string> bytes = s.accepted() ? store_.file_bytes(s.sha256) : std::nullopt;
+    if (!bytes) return std::nullopt;
+    UploadVerdict english =
+        judge_upload(*bytes, settings_.contest_key, settings_.own_keys, settings_.check, s.file_name);
+    if (!english.accepted || english.findings != s.findings) return std::nullopt;
+    if (page.language->code == "en") return english;
+    return checked_in(*bytes, s.file_name, page);
+  }
+
+  Response submission(const Request& req, const std::string& id_text) {
+    std::optional<Submission> s = store_.find(std::stoll(id_text));
+    if (!s)
+      return html(404, message_page(contest(&req), N_("404 Not Found"), N_("There is no such submission.")));
+    const Contest here = contest(&req);
+    std::optional<UploadVerdict> checked = checked_again(*s, here);
+    return html(200, submission_page(here, *s, checked ? &*checked : nullptr));
   }
 
   template <class F>

@@ -1,5 +1,7 @@
 #include "report/serve/upload.h"
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "base/ascii.h"
@@ -29,6 +31,26 @@ std::string plain_team(std::string team) {
   return plain ? team : std::string();
 }
 
+// An accepted report's findings: check's text, and each as the pages show it, with its line as keyed.
+void checked(UploadVerdict& v, const std::string& team, const logfile::Report& report,
+             const std::vector<Finding>& findings, const base::Tr& tr) {
+  const std::string name = team + ".log";
+  for (const Finding& f : findings) {
+    const bool error = f.severity == Severity::error;
+    v.shown.push_back({name, f.line, error, f.message,
+                       f.line > 0 && f.line <= report.lines.size()
+                           ? cp866_to_utf8(report.lines[f.line - 1].view())
+                           : std::string()});
+  }
+  for (const ShownFinding& f : v.shown) (f.error ? v.errors : v.warnings) += 1;
+  v.findings = format_findings(name, findings, report.lines.size(), count_contacts(report), tr);
+  std::size_t last = v.findings.rfind('\n', v.findings.size() - 2);
+  v.summary = v.findings.substr(last == std::string::npos ? 0 : last + 1);
+  if (!v.summary.empty() && v.summary.back() == '\n') v.summary.pop_back();
+  v.accepted = true;
+  v.team = team;
+}
+
 import::Imported imported(std::string_view bytes){
     return import::import_log(bytes, import::Format::cabrillo, import::Refused::placeholder);
 }  // namespace
@@ -49,27 +71,21 @@ UploadVerdict judge_cabrillo(std::string_view bytes, const CheckOptions& options
   for (const import::LineNote& n : im.refused) {
     lines += team + ".cbr:" + std::to_string(n.line) + (*options.tr)(": error: ") + (*options.tr)("refused") +
              ": " + n.text + "\n";
-    ++v.errors;
+    v.shown.push_back(
+        {team + ".cbr", n.line, true, (*options.tr)("refused") + std::string(": ") + n.text, {}});
   }
   for (const import::LineNote& n : im.ignored) {
     lines += team + ".cbr:" + std::to_string(n.line) + (*options.tr)(": warning: ") +
              (*options.tr)("ignored") + ": " + n.text + "\n";
-    ++v.warnings;
+    v.shown.push_back(
+        {team + ".cbr", n.line, false, (*options.tr)("ignored") + std::string(": ") + n.text, {}});
   }
   logfile::Decoded decoded;
   decoded.report = std::move(im.report);
   decoded.record_bytes = logfile::kRecordsSize;
   decoded.entries = 3;
-  std::vector<Finding> findings = check_report(decoded, options);
-  for (const Finding& f : findings) (f.severity == Severity::error ? v.errors : v.warnings) += 1;
-  const logfile::Report& report = decoded.report;
-  v.findings = lines + format_findings(team + ".log", findings, report.lines.size(), count_contacts(report),
-                                       *options.tr);
-  for (const Finding& f : findings)
-    if (f.line > 0 && f.line <= report.lines.size())
-      v.keyed[f.line] = cp866_to_utf8(report.lines[f.line - 1].view());
-  v.accepted = true;
-  v.team = team;
+  checked(v, team, decoded.report, check_report(decoded, options), *options.tr);
+  v.findings = lines + v.findings;
   return v;
 }
 
@@ -121,16 +137,7 @@ UploadVerdict judge_upload(std::string_view bytes, const logfile::Key& key,
                                      : refusal::not_the_team_key(team, *options.tr);
     return v;
   }
-  std::vector<Finding> findings = check_report(file.decoded, options);
-  for (const Finding& f : findings) (f.severity == Severity::error ? v.errors : v.warnings) += 1;
-  const logfile::Report& report = file.decoded.report;
-  v.findings =
-      format_findings(team + ".log", findings, report.lines.size(), count_contacts(report), *options.tr);
-  for (const Finding& f : findings)
-    if (f.line > 0 && f.line <= report.lines.size())
-      v.keyed[f.line] = cp866_to_utf8(report.lines[f.line - 1].view());
-  v.accepted = true;
-  v.team = team;
+  checked(v, team, file.decoded.report, check_report(file.decoded, options), *options.tr);
   return v;
 }
 
@@ -181,6 +188,52 @@ std::string cabrillo_no_call_sign(const base::Tr& tr) {
   return tr(
       "This Cabrillo log names no team call sign: its CALLSIGN: line must hold your team's call sign of at "
       "most 4 letters and digits.");
+}
+
+namespace {
+
+// The refusals with their English wording, each as a function of its values: so that a stored one can be
+// worded again in another language.
+struct Worded {
+  int values;  // 0, 1 or 2 (a team named twice)
+  std::function<std::string(const std::string&, const base::Tr&)> words;
+};
+
+const std::vector<Worded>& refusals() {
+  static const std::vector<Worded> all = {
+      {0, [](const std::string&, const base::Tr& tr) { return other_key(tr); }},
+      {0, [](const std::string&, const base::Tr& tr) { return cut_short(tr); }},
+      {0, [](const std::string&, const base::Tr& tr) { return empty(tr); }},
+      {0, [](const std::string&, const base::Tr& tr) { return not_a_report(tr); }},
+      {0, [](const std::string&, const base::Tr& tr) { return no_call_sign(tr); }},
+      {0, [](const std::string&, const base::Tr& tr) { return cabrillo_no_call_sign(tr); }},
+      {1, [](const std::string& v, const base::Tr& tr) { return not_the_contest_key(v, tr); }},
+      {2, [](const std::string& v, const base::Tr& tr) { return not_the_team_key(v, tr); }},
+      {1, [](const std::string& v, const base::Tr& tr) { return cabrillo_unreadable(v, tr); }},
+  };
+  return all;
+}
+
+// The value that makes words (in English) say stored, when one does.
+std::optional<std::string> value_of(const Worded& w, const std::string& stored) {
+  const std::string mark = "\x01";
+  const std::string english = w.words(mark, base::Tr::english());
+  if (w.values == 0) return english == stored ? std::optional<std::string>("") : std::nullopt;
+  const std::size_t at = english.find(mark);
+  const std::size_t fixed = english.size() - mark.size() * static_cast<std::size_t>(w.values);
+  if (at == std::string::npos || stored.size() < fixed || (stored.size() - fixed) % w.values != 0)
+    return std::nullopt;
+  std::string value = stored.substr(at, (stored.size() - fixed) / static_cast<std::size_t>(w.values));
+  if (value.empty() || w.words(value, base::Tr::english()) != stored) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::string in_language(const std::string& stored, const base::Tr& tr) {
+  for (const Worded& w : refusals())
+    if (std::optional<std::string> value = value_of(w, stored)) return w.words(*value, tr);
+  return stored;
 }
 
 }  // namespace refusal

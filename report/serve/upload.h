@@ -4,11 +4,22 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "logfile/codec.h"
 #include "report/check.h"
 
 namespace report::serve {
+
+// A finding as the pages show it: about a line of the file, with that line as keyed when it is one of the
+// report's, or about the file as a whole.
+struct ShownFinding {
+  std::string file;      // "RK3A.log"; "RK3A.cbr" for what the importer found in a Cabrillo log
+  std::size_t line = 0;  // numbered from 1; 0: the file as a whole
+  bool error = true;     // else a warning
+  std::string message;
+  std::string keyed;  // the report's line as keyed (UTF-8); empty when the finding is not about one
+};
 
 struct UploadVerdict {
   bool accepted = false;
@@ -16,7 +27,8 @@ struct UploadVerdict {
   std::string reason;    // why it was refused; empty when accepted
   std::string findings;  // check's lines for TEAM.log with its summary line; empty when refused
   int errors = 0, warnings = 0;
-  std::map<std::size_t, std::string> keyed;  // the lines the findings are about (by number), as keyed, UTF-8
+  std::vector<ShownFinding> shown;  // the findings, for the pages
+  std::string summary;              // check's summary line ("RK3A.log: 2 errors, 1 warning; ...")
   // A refused file the judge would still take as a team's report, not checked (another key, cut short):
   // that team, as the judge names it (the entry's call sign, else the file name's); "" when none.
   std::string not_checked;
@@ -35,6 +47,9 @@ std::string not_the_contest_key(const std::string& team, const base::Tr& tr = ba
 std::string not_the_team_key(const std::string& team, const base::Tr& tr = base::Tr::english());
 std::string cabrillo_unreadable(const std::string& why, const base::Tr& tr = base::Tr::english());
 std::string cabrillo_no_call_sign(const base::Tr& tr = base::Tr::english());
+// A refusal as stored in English, in tr's language; any other text (a row of an older robot, worded in
+// its uploader's language) as it is.
+std::string in_language(const std::string& stored, const base::Tr& tr);
 }  // namespace refusal
 
 // The file is read with the contest's key, else with each team's own key (own_keys: by file name,

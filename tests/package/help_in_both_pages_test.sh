@@ -3,6 +3,7 @@
 # manual pages: the English one and the Russian one (man/ru/).
 # usage: help_in_both_pages_test.sh MAN_DIR LOGBOOK [LOGBOOK_REPORT]
 set -euo pipefail
+export LC_ALL=C LANGUAGE=  # the English --help, which the pages are checked against
 . "$(dirname "$0")/lib.sh"
 man_dir=$1 logbook=$2 report=${3:-}
 status=0

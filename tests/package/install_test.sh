@@ -4,6 +4,7 @@
 # English and Russian, render without a warning on the terminal, ASCII and PostScript devices and through man -l.
 # usage: install_test.sh SOURCE_DIR BUILD_DIR VERSION PROGRAM...
 set -euo pipefail
+export LC_ALL=C LANGUAGE=  # the English --help, which the pages are checked against
 . "$(dirname "$0")/lib.sh"
 source_dir=$1 build_dir=$2 version=$3
 shift 3
@@ -60,5 +61,16 @@ for p in "${programs[@]}"; do
       grep -qE "^ +$p - " <<<"$out" || fail "man -l $name ($locale) shows no NAME line for $p"
       grep -q "logbook $version" <<<"$out" || fail "man -l $name ($locale) does not show the version $version"
     done
+  done
+done
+
+# man finds the Russian page in a Russian locale and the English one in the C locale.
+locale -a | grep -qix 'ru_RU.utf-\?8' || fail "no ru_RU.UTF-8 locale: scripts/install-deps.sh --test makes it"
+for p in "${programs[@]}"; do
+  for case in "ru_RU.UTF-8 НАЗВАНИЕ" "C NAME"; do
+    read -r locale heading <<<"$case"
+    out=$(env -u LANGUAGE LC_ALL="$locale" MANPATH="$root/dest$prefix/share/man" MANWIDTH=80 man "$p" 2>&1) ||
+      fail "man $p fails ($locale): $out"
+    grep -qx "$heading" <<<"$out" || fail "man $p ($locale) is not the page of that language: $(head -3 <<<"$out")"
   done
 done

@@ -5,6 +5,7 @@
 # with OPTIONS, against `logbook-report COMMAND --help` with the program's --help.
 # usage: options_test.sh MAN_DIR LOGBOOK [LOGBOOK_REPORT]
 set -euo pipefail
+export LC_ALL=C LANGUAGE=  # the English --help, which the pages are checked against
 . "$(dirname "$0")/lib.sh"
 man_dir=$1 logbook=$2 report=${3:-}
 status=0

@@ -120,6 +120,33 @@ TEST_F(MessagesInLocales, EachCommandSpeaksTheLocalesLanguageWithTheSameStatus) 
        {"import", "bad.cbr"},
        "bad.cbr:4: refused: sent exchange \"00002\" is not 6 digits",
        "bad.cbr:4: отказано: переданный контрольный номер \"00002\" — не 6 цифр"},
+      {"show's --help", {"show", "--help"}, "Show reports as text", "Показать отчёты текстом"},
+      {"export's --help",
+       {"export", "--help"},
+       "Cabrillo and ADIF are ASCII",
+       "Cabrillo и ADIF записываются в ASCII"},
+      {"import's --help", {"import", "--help"}, "Nothing is cut:", "Ничего не обрезается:"},
+      {"judge's --help",
+       {"judge", "--help"},
+       "Each half is judged on its own copy:",
+       "Каждая половина связи судится по своей копии:"},
+      {"serve's --help",
+       {"serve", "--help"},
+       "The judges' pages under /judge/",
+       "Страницы судей под /judge/"},
+      {"the program's --help",
+       {"--help"},
+       "  judge                       Cross-check",
+       "  judge                       Свести отчёты"},
+      {"CLI11's headings",
+       {"judge", "--help"},
+       "Usage: logbook-report judge [OPTIONS] FILE|DIR...\n\nPositionals:\n  FILE|DIR ... REQUIRED",
+       "Использование: logbook-report judge [ПАРАМЕТРЫ] ФАЙЛ|КАТАЛОГ...\n\nПозиционные аргументы:\n  "
+       "ФАЙЛ|КАТАЛОГ ... ОБЯЗАТЕЛЬНО"},
+      {"the help flag",
+       {"show", "--help"},
+       "Options:\n  -h,--help                   Print this help message and exit",
+       "Параметры:\n  -h,--help                   Показать эту справку и выйти"},
       {"import, a line passed over",
        {"import", "bad.cbr"},
        "bad.cbr:5: ignored: X-QSO: line, a contact the log's sender marked as not to be counted",
@@ -136,6 +163,132 @@ TEST_F(MessagesInLocales, EachCommandSpeaksTheLocalesLanguageWithTheSameStatus) 
       report_test::Run utf8 = run_report(c.args, in("C.UTF-8", dir.path()));
       EXPECT_EQ(utf8.out + utf8.err, en.out + en.err) << c.what;
     }
+  }
+}
+
+// Each kind of usage error CLI11 finds, worded in both languages from what the command line holds; the
+// English is CLI11's own, byte for byte, and the status is 2 in both.
+TEST_F(MessagesInLocales, UsageErrorsOfEachKindInBothLanguages) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* english;  // the first line of standard error, after "logbook-report: "
+    const char* russian;
+  } cases[] = {
+      {{"show", "RK3A.log", "--frobnicate"},
+       "The following argument was not expected: --frobnicate",
+       "лишний аргумент: --frobnicate"},
+      {{"check", "RK3A.log", "--zz", "--yy"},
+       "The following arguments were not expected: --yy --zz",
+       "лишние аргументы: --yy --zz"},
+      {{"help", "show", "judge"}, "The following argument was not expected: judge", "лишний аргумент: judge"},
+      {{"export", "RK3A.log"}, "--format is required", "нужно задать --format"},
+      {{"show"}, "FILE is required", "нужно задать ФАЙЛ"},
+      {{"judge"}, "FILE|DIR is required", "нужно задать ФАЙЛ|КАТАЛОГ"},
+      {{"show", "RK3A.log", "--format"},
+       "--format: 1 required FORMAT:{text,json,csv} missing",
+       "--format: не задано значение (нужно 1: ФОРМАТ:{text,json,csv})"},
+      {{"check", "RK3A.log", "--dupe-window="},
+       "--dupe-window: 1 required MIN:INT in [0 - 1440] missing",
+       "--dupe-window: не задано значение (нужно 1: МИН:ЦЕЛОЕ от 0 до 1440)"},
+      {{"show", "--format", "json", "--format", "csv", "RK3A.log"},
+       "--format: At Most 1 required but received 2",
+       "--format: можно задать не больше 1, а задано 2"},
+      {{"show", "--format", "json2", "RK3A.log"},
+       "--format: json2 not in {text,json,csv}",
+       "--format: json2 — не одно из {text,json,csv}"},
+      {{"check", "--dupe-window", "abc", "RK3A.log"},
+       "--dupe-window: Value abc not in range 0 to 1440",
+       "--dupe-window: значение abc вне пределов от 0 до 1440"},
+      {{"serve", "--data", "d", "--connections-per-address", "0"},
+       "--connections-per-address: Value 0 not in range 1 to 1000",
+       "--connections-per-address: значение 0 вне пределов от 1 до 1000"},
+      {{"export", "--format", "csv", "--bom=maybe", "RK3A.log"},
+       "Could not convert: --bom = maybe",
+       "не удалось прочитать значение: --bom = maybe"},
+      {{"export", "--format", "cabrillo", "--band", "40m", "--freq", "7012", "RK3A.log"},
+       "--band excludes --freq",
+       "--band нельзя задавать вместе с --freq"},
+  };
+  for (const Case& c : cases) {
+    report_test::Run en = run_report(c.args, in("C", dir.path()));
+    report_test::Run ru = run_report(c.args, in("ru_RU.UTF-8", dir.path()));
+    EXPECT_EQ(en.err.substr(0, en.err.find('\n')), std::string("logbook-report: ") + c.english) << en.err;
+    EXPECT_EQ(ru.err.substr(0, ru.err.find('\n')), std::string("logbook-report: ") + c.russian) << ru.err;
+    EXPECT_EQ(en.status, 2) << c.english;
+    EXPECT_EQ(ru.status, 2) << c.english;
+  }
+}
+
+// An argument's control characters reach the terminal escaped, in every kind of usage error and language.
+TEST_F(MessagesInLocales, UsageErrorsEscapeTheControlCharactersOfArguments) {
+  const std::vector<std::vector<std::string>> commands = {{"show", "RK3A.log", "--zz\x1b[2J"},
+                                                          {"show", "--format", "\x1b]0;x\x07", "RK3A.log"},
+                                                          {"shw\x1b[31m"},
+                                                          {"--x\x1b[2J", "show"},
+                                                          {"check", "--key", "k", "--dupe-window",
+                                                           "\x9b"
+                                                           "2J"}};
+  for (const auto& args : commands)
+    for (const char* lang : {"C", "ru_RU.UTF-8"}) {
+      report_test::Run r = run_report(args, in(lang, dir.path()));
+      EXPECT_EQ(r.status, 2) << r.err;
+      EXPECT_EQ(r.err.find_first_of("\x1b\x07\x9b"), std::string::npos) << r.err;
+      EXPECT_TRUE(r.err.find("\\x1b") != std::string::npos || r.err.find("\\x9b") != std::string::npos)
+          << r.err;
+    }
+}
+
+// Every --help in Russian: CLI11's words and every description Russian, no line wider than 80 columns;
+// in the C locale no Cyrillic at all.
+TEST_F(MessagesInLocales, EveryHelpIsRussianLineByLine) {
+  auto cyrillic = [](const std::string& s) {
+    return s.find("\xd0") != std::string::npos || s.find("\xd1") != std::string::npos;
+  };
+  auto columns = [](const std::string& s) {
+    std::size_t n = 0;
+    for (char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+  };
+  for (const char* command : {"", "show", "check", "export", "import", "judge", "serve", "help"}) {
+    std::vector<std::string> args = {"--help"};
+    if (*command) args.insert(args.begin(), command);
+    const std::string english = run_report(args, in("C", dir.path())).out;
+    const std::string russian = run_report(args, in("ru_RU.UTF-8", dir.path())).out;
+    EXPECT_FALSE(cyrillic(english)) << command;
+    for (const char* word : {"Usage:", "Options:", "Positionals:", "Subcommands:", "REQUIRED", "Print this"})
+      EXPECT_EQ(russian.find(word), std::string::npos) << command << ": " << word;
+    // An entry of a list is a line "  NAME  description" and the lines under it; its description, the
+    // text from the option column on, must hold Cyrillic.
+    std::string entry, description;
+    auto close = [&] {
+      if (!entry.empty()) {
+        EXPECT_TRUE(cyrillic(description)) << command << ": " << entry;
+      }
+      entry.clear();
+      description.clear();
+    };
+    bool in_list = false;
+    std::size_t from = 0;
+    for (std::size_t end; (end = russian.find('\n', from)) != std::string::npos; from = end + 1) {
+      const std::string l = russian.substr(from, end - from);
+      EXPECT_LE(columns(l), 80u) << command << ": " << l;
+      if (l == "Параметры:" || l == "Позиционные аргументы:" || l == "Команды:") {
+        close();
+        in_list = true;
+      } else if (l.empty() || l[0] != ' ') {
+        close();
+        in_list = false;
+      } else if (in_list && l.size() > 2 && l[2] != ' ') {
+        close();
+        entry = l;
+        // CLI11's option column is 30 wide; a name as wide goes on a line of its own
+        const std::size_t at = l.find("  ", 2);
+        if (at != std::string::npos) description = l.substr(at);
+      } else if (in_list) {
+        description += l;
+      }
+    }
+    close();
   }
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The log robot's flows in a real browser, on a desktop (1366x768) and on a phone (390x844, as Chromium
-emulates one): a team uploads, the judges press Judge now, look at the results and Publish, and everyone
-opens the published results and the received page. Every page must fit its viewport: its scroll width is
+emulates one): a team uploads, the judges open its submission's page, press Judge now, look at the results
+and Publish, and everyone opens the published results and the received page. Every page must fit its viewport: its scroll width is
 the viewport's width, long values wrap and wide tables scroll inside their box.
 
 usage: browser_flows.py LOGBOOK_REPORT SERVE_FIXTURE [--screenshots DIR]
@@ -102,11 +102,22 @@ def flow(binary, fixture, phone, shots):
         wait.until(expected_conditions.presence_of_element_located((By.ID, "receipt")))
         if "Received, with 2 errors" not in driver.page_source:
             fail("the receipt is not headed with its errors")
+        if "The file: warning: claimed points 9 differ" not in driver.find_element(By.ID, "findings").text:
+            fail("the receipt does not word the finding about the file as a whole")
         fits(driver, "the receipt", size, shots, "receipt")
 
         driver.get(judges + "/judge/")
         wait.until(expected_conditions.presence_of_element_located((By.ID, "judge-now")))
         fits(driver, "the judges' page", size, shots, "judges")
+        # A submission's own page, from its counts: the findings as its receipt showed them.
+        driver.find_element(By.CSS_SELECTOR, "#teams a[href='/judge/submission/1']").click()
+        wait.until(expected_conditions.presence_of_element_located((By.ID, "findings")))
+        findings = driver.find_element(By.ID, "findings").text
+        if "The file: warning: claimed points 9 differ" not in findings or "RK3A.log:0:" in findings:
+            fail("the submission's page words the finding about the file otherwise:\n" + findings)
+        fits(driver, "a submission's page", size, shots, "submission")
+        driver.get(judges + "/judge/")
+        wait.until(expected_conditions.presence_of_element_located((By.ID, "judge-now")))
         driver.find_element(By.ID, "judge-now").click()
         try:
             wait.until(expected_conditions.presence_of_element_located((By.ID, "publish")))

@@ -100,10 +100,15 @@ def main():
         driver.find_element(By.ID, "send").click()
         WebDriverWait(driver, 30).until(expected_conditions.presence_of_element_located((By.ID, "receipt")))
         findings = driver.find_element(By.ID, "findings").text
-        # Each finding about a log line is followed by that line as keyed ("    line 2: ...").
+        # check's findings, each about a log line followed by that line as keyed ("    line 2: ..."); one
+        # about the file as a whole is worded so, with no line 0 ("RK3A.log:0: " in check's own output).
+        if "RK3A.log:0: warning: claimed points 9 differ" not in expected:
+            fail("the fixture has no finding about the file as a whole: " + expected)
         shown = [l for l in findings.strip().splitlines() if not l.startswith("    line ")]
-        if shown != expected.strip().splitlines():
+        if shown != [l.replace("RK3A.log:0: ", "The file: ") for l in expected.strip().splitlines()]:
             fail("the findings differ from check's:\n" + findings + "\n---\n" + expected)
+        if "    line 2: 002 1203 RK3C 002001 001099" not in findings:
+            fail("line 2's finding does not show the line as keyed:\n" + findings)
         if driver.find_element(By.ID, "submission").text != "1":
             fail("submission number " + driver.find_element(By.ID, "submission").text)
         if driver.find_element(By.ID, "team").text != "RK3A":

@@ -1,8 +1,10 @@
 // The log robot in both languages: each page in Russian or English by the browser's Accept-Language (ru
 // when it comes before en), --lang for a browser that asks for neither, ?lang= to switch, and a link on each
-// page to the other language; the receipt, check's findings, a refusal and the judges' page in the page's
-// language; and the same in a real browser (headless Chromium asked for ru, then for en).
+// page to the other language; the receipt, check's findings, a refusal and the judges' pages in the page's
+// language, whichever language the team's page had (the rows keep them in English); and the same in a real
+// browser (headless Chromium asked for ru, then for en).
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -64,39 +66,111 @@ TEST_F(ServeLanguage, TheBrowsersLanguageChoosesThePage) {
   EXPECT_NE(get(server, "/nowhere", "ru").find("Такой страницы нет."), std::string::npos);
 }
 
-TEST_F(ServeLanguage, ReceiptFindingsRefusalAndJudgesPageInThePagesLanguage) {
+// Runs SQL on the robot's database while it is stopped, as an older robot's rows would be.
+void change_rows(const std::string& data, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((data + "/submissions.sqlite").c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
+TEST_F(ServeLanguage, ReceiptFindingsRefusalAndJudgesPagesInThePagesLanguage) {
   const std::string password = dir.put("pw", "s3cret pass\n");
-  Server server(data(), {"--judge-password-file", password});
-  ASSERT_TRUE(server.running()) << server.err();
-  const std::string report = report_of(
-      "RK3A", {"001 1200 RK3B 000001 000001", "002 1203 RK3C 002001 001099", "003 1204 RK3B 001003 001003"});
+  // Findings about lines and one about the file as a whole (claimed points 9 for 3 contacts).
+  const std::string report = report_test::file_bytes(report_test::team(
+      {"001 1200 RK3B 000001 000001", "002 1203 RK3C 002001 001099", "003 1204 RK3B 001003 001003"}, 9));
   httplib::MultipartFormDataItems items = {{"report", report, "RK3A.log", "application/octet-stream"}};
-  auto ru = server.client().Post("/upload", {{"Accept-Language", "ru"}}, items);
-  ASSERT_TRUE(ru);
-  EXPECT_EQ(lang_of(ru->body), "ru");
-  for (const char* text : {"Получен, 2 ошибки", "Квитанция", "Проверка: 2 ошибки, 1 предупреждение",
-                           "RK3A.log:2: ошибка: разрыв эстафеты: переданный номер 001099 должен быть 001002",
-                           "предупреждение: повтор: RK3B снова через 4 минуты после строки 1"})
-    EXPECT_NE(ru->body.find(text), std::string::npos) << text << "\n" << ru->body;
-  auto en = server.client().Post("/upload", {{"Accept-Language", "en"}}, items);
-  ASSERT_TRUE(en);
-  EXPECT_NE(en->body.find("RK3A.log:2: error: relay chain broken: Sent 001099 should be 001002"),
-            std::string::npos);
-
   httplib::MultipartFormDataItems bad = {{"report", "not a report\n", "x.log", "application/octet-stream"}};
-  auto refused = server.client().Post("/upload", {{"Accept-Language", "ru"}}, bad);
-  ASSERT_TRUE(refused);
-  EXPECT_EQ(refused->status, 422);
-  EXPECT_NE(refused->body.find("Отчёт отклонён"), std::string::npos) << refused->body;
-  EXPECT_NE(refused->body.find("Этот файл — не отчёт программы."), std::string::npos) << refused->body;
-
-  httplib::Headers judge = {httplib::make_basic_authentication_header("judge", "s3cret pass"),
-                            {"Accept-Language", "ru"}};
-  auto judges = server.client().Get("/judge/", judge);
-  ASSERT_TRUE(judges);
-  for (const char* text :
-       {"Команды (1)", "Судить сейчас", "Отклонённые файлы (1)", "2 ошибки, 1 предупреждение"})
-    EXPECT_NE(judges->body.find(text), std::string::npos) << text << "\n" << judges->body;
+  auto judges_get = [&](const Server& server, const std::string& path, const char* lang) {
+    auto res = server.client().Get(
+        path, {httplib::make_basic_authentication_header("judge", "s3cret pass"), {"Accept-Language", lang}});
+    return res ? res->body : "";
+  };
+  struct Case {
+    const char* lang;
+    std::vector<std::string> receipt, judges, submission;
+    std::string refusal;
+  } cases[] = {
+      {"ru",
+       {"Получен, 2 ошибки", "Квитанция", "Проверка: 2 ошибки, 2 предупреждения",
+        "RK3A.log:2: ошибка: разрыв эстафеты: переданный номер 001099 должен быть 001002",
+        "    строка 2: 002 1203 RK3C 002001 001099",
+        "Файл: предупреждение: заявленные очки 9 не равны числу связей (3)",
+        "предупреждение: повтор: RK3B снова через 4 минуты после строки 1"},
+       {"Команды (1)", "Судить сейчас", "Отклонённые файлы (2)", "2 ошибки, 2 предупреждения",
+        "Этот файл — не отчёт программы."},
+       {"Отправка 1 команды RK3A", "Файл: предупреждение: заявленные очки 9",
+        "RK3A.log:3: ошибка: разрыв эстафеты", "    строка 3: 003 1204 RK3B 001003 001003"},
+       "Этот файл — не отчёт программы."},
+      {"en",
+       {"Received, with 2 errors", "RK3A.log:2: error: relay chain broken: Sent 001099 should be 001002",
+        "    line 2: 002 1203 RK3C 002001 001099",
+        "The file: warning: claimed points 9 differ from the 3 contact lines"},
+       {"Teams (1)", "Refused files (2)", "2 errors, 2 warnings",
+        "This file is not a report of the program."},
+       {"Submission 1 of RK3A", "The file: warning: claimed points 9 differ",
+        "RK3A.log:3: error: relay chain broken", "    line 3: 003 1204 RK3B 001003 001003"},
+       "This file is not a report of the program."},
+  };
+  {
+    Server server(data(), {"--judge-password-file", password});
+    ASSERT_TRUE(server.running()) << server.err();
+    for (const Case& c : cases) {
+      auto receipt = server.client().Post("/upload", {{"Accept-Language", c.lang}}, items);
+      ASSERT_TRUE(receipt);
+      EXPECT_EQ(lang_of(receipt->body), c.lang);
+      std::string findings =
+          serve_test::page_text(serve_test::between(receipt->body, "<pre id=\"findings\">", "</pre>"));
+      for (const std::string& text : c.receipt)
+        EXPECT_NE(receipt->body.find(text), std::string::npos) << text << "\n" << receipt->body;
+      EXPECT_EQ(findings.find(":0:"), std::string::npos) << findings;
+      // Line 3 has two findings; the line as keyed comes once, under the second.
+      const std::string line3 = c.submission.back();
+      ASSERT_NE(findings.find(line3), std::string::npos) << findings;
+      EXPECT_EQ(findings.find(line3), findings.rfind(line3)) << findings;
+      EXPECT_GT(findings.find(line3), findings.find(lang_of(receipt->body) == "ru" ? "повтор" : "dupe"))
+          << findings;
+      auto refused = server.client().Post("/upload", {{"Accept-Language", c.lang}}, bad);
+      ASSERT_TRUE(refused);
+      EXPECT_EQ(refused->status, 422);
+      EXPECT_NE(refused->body.find(c.refusal), std::string::npos) << refused->body;
+    }
+    // The rows keep the findings and the refusal in English, whatever the page's language was; so the
+    // judges' pages word them in their own, the refusal sent from the Russian page too.
+    std::vector<serve_test::Row> r = serve_test::rows(data());
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_EQ(r[0].findings, r[2].findings);
+    EXPECT_NE(r[0].findings.find("RK3A.log:0: warning: claimed points 9 differ"), std::string::npos)
+        << r[0].findings;
+    EXPECT_EQ(r[1].status,
+              "This file is not a report of the program. Send CALL.log, the file the program saved "
+              "for your team in its folder.");
+    for (const Case& c : cases) {
+      std::string judges = judges_get(server, "/judge/", c.lang);
+      for (const std::string& text : c.judges)
+        EXPECT_NE(judges.find(text), std::string::npos) << text << "\n" << judges;
+      EXPECT_EQ(judges.find(cases[0].lang == c.lang ? cases[1].refusal : cases[0].refusal), std::string::npos)
+          << judges;
+      EXPECT_NE(judges.find("href=\"/judge/submission/1\""), std::string::npos);
+      std::string one = judges_get(server, "/judge/submission/1", c.lang);
+      for (const std::string& text : c.submission)
+        EXPECT_NE(one.find(text), std::string::npos) << text << "\n" << one;
+      EXPECT_NE(judges_get(server, "/judge/submission/2", c.lang).find(c.refusal), std::string::npos);
+    }
+  }
+  // An older robot's rows, worded in their uploader's language, are shown as they are.
+  change_rows(data(),
+              "UPDATE submissions SET status = 'Этот файл — не отчёт программы. Пришлите CALL.log.' "
+              "WHERE id = 2; UPDATE submissions SET findings = 'RK3A.log:0: предупреждение: заявленные очки' "
+              "WHERE id = 1;");
+  Server again(data(), {"--judge-password-file", password});
+  ASSERT_TRUE(again.running()) << again.err();
+  EXPECT_NE(judges_get(again, "/judge/", "en").find("Этот файл — не отчёт программы. Пришлите CALL.log."),
+            std::string::npos);
+  std::string one = judges_get(again, "/judge/submission/1", "en");
+  EXPECT_NE(one.find("<pre id=\"findings\">RK3A.log:0: предупреждение: заявленные очки</pre>"),
+            std::string::npos)
+      << one;
 }
 
 std::string on_path(const std::string& name) {
