@@ -87,9 +87,7 @@ std::string offset_words(int off, const Language& language) {
 }
 
 bool local_time(int off) {
-  const int a = off < 0 ? -off : off;
-  const int hours = (a + 30) / 60;
-  return hours > 0 && std::abs(a - 60 * hours) <= 5;
+  return whole_hours(off);
 }
 
 std::string clock_note(const TeamResult& result, const Language& language) {
