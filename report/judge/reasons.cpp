@@ -87,9 +87,7 @@ std::string offset_words(int off, const Language& language) {
 }
 
 bool local_time(int off) {
-  const int a = off < 0 ? -off : off;
-  const int hours = (a + 30) / 60;
-  return hours > 0 && std::abs(a - 60 * hours) <= 5;
+  return whole_hours(off);
 }
 
 std::string clock_note(const TeamResult& result, const Language& language) {
@@ -179,7 +177,7 @@ std::string verdict_reason(const std::vector<Team>& teams, int team, const LineV
       // An imported line that did not fit says why; otherwise check's messages (UTF-8 already).
       out += ": " + (static_cast<std::size_t>(v.line) < teams[team].line_reasons.size() &&
                              !teams[team].line_reasons[v.line].empty()
-                         ? teams[team].line_reasons[v.line]
+                         ? teams[team].line_reasons[v.line].in(tr)
                          : invalid_line_message(own, tr));
       break;
   }

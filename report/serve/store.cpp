@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -207,6 +208,8 @@ std::unique_ptr<Store> Store::open(const std::string& dir, std::string& error, C
   if (!error.empty()) return nullptr;
   error = store->repair_current();
   if (!error.empty()) return nullptr;
+  error = store->start_checkpoints(path);
+  if (!error.empty()) return nullptr;
   // The files open now are the ones each write checks its paths against.
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0) store->db_file_ = {st.st_dev, st.st_ino};
@@ -215,8 +218,83 @@ std::unique_ptr<Store> Store::open(const std::string& dir, std::string& error, C
 }
 
 Store::~Store() {
+  if (checkpointer_.joinable()) {
+    {
+      std::lock_guard<std::mutex> lock(checkpoint_mutex_);
+      stopping_ = true;
+    }
+    checkpoint_wake_.notify_one();
+    checkpointer_.join();
+  }
+  // The checkpoints' connection goes first: the last one closed copies the whole log into the database
+  // file and removes it.
+  sqlite3_close(checkpoint_db_);
   sqlite3_close(db_);
   ::close(lock_);
+}
+
+std::string Store::start_checkpoints(const std::string& path) {
+  if (sqlite3_open_v2(path.c_str(), &checkpoint_db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX,
+                      nullptr) != SQLITE_OK)
+    return path + ": " + (checkpoint_db_ ? sqlite3_errmsg(checkpoint_db_) : "cannot be opened");
+  sqlite3_busy_timeout(checkpoint_db_, 5000);
+  // The copy flushes the log before and the database file after, as with the robot's own connection. The
+  // first checkpoint opens the log now: this connection then keeps the file the robot started with, even
+  // when that path is deleted or replaced later.
+  std::string why = exec(checkpoint_db_, "PRAGMA synchronous=FULL;");
+  if (why.empty() && sqlite3_wal_checkpoint_v2(checkpoint_db_, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr,
+                                               nullptr) != SQLITE_OK)
+    why = sqlite3_errmsg(checkpoint_db_);
+  if (!why.empty()) return path + ": " + why;
+  // In place of the checkpoint SQLite would run inside a commit, on the uploading thread.
+  sqlite3_wal_hook(db_, &Store::on_commit, this);
+  checkpointer_ = std::thread([this] { checkpoint_loop(); });
+  return {};
+}
+
+int Store::on_commit(void* store, sqlite3*, const char*, int frames) {
+  Store* self = static_cast<Store*>(store);
+  bool wake;
+  {
+    std::lock_guard<std::mutex> lock(self->checkpoint_mutex_);
+    // The thread sleeps with nothing to copy, or until the robot is idle: woken for a full log, or to
+    // start counting the idle time.
+    wake = frames >= kCheckpointFrames || self->wal_frames_ == 0;
+    self->wal_frames_ = frames;
+    self->last_commit_ = std::chrono::steady_clock::now();
+  }
+  if (wake) self->checkpoint_wake_.notify_one();
+  return SQLITE_OK;
+}
+
+void Store::checkpoint_loop() {
+  std::unique_lock<std::mutex> lock(checkpoint_mutex_);
+  while (!stopping_) {
+    const bool idle = std::chrono::steady_clock::now() - last_commit_ >= kCheckpointIdle;
+    if (wal_frames_ >= kCheckpointFrames || (wal_frames_ > 0 && idle)) {
+      wal_frames_ = 0;
+      lock.unlock();
+      // Passive: the pages a reader still needs stay in the log for the next time. A failure leaves the
+      // log as it was, and every commit in it stays good.
+      int in_log = 0, copied = 0;
+      int rc = sqlite3_wal_checkpoint_v2(checkpoint_db_, "main", SQLITE_CHECKPOINT_PASSIVE, &in_log, &copied);
+      if (rc == SQLITE_OK && copied < in_log && in_log >= kLogMostFrames) {
+        std::lock_guard<std::mutex> no_commit(mutex_);
+        rc = sqlite3_wal_checkpoint_v2(checkpoint_db_, "main", SQLITE_CHECKPOINT_PASSIVE, &in_log, &copied);
+      }
+      lock.lock();
+      if ((rc != SQLITE_OK || copied < in_log) && wal_frames_ == 0) {
+        // Tried again at the next commit or once the robot is idle, never at once.
+        wal_frames_ = std::clamp(in_log - copied, 1, kCheckpointFrames - 1);
+        last_commit_ = std::chrono::steady_clock::now();
+      }
+      continue;
+    }
+    if (wal_frames_ > 0)
+      checkpoint_wake_.wait_until(lock, last_commit_ + kCheckpointIdle);
+    else
+      checkpoint_wake_.wait(lock);
+  }
 }
 
 std::string Store::put_current(const Submission& s, std::string_view bytes) {
@@ -326,7 +404,7 @@ std::string Store::check_files() {
 std::string Store::repair_files() {
   // files/SHA256.log for every row that holds its bytes, where a power cut lost it (it is written unflushed).
   Statement select(db_, "SELECT sha256, size FROM submissions WHERE bytes IS NOT NULL");
-  bool wrote = false;
+  std::vector<std::string> written;
   while (select && sqlite3_step(select.get()) == SQLITE_ROW) {
     std::string sha = column_text(select.get(), 0);
     std::string blob = dir_ + "/files/" + sha + ".log";
@@ -338,9 +416,17 @@ std::string Store::repair_files() {
     if (!bytes || sha256_hex(*bytes) != sha) return "files/" + sha + ".log: its row's bytes are damaged";
     std::string why = write_file_replacing(blob, *bytes, false);
     if (!why.empty()) return "files/" + sha + ".log: " + why;
-    wrote = true;
+    written.push_back(blob);
   }
-  if (wrote) ::sync();
+  // Only what was written here is flushed: each file, then the directory that holds their names.
+  if (!written.empty()) written.push_back(dir_ + "/files");
+  for (const std::string& path : written) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    bool flushed = fd >= 0 && ::fsync(fd) == 0;
+    std::string why = flushed ? "" : std::strerror(errno);
+    if (fd >= 0) ::close(fd);
+    if (!flushed) return path.substr(dir_.size() + 1) + ": cannot be flushed (" + why + ")";
+  }
   return {};
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 struct sqlite3;
@@ -87,6 +89,8 @@ class Store {
 
  private:
   Store(std::string dir, sqlite3* db, int lock) : dir_(std::move(dir)), db_(db), lock_(lock) {}
+  std::string start_checkpoints(const std::string& path);
+  void checkpoint_loop();
   std::string put_current(const Submission& s, std::string_view bytes);
   std::string repair_current();
 
@@ -122,6 +126,24 @@ class Store {
   std::condition_variable queue_done_;
   std::vector<Pending*> queue_;
   bool committing_ = false;
+
+  // The write-ahead log is copied into the database file by a thread of its own, on a connection of its
+  // own, so that no upload waits for it: once the log holds kCheckpointFrames pages, and once uploads
+  // have paused for kCheckpointIdle. The copy takes no lock a commit needs. The log starts again from
+  // its beginning only after a copy that took all of it, which uploads without pause may never let
+  // happen: past kLogMostFrames the last pages are copied while commits wait (a short wait: most pages
+  // were copied before), so that the log stays within about that size.
+  static constexpr int kCheckpointFrames = 1000;
+  static constexpr int kLogMostFrames = 4000;
+  static constexpr std::chrono::milliseconds kCheckpointIdle{1000};
+  static int on_commit(void* store, sqlite3*, const char*, int frames);
+  sqlite3* checkpoint_db_ = nullptr;
+  std::thread checkpointer_;
+  std::mutex checkpoint_mutex_;
+  std::condition_variable checkpoint_wake_;
+  int wal_frames_ = 0;  // in the log at the last commit, not yet copied
+  std::chrono::steady_clock::time_point last_commit_;
+  bool stopping_ = false;
 };
 
 }  // namespace report::serve

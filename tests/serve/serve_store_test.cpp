@@ -191,6 +191,55 @@ TEST_F(ServeStore, ADataDirectoryItCannotWriteIsRefusedAtTheStart) {
   }
 }
 
+// A report of 300 lines whose relay chain breaks on every line: a row of some 40 KB of findings, so that
+// each upload fills a dozen pages of the write-ahead log.
+std::string report_of_many_findings(int n) {
+  logfile::Report r = report_test::team({});
+  char call[8];
+  std::snprintf(call, sizeof call, "B%03d", n % 1000);
+  r.call = std::string(con::cp866("Позывной      - ")) + call + " ";
+  for (int i = 1; i <= 300; ++i) {
+    char line[40];
+    std::snprintf(line, sizeof line, "%03d %02d%02d RK%02d %06d %03d%03d", i, 12 + i / 60, i % 60, i % 100,
+                  (i * 7 % 1000) * 1000 + i, (i * 3 + n) % 1000, i);
+    r.lines.push_back(report_test::line(line));
+  }
+  return report_test::file_bytes(r);
+}
+
+// The write-ahead log is copied into the database file beside the uploads: it stays within its bound
+// however many uploads come without pause, and soon after they pause the database file by itself holds
+// every receipted row.
+TEST_F(ServeStore, TheLogStaysBoundedAndIsCopiedIntoTheDatabaseFileOnceUploadsPause) {
+  Server server(data(), {"--uploads-per-minute", "0", "--connections-per-address", "100"});
+  ASSERT_TRUE(server.running()) << server.err();
+  std::vector<std::string> files;
+  for (int i = 0; i < 640; ++i) files.push_back(report_of_many_findings(i));
+  std::atomic<int> receipts{0};
+  std::vector<std::thread> clients;
+  for (int c = 0; c < 8; ++c)
+    clients.emplace_back([&, c] {
+      for (std::size_t i = static_cast<std::size_t>(c); i < files.size(); i += 8) {
+        auto res = server.upload(files[i]);
+        if (res && res->status == 200) ++receipts;
+      }
+    });
+  for (std::thread& t : clients) t.join();
+  ASSERT_EQ(receipts, 640);
+  // Without copies the log would hold every page written: some 9,000 of 4 KiB.
+  std::uintmax_t log = fs::file_size(data() + "/submissions.sqlite-wal");
+  EXPECT_LT(log, 6000u * 4120u) << "the log grew to " << log << " bytes";
+  TempDir copy;
+  std::size_t in_file = 0;
+  for (int tries = 0; tries < 100 && in_file != 640; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    fs::copy_file(data() + "/submissions.sqlite", copy.path() / "submissions.sqlite",
+                  fs::copy_options::overwrite_existing);
+    in_file = rows(copy.path().string()).size();
+  }
+  EXPECT_EQ(in_file, 640u) << "rows in the database file alone";
+}
+
 TEST_F(ServeStore, AFileLostFromFilesIsPutRightFromItsRowAtTheStart) {
   std::string bytes = clean_report("RK3A");
   std::string blob = data() + "/files/" + report::serve::sha256_hex(bytes) + ".log";
