@@ -172,7 +172,7 @@ std::string verdict_reason(const std::vector<Team>& teams, int team, const LineV
       // An imported line that did not fit says why; otherwise check's messages (UTF-8 already).
       out += ": " + (static_cast<std::size_t>(v.line) < teams[team].line_reasons.size() &&
                              !teams[team].line_reasons[v.line].empty()
-                         ? teams[team].line_reasons[v.line]
+                         ? teams[team].line_reasons[v.line].in(tr)
                          : invalid_line_message(own, tr));
       break;
   }

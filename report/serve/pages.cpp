@@ -271,11 +271,19 @@ std::string receipt_page(const Contest& contest, const Submission& s, const Uplo
   return document(contest, tr("Receipt"), body);
 }
 
-std::string refused_page(const Contest& contest, const Submission& s) {
+namespace {
+
+std::string refusal_of(const Submission& s, const UploadVerdict* checked, const base::Tr& tr) {
+  return checked != nullptr && !checked->accepted ? checked->reason : refusal::in_language(s.status, tr);
+}
+
+}  // namespace
+
+std::string refused_page(const Contest& contest, const Submission& s, const UploadVerdict* checked) {
   const base::Tr& tr = contest.language->tr;
   std::string body = "<h2 class=\"error\">" + text(tr("Report refused")) + "</h2>\n<p>" +
-                     name_text(s.file_name) + "</p>\n<p id=\"reason\">" +
-                     esc(refusal::in_language(s.status, tr)) + "</p>\n<p>" +
+                     name_text(s.file_name) + "</p>\n<p id=\"reason\">" + esc(refusal_of(s, checked, tr)) +
+                     "</p>\n<p>" +
                      text(tr("Nothing of your team was replaced; the judges keep the file all the same.")) +
                      "</p>\n" + back_link(tr);
   return document(contest, tr("Refused"), body);
@@ -291,7 +299,7 @@ std::string submission_page(const Contest& contest, const Submission& s, const U
   } else {
     body = "<h2 class=\"error\">" +
            text(base::format(tr("Refused file, submission %lld"), static_cast<long long>(s.id))) + "</h2>\n" +
-           receipt_table(s, tr) + "<p id=\"reason\">" + esc(refusal::in_language(s.status, tr)) + "</p>\n";
+           receipt_table(s, tr) + "<p id=\"reason\">" + esc(refusal_of(s, checked, tr)) + "</p>\n";
   }
   body += "<p><a href=\"/judge/\">" + text(tr("Back to the judges' page")) + "</a></p>\n";
   return document(contest, base::format(tr("Submission %lld"), static_cast<long long>(s.id)), body);

@@ -173,6 +173,56 @@ TEST_F(ServeLanguage, ReceiptFindingsRefusalAndJudgesPagesInThePagesLanguage) {
       << one;
 }
 
+// A Cabrillo upload's importer findings in the page's language, whatever the robot's locale.
+TEST_F(ServeLanguage, TheImportersFindingsInThePagesLanguageNotTheLocales) {
+  const std::string cbr =
+      "START-OF-LOG: 3.0\r\nCALLSIGN: RK3A\r\n"
+      "QSO: 7000 CW 2027-01-02 0901 RK3A 000001 RK3B 000001\r\n"
+      "QSO: 7000 CW 2027-01-02 0903 RK3A 001002 UA3ABC 000007\r\n"
+      "X-QSO: 7000 CW 2027-01-02 0904 RK3A 007003 RK3C 000001\r\nEND-OF-LOG:\r\n";
+  const std::string unreadable = "START-OF-LOG: 3.0\r\nCALLSIGN: RK3A\r\n";
+  struct Case {
+    const char* locale;
+    const char* accept;
+    std::vector<std::string> findings;  // the refused line, the line passed over, the unreadable log
+  } cases[] = {
+      {"C",
+       "ru",
+       {"RK3A.cbr:4: ошибка: отказано: Call \"UA3ABC\" не помещается в поле Call отчёта из 4 знаков",
+        "RK3A.cbr:5: предупреждение: пропущено: строка X-QSO: — связь, которую отправитель отчёта пометил "
+        "как "
+        "незачётную",
+        "нет строки END-OF-LOG: после строки 2: файл, возможно, обрезан"}},
+      {"ru_RU.UTF-8",
+       "en",
+       {"RK3A.cbr:4: error: refused: Call \"UA3ABC\" does not fit the log's 4-character Call field",
+        "RK3A.cbr:5: warning: ignored: X-QSO: line, a contact the log's sender marked as not to be counted",
+        "no END-OF-LOG: line after line 2: the file may have been cut short"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    const std::string password = dir.put("pw", "s3cret pass\n");
+    Server server((dir.path() / c.locale).string(), {"--judge-password-file", password},
+                  {"/usr/bin/env", std::string("LANG=") + c.locale});
+    ASSERT_TRUE(server.running()) << server.err();
+    auto upload = [&](const std::string& bytes) {
+      httplib::MultipartFormDataItems items = {{"report", bytes, "rk3a.cbr", "application/octet-stream"}};
+      auto res = server.client().Post("/upload", {{"Accept-Language", c.accept}}, items);
+      return res ? serve_test::page_text(res->body) : std::string();
+    };
+    const std::string taken = upload(cbr), refused = upload(unreadable);
+    EXPECT_NE(taken.find(c.findings[0]), std::string::npos) << taken;
+    EXPECT_NE(taken.find(c.findings[1]), std::string::npos) << taken;
+    EXPECT_NE(refused.find(c.findings[2]), std::string::npos) << refused;
+    // The judges' page of the refused file, in the language the judge asks for.
+    auto judges = server.client().Get(
+        "/judge/submission/2",
+        {httplib::make_basic_authentication_header("judge", "s3cret pass"), {"Accept-Language", c.accept}});
+    ASSERT_TRUE(judges);
+    EXPECT_NE(serve_test::page_text(judges->body).find(c.findings[2]), std::string::npos) << judges->body;
+  }
+}
+
 std::string on_path(const std::string& name) {
   const char* path = std::getenv("PATH");
   std::string dirs = path ? path : "/usr/bin:/bin";
