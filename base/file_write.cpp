@@ -3,6 +3,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -57,15 +59,47 @@ void flush_directory(const std::string& dir) {
   ::close(fd);
 }
 
-// A new temporary beside path: created once, mode 0600 until the caller sets it. fd, or -1 with errno.
+// A new temporary beside path, named prefix, this process's id, '-' and six letters or digits, and locked
+// (flock) while this process writes it: so a later sweep can tell a killed write's leftover from a running
+// write and from a file of someone else's. Created once, mode 0600 until the caller sets it. fd, or -1
+// with errno.
 int create_temporary(const std::string& dir, const std::string& prefix, std::string& name) {
+  const std::string marked = prefix + std::to_string(::getpid()) + "-";
   for (int i = 0; i < kMaxTries; ++i) {
-    name = dir + "/" + prefix + random_suffix(i);
+    name = dir + "/" + marked + random_suffix(i);
     int fd = create_new(name, 0600);
+    if (fd >= 0) ::flock(fd, LOCK_EX | LOCK_NB);  // a file system without locks: the id still tells
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;
   return -1;
+}
+
+// The process id in a temporary's name after its prefix (create_temporary), or 0 when the name has not
+// that shape: digits without a leading zero, '-', six letters or digits, nothing more.
+pid_t marked_process(std::string_view rest) {
+  const std::size_t dash = rest.find('-');
+  if (dash == 0 || dash == std::string_view::npos || dash > 9 || rest[0] == '0') return 0;
+  const std::string_view digits = rest.substr(0, dash), random = rest.substr(dash + 1);
+  if (random.size() != static_cast<std::size_t>(kRandomLength) ||
+      !std::all_of(digits.begin(), digits.end(), [](char c) { return con::is_digit(c); }) ||
+      !std::all_of(random.begin(), random.end(),
+                   [](char c) { return con::is_letter(c) || con::is_digit(c); }))
+    return 0;
+  pid_t pid = 0;
+  for (char c : digits) pid = pid * 10 + (c - '0');
+  return pid;
+}
+
+// True when the regular file `name` in dir (as st shows it) is held by no writer: nobody holds its lock.
+bool unlocked(int dir, const char* name, const struct stat& st) {
+  int fd = ::openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat now {};
+  const bool free = ::fstat(fd, &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino &&
+                    ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  ::close(fd);
+  return free;
 }
 
 // The write that puts bytes through fd and, when flush, onto the disk; fd closed in every case.
@@ -274,15 +308,17 @@ void remove_stale_temporaries(const std::string& dir, std::string_view prefix, s
   const uid_t me = ::geteuid();
   while (const dirent* e = ::readdir(d)) {
     const std::string_view n = e->d_name;
-    if (n.size() != prefix.size() + kRandomLength || n.substr(0, prefix.size()) != prefix) continue;
-    const std::string_view random = n.substr(prefix.size());
-    if (!std::all_of(random.begin(), random.end(),
-                     [](char c) { return con::is_letter(c) || con::is_digit(c); }))
-      continue;
+    if (n.substr(0, prefix.size()) != prefix) continue;
+    const pid_t writer = marked_process(n.substr(prefix.size()));
+    // The writer's process must be gone: a living one (or one of another user, EPERM) may be writing.
+    if (writer <= 0 || writer == ::getpid() || ::kill(writer, 0) == 0 || errno != ESRCH) continue;
     struct stat st {};
-    if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-        st.st_uid == me && st.st_mtime < older_than)
-      ::unlinkat(::dirfd(d), e->d_name, 0);
+    if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_uid != me || st.st_nlink != 1 || st.st_mtime >= older_than)
+      continue;
+    // A writer in another process namespace or on another host has an id that says nothing here: its
+    // lock tells.
+    if (unlocked(::dirfd(d), e->d_name, st)) ::unlinkat(::dirfd(d), e->d_name, 0);
   }
   ::closedir(d);
 }

@@ -54,7 +54,7 @@ struct ReplaceOptions {
   bool flush = true;                  // file and rename on the disk before the return; else the caller
                                       // flushes once for many files (syncfs)
   mode_t new_mode = usual_mode();     // the mode of a file that did not exist
-  std::string temporary_prefix;       // the temporary's name before its XXXXXX; "" for ".NAME.saving-"
+  std::string temporary_prefix;       // the temporary's name before its PID-XXXXXX; "" for ".NAME.saving-"
   bool in_place_when_no_room = true;  // a directory that takes no new file: a writable file rewritten
   Writer write = write_all;           // what writes the bytes
 };
@@ -71,9 +71,11 @@ struct ReplaceOptions {
 // Any other failure leaves path as it was and no temporary behind.
 WriteResult replace_file(const std::string& path, std::string_view bytes, const ReplaceOptions& options = {});
 
-// Removes from dir the temporaries that writes killed half-way left: regular files of this user named
-// `prefix` and six letters or digits (random_suffix), last changed before `older_than` (a younger one may
-// belong to a write still running). Nothing else is touched.
+// Removes from dir the temporaries that writes killed half-way left, and only those: regular files of this
+// user, with no other link, named `prefix`, a process id, '-' and six letters or digits as replace_file
+// names them, whose process is gone, whose lock nobody holds, last changed before `older_than` (a younger
+// one may belong to a write still running). A file of the user's own, of another user, of a running write
+// or of any other name is not touched.
 void remove_stale_temporaries(const std::string& dir, std::string_view prefix, std::time_t older_than);
 
 }  // namespace base

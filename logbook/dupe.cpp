@@ -46,9 +46,9 @@ DupeFound check(i16 line) {
     if (tail(g_log.lines[i], txt[2]).find(s) == std::string_view::npos) continue;
     long t1 = read_num(g_log.lines[line]->s + txt[1], wid[1] + 1);
     long t2 = read_num(g_log.lines[i]->s + txt[1], wid[1] + 1);
-    // The window rule shared with logbook-report's check and judge: less than the window, either way.
-    if (logfile::in_dupe_window(minutes_of(static_cast<i16>(t2)), minutes_of(static_cast<i16>(t1)),
-                                g_dupe.window))
+    // The window rule shared with logbook-report's check and judge, the distance the editor's own: the
+    // plain difference of the minute counts, with no wrap at midnight.
+    if (logfile::in_dupe_window(timed(static_cast<i16>(t1), static_cast<i16>(t2)), g_dupe.window))
       return {DupeFound::kDuplicate, static_cast<i16>(i)};
     return {};
   }

@@ -13,7 +13,7 @@ enum class SaveResult {
   cut,        // rewritten in place and failed after the truncation: the old file is lost
 };
 
-// The temporaries of a save of `name` are `.NAME.saving-XXXXXX` beside it.
+// The temporaries of a save of `name` are `.NAME.saving-PID-XXXXXX` beside it.
 std::string temporary_prefix(const std::string& name);
 
 // Writes `bytes` as the file `name` of the current directory (base::replace_file; through a symlink, its
@@ -26,9 +26,9 @@ std::string temporary_prefix(const std::string& name);
 // are removed (remove_leftovers).
 SaveResult save_file(const std::string& name, const std::string& bytes);
 
-// Removes the temporaries of `name` (exactly `.NAME.saving-` and six letters or digits) that are regular
-// files of this user, last changed more than a minute before `now` (a younger one may belong to a save
-// still running); nothing else.
+// Removes the temporaries of `name` that killed saves left (base::remove_stale_temporaries: the saving
+// process gone, the file this user's, unlocked, last changed more than a minute before `now`); nothing
+// else.
 void remove_leftovers(const std::string& name, std::time_t now);
 
 }  // namespace logbook

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -94,6 +95,7 @@ class Reader : public CLI::ConfigBase {
     // One item per option, its values in the file's order.
     std::vector<std::pair<std::string, std::string>> order;
     std::map<std::pair<std::string, std::string>, CLI::ConfigItem> items;
+    std::map<std::pair<std::string, std::string>, std::vector<int>> lines;  // of each value
     for (const ConfigEntry& e : parsed.entries) {
       const std::pair<std::string, std::string> id{e.section, e.name};
       auto [at, fresh] = items.try_emplace(id);
@@ -103,6 +105,7 @@ class Reader : public CLI::ConfigBase {
         at->second.name = e.name;
       }
       at->second.inputs.push_back(e.value);
+      lines[id].push_back(e.line);
     }
     std::vector<CLI::ConfigItem> kept;
     for (const auto& id : order) {
@@ -115,7 +118,7 @@ class Reader : public CLI::ConfigBase {
                          base::shown_name(item.name).c_str()));
       CLI::App* sub = section(item);
       CLI::Option* option = option_of(*sub, item);
-      check_values(*sub, *option, item);
+      check_values(*sub, *option, item, lines[id]);
       if (sub != running_) continue;  // another command's settings
       if (reaches_outside(item.name) && !outside_ok_)
         throw refusal(
@@ -191,17 +194,27 @@ class Reader : public CLI::ConfigBase {
     return false;
   }
 
-  void check_values(const CLI::App& sub, CLI::Option& option, const CLI::ConfigItem& item) const {
-    const std::string where = name() + ": [" + sub.get_name() + "] " + item.name;
+  // Refuses a value the option does not take, naming the file, the line, the section and the key. A
+  // switch (bom) is handed on as true or false.
+  void check_values(const CLI::App& sub, CLI::Option& option, CLI::ConfigItem& item,
+                    const std::vector<int>& lines) const {
+    auto where = [&](std::size_t i) {
+      return name() + ": " +
+             base::format(_("line %d: %s"), lines[i], ("[" + sub.get_name() + "] " + item.name).c_str());
+    };
     if (option.get_items_expected_max() <= 1 && item.inputs.size() > 1)
-      throw refusal(where + base::format(_(" is given %zu times; it takes one value"), item.inputs.size()));
-    // A flag (bom) takes what its --bom=VALUE takes: true or false, yes or no, on or off, 1 or 0.
+      throw refusal(where(1) +
+                    base::format(_(" is given %zu times; it takes one value"), item.inputs.size()));
     if (option.get_items_expected_max() == 0)
-      for (const std::string& value : item.inputs) try {
-          if (!value.empty()) CLI::detail::to_flag_value(value);
-        } catch (const std::exception&) {
-          throw refusal(where + ": " + base::shown_name(value) + _(": not true or false"));
-        }
+      for (std::size_t i = 0; i < item.inputs.size(); ++i) {
+        std::optional<bool> on = switch_value(item.inputs[i]);
+        if (!on)
+          throw refusal(
+              where(i) + ": " +
+              (item.inputs[i].empty() ? std::string(_("no value")) : base::shown_name(item.inputs[i])) +
+              _(": not one of true, false, yes, no, on, off, 1, 0"));
+        item.inputs[i] = *on ? "true" : "false";
+      }
     for (int i = 0;; ++i) {
       CLI::Validator* v = nullptr;
       try {
@@ -209,9 +222,10 @@ class Reader : public CLI::ConfigBase {
       } catch (const CLI::OptionNotFound&) {  // past the last one
         return;
       }
-      for (const std::string& value : item.inputs) {
-        std::string copy = value;
-        if (std::string why = (*v)(copy); !why.empty()) throw refusal(where + ": " + base::shown_name(why));
+      for (std::size_t k = 0; k < item.inputs.size(); ++k) {
+        std::string copy = item.inputs[k];
+        if (std::string why = (*v)(copy); !why.empty())
+          throw refusal(where(k) + ": " + base::shown_name(why));
       }
     }
   }
@@ -316,6 +330,11 @@ void add_config_file(CLI::App& app) {
 
 void parse_with_config_file(CLI::App& app, int argc, const char* const* argv, std::ostream& err) {
   std::shared_ptr<Reader> reader = reader_of(app);
+  // CLI11 reads `--config=`, nothing after the =, as --config with the next argument for FILE: the empty
+  // name is refused as `--config ""` is, and no other argument is taken for the file.
+  for (int i = 1; reader != nullptr && i < argc && std::string_view(argv[i]) != "--"; ++i)
+    if (std::string_view(argv[i]) == "--config=")
+      throw CLI::ValidationError("--config", _("an empty name names no file"));
   if (reader == nullptr) {
     app.parse(argc, argv);
     return;

@@ -39,6 +39,17 @@ std::string quoted_value(std::string_view text) {
   return out;
 }
 
+std::optional<bool> switch_value(std::string_view value) {
+  std::string lower(value);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  for (const char* yes : {"true", "yes", "on", "1"})
+    if (lower == yes) return true;
+  for (const char* no : {"false", "no", "off", "0"})
+    if (lower == no) return false;
+  return std::nullopt;
+}
+
 std::size_t word_end(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\\' && i + 1 < text.size() && blank(text[i + 1]))

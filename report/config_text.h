@@ -11,6 +11,7 @@
 // the key " wErTyUi", and in a keys file "RK3A\ club.log 73" names the file "RK3A club.log".
 #pragma once
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,10 @@ ConfigText parse_config_text(std::string_view text);
 
 // text by the quoting rule: blanks at both ends dropped, unless written \ ; each \ before a blank dropped.
 std::string quoted_value(std::string_view text);
+
+// The value of a switch (bom, force, ...) as the file writes it: true, yes, on or 1 for true, false, no,
+// off or 0 for false, in any case; nullopt for anything else, an empty value too.
+std::optional<bool> switch_value(std::string_view value);
 
 // Where the first word of text ends: at its first blank that no backslash stands before (text.size()
 // when there is none). The word itself is then taken with quoted_value.

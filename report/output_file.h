@@ -23,11 +23,12 @@ std::string write_file_replacing(const std::string& path, std::string_view bytes
 // link to /dev/stdout); nullopt for any other path.
 std::optional<int> descriptor_named(const std::string& path);
 
-// The temporaries write_file_replacing makes are this prefix and six letters or digits.
+// The temporaries write_file_replacing makes are this prefix, the process id, '-' and six letters or digits.
 inline constexpr const char* kTemporaryPrefix = ".logbook-report-";
 
 // Removes from dir the temporaries of write_file_replacing that runs killed half-way left, last changed
-// before older_than (base::remove_stale_temporaries).
+// before older_than, and nothing else: not a file of the user's of a like name, nor a running write's
+// (base::remove_stale_temporaries).
 void remove_stale_temporaries(const std::string& dir, std::time_t older_than);
 
 // Flushes to disk everything written to the file system that holds dir. Returns "" or the reason.

@@ -663,8 +663,9 @@ class Matcher {
   // A team's clock over the contest: the offset its pairs give in log order, each the partner's offset
   // (partner_offset) plus the difference, as a running median of kFollow pairs either side (at least kEnd
   // either side at the ends, fewer where the log has fewer). A clock whose offset at the first pair and at
-  // the last differ by 2 minutes or more drifts: its lines take the running median of the pair nearest in
-  // the log (line_offset_); any other clock's lines its one offset. Returns whether the clock drifts.
+  // the last differ by 2 minutes or more, and not by whole hours, drifts: its lines take the running median
+  // of the pair nearest in the log (line_offset_); any other clock's lines its one offset. Returns whether
+  // the clock drifts.
   template <typename PartnerOffset>
   bool follow_clock(int t, std::vector<Side>::iterator begin, std::vector<Side>::iterator end,
                     const PartnerOffset& partner_offset) {
@@ -706,7 +707,10 @@ class Matcher {
         return static_cast<int>(std::lround(median_of(values.begin(), values.end())));
       };
       const int at_start = end_median(head), at_end = end_median(tail);
-      if (std::abs(at_start - at_end) >= 2) {
+      // Ends a whole number of hours apart are lines keyed with the hour not advanced (or advanced twice)
+      // at one end, not a clock that drifted: they are credited with the time noted, as such lines amid the
+      // log are, and the clock keeps its one offset.
+      if (std::abs(at_start - at_end) >= 2 && !whole_hours(at_start - at_end)) {
         std::sort(begin, end, [](const Side& a, const Side& b) { return a.contact < b.contact; });
         values.resize(static_cast<std::size_t>(n));
         for (int k = 0; k < n; ++k)
@@ -1034,7 +1038,7 @@ class Matcher {
         }
         const int* anchor = anchors.find(line.named);
         if (anchor != nullptr && line.minute != kNoTime && contacts_[*anchor].minute != kNoTime &&
-            logfile::in_dupe_window(0, apart(contacts_[*anchor].minute, line.minute), options_.dupe_window)) {
+            logfile::in_dupe_window(apart(contacts_[*anchor].minute, line.minute), options_.dupe_window)) {
           v = LineVerdict{};
           v.line = line.line;
           v.verdict = Verdict::dupe;
@@ -1081,6 +1085,12 @@ class Matcher {
 
 int minutes_apart(int a, int b) {
   return apart(a, b);
+}
+
+bool whole_hours(int minutes) {
+  const int a = minutes < 0 ? -minutes : minutes;
+  const int hours = (a + 30) / 60;
+  return hours > 0 && std::abs(a - 60 * hours) <= 5;
 }
 
 int line_minute(const logfile::Line& line) {

@@ -38,6 +38,10 @@ int line_minute(const logfile::Line& line);
 // contest across 00:00 UTC is judged as one that does not cross it.
 int minutes_apart(int a, int b);
 
+// Whether a number of minutes lies within 5 minutes of a whole number of hours, not 0 (either sign): a
+// clock on local time, or lines keyed with the hour not advanced.
+bool whole_hours(int minutes);
+
 // Whether two call signs, each as four blank-padded characters, differ in exactly one character or by two
 // neighbouring characters swapped. Letters are compared without case.
 bool one_call_off(std::string_view a, std::string_view b);

@@ -193,6 +193,15 @@ TEST_F(Cli, CheckGoesOnPastFilesItCannotDecodeAndTheWorstStatusWins) {
   r = run_report({"check", "--dupe-window", "9", "RK3A.log"}, in_dir_);
   EXPECT_EQ(r.status, 0);  // warnings only
   EXPECT_NE(r.out.find("RK3A.log:4: warning: not a contact"), std::string::npos) << r.out;
+  // A contest across 00:00 UTC: 2358 and 0001 are three minutes apart.
+  put("midnight.log",
+      report_test::file_bytes(team({"001 2358 RK3B 000001 000001", "002 0001 RK3B 000001 001002"})));
+  r = run_report({"check", "--dupe-window", "10", "midnight.log"}, in_dir_);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(
+      r.out.find("midnight.log:2: warning: dupe: RK3B again 3 minutes after line 1 (window 10 minutes)\n"),
+      std::string::npos)
+      << r.out;
 }
 
 TEST_F(Cli, TheKeyComesFromTheOptionElseTheSettingAndABadKeyIsRefused) {
@@ -372,7 +381,8 @@ TEST_F(Cli, TheConfigFileGivesTheOptionsAndTheCommandLineWins) {
   }
 }
 
-// What a config file may not hold is a usage error that names the file, the section and the key.
+// What a config file may not hold is a usage error that names the file, the section and the key, and the
+// line of a value the option does not take.
 TEST_F(Cli, AConfigFileThatTheProgramCannotTakeIsAUsageErrorNamingItsFault) {
   struct Case {
     const char* file;
@@ -387,16 +397,27 @@ TEST_F(Cli, AConfigFileThatTheProgramCannotTakeIsAUsageErrorNamingItsFault) {
        "format?)"},
       {"format = csv\n", "logbook-report: ./logbook-report.ini: format stands outside a section"},
       {"[export]\nmode = AM\n",
-       "logbook-report: ./logbook-report.ini: [export] mode: AM: not one of CW, SSB, FM, RTTY"},
+       "logbook-report: ./logbook-report.ini: line 2: [export] mode: AM: not one of CW, SSB, FM, RTTY"},
       {"[export]\npower = MEDIUM\n",
-       "logbook-report: ./logbook-report.ini: [export] power: MEDIUM: not one of Cabrillo 3.0's "
+       "logbook-report: ./logbook-report.ini: line 2: [export] power: MEDIUM: not one of Cabrillo 3.0's "
        "CATEGORY-POWER "
        "values "
        "HIGH, LOW, QRP"},
+      // A switch takes its eight words alone: no empty value, no number, no other word CLI11 would take.
       {"[export]\nformat = csv\nbom = maybe\n",
-       "logbook-report: ./logbook-report.ini: [export] bom: maybe: not true or false"},
-      {"[export]\nformat = csv\nformat = adif\n",
-       "logbook-report: ./logbook-report.ini: [export] format is given 2 times; it takes one value"},
+       "logbook-report: ./logbook-report.ini: line 3: [export] bom: maybe: not one of true, false, yes, no, "
+       "on, off, 1, 0\n"},
+      {"[export]\nformat = csv\nbom =\n",
+       "logbook-report: ./logbook-report.ini: line 3: [export] bom: no value: not one of true, false, yes, "
+       "no, on, off, 1, 0\n"},
+      {"[export]\nbom = 5\n", "logbook-report: ./logbook-report.ini: line 2: [export] bom: 5: not one of"},
+      {"[export]\nbom = -1\n", "logbook-report: ./logbook-report.ini: line 2: [export] bom: -1: not one of"},
+      {"[export]\nbom = enable\n", "logbook-report: ./logbook-report.ini: line 2: [export] bom: enable: not"},
+      {"[export]\nbom = t\n", "logbook-report: ./logbook-report.ini: line 2: [export] bom: t: not one of"},
+      {"[import]\nforce = 2\n", "logbook-report: ./logbook-report.ini: line 2: [import] force: 2: not one"},
+      {"[judge]\nbom = y\n", "logbook-report: ./logbook-report.ini: line 2: [judge] bom: y: not one of"},
+      {"[export]\nformat = csv\n\nformat = adif\n",
+       "logbook-report: ./logbook-report.ini: line 4: [export] format is given 2 times; it takes one value"},
       {"[export]\nhelp = true\n", "logbook-report: ./logbook-report.ini: [export] help is no option"},
       {"[export]\nFILE = RK3A.log\n", "logbook-report: ./logbook-report.ini: [export] FILE is no option"},
       {"[export.cabrillo]\nformat = csv\n",
@@ -409,6 +430,22 @@ TEST_F(Cli, AConfigFileThatTheProgramCannotTakeIsAUsageErrorNamingItsFault) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << r.err;
   }
+}
+
+// A switch in the config file takes true, yes, on, 1 and false, no, off, 0, in any case; the command line
+// still wins.
+TEST_F(Cli, AConfigFileSwitchTakesItsEightWordsInAnyCase) {
+  const std::string plain = read_file(kFixtures + "rk3a.csv"), bom = "\xEF\xBB\xBF" + plain;
+  const std::pair<const char*, bool> cases[] = {
+      {"true", true},   {"yes", true}, {"on", true},   {"1", true},  {"TRUE", true},
+      {"false", false}, {"no", false}, {"off", false}, {"0", false}, {"Off", false}};
+  for (const auto& [value, on] : cases) {
+    put("logbook-report.ini", std::string("[export]\nformat = csv\nbom = ") + value + "\n");
+    report_test::Run r = run_report({"export", "RK3A.log"}, in_dir_);
+    EXPECT_EQ(r.status, 0) << value << ": " << r.err;
+    EXPECT_EQ(r.out, on ? bom : plain) << value;
+  }
+  EXPECT_EQ(run_report({"export", "--bom", "RK3A.log"}, in_dir_).out, bom);
 }
 
 // - reads a report from standard input for show, check and export; a file that holds no report is told

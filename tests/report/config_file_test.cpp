@@ -162,10 +162,21 @@ TEST_F(ConfigFile, AFileThatIsNotTheUsersOwnIsPassedOverOrRefusedAndNeverWaitedO
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
   }
-  // An empty --config (a script's unset variable) names no file, and no other file is read in its place.
-  report_test::Run r = run_report({"check", "--config", "", "dupe.log"}, in_dir_);
+  // An empty --config (a script's unset variable) names no file, and no other file is read in its place:
+  // --config= is not --config with the next argument, which may be a config file or a log.
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"check", "--config", "", "dupe.log"},
+                                               {"check", "--config=", "mine.ini", "dupe.log"},
+                                               {"--config=", "check", "dupe.log"},
+                                               {"check", "dupe.log", "--config="}}) {
+    report_test::Run r = run_report(args, in_dir_);
+    EXPECT_EQ(r.status, 2) << args[1];
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind("logbook-report: --config: an empty name names no file\n", 0), 0u) << r.err;
+  }
+  // After -- it is a file's name.
+  report_test::Run r = run_report({"check", "--", "--config="}, in_dir_);
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err.rfind("logbook-report: --config: an empty name names no file\n", 0), 0u) << r.err;
+  EXPECT_NE(r.err.find("--config=: No such file"), std::string::npos) << r.err;
   // The file the link points to, named itself, is the user's own.
   r = run_report({"check", "--config", "mine.ini", "dupe.log"}, in_dir_);
   EXPECT_EQ(r.status, 0) << r.err;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -224,25 +225,35 @@ TEST_F(ExportOutput, AYearOfOtherThanFourDigitsIsRefusedAndNothingWritten) {
 
 }  // namespace
 
-// A run killed between its create and its rename leaves its temporary; the next export removes those of
-// this command older than a minute, and nothing else.
-TEST(ExportLeftovers, TemporariesOlderThanAMinuteGoAndNothingElse) {
+// A run killed between its create and its rename leaves its temporary, named with its process id; the
+// next export removes those of runs that are gone, older than a minute, and nothing else: a file of the
+// user's that merely looks like one, nor a running export's.
+TEST(ExportLeftovers, OnlyTheTemporariesOfEndedRunsGo) {
   report_test::TempDir tmp;
   const fs::path& dir = tmp.path();
   tmp.put("RK3A.log", report_test::file_bytes(report_test::team({"001 1130 RK3B 000001 000001"})));
-  const char* kept[] = {".logbook-report-young1", ".logbook-report-old", ".logbook-report-old-x12",
-                        ".RK3A.log.saving-aB3dE9", "notes.txt"};
-  for (const char* name : kept) tmp.put(name, "x");
-  tmp.put(".logbook-report-aB3dE9", "half an export");
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  const std::string killed = ".logbook-report-" + std::to_string(gone) + "-aB3dE9";
+  const std::string young = ".logbook-report-" + std::to_string(gone) + "-young1";
+  const std::string running = ".logbook-report-" + std::to_string(::getpid()) + "-aB3dE9";
+  const std::string kept[] = {".logbook-report-aB3dE9",
+                              ".logbook-report-old-x12",
+                              ".RK3A.log.saving-aB3dE9",
+                              "notes.txt",
+                              young,
+                              running};
+  for (const std::string& name : kept) tmp.put(name, "x");
+  tmp.put(killed, "half an export");
   const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(2);
-  for (const char* name : {".logbook-report-aB3dE9", ".logbook-report-old", ".logbook-report-old-x12",
-                           ".RK3A.log.saving-aB3dE9", "notes.txt"})
-    fs::last_write_time(dir / name, old);
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().filename() != young) fs::last_write_time(e.path(), old);
   RunOptions in_dir;
   in_dir.cwd = dir;
   report_test::Run r = run_report({"export", "--format", "csv", "-o", "out.csv", "RK3A.log"}, in_dir);
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_FALSE(fs::exists(dir / ".logbook-report-aB3dE9"));
-  for (const char* name : kept) EXPECT_TRUE(fs::exists(dir / name)) << name;
+  EXPECT_FALSE(fs::exists(dir / killed));
+  for (const std::string& name : kept) EXPECT_TRUE(fs::exists(dir / name)) << name;
   EXPECT_TRUE(fs::exists(dir / "out.csv"));
 }

@@ -267,27 +267,29 @@ TEST(JudgeClocks, ATeamsClockIsFoundFromItsExchangePairsAndCorrectedBeforePairin
   EXPECT_EQ(v[partner].lines[partner_line].verdict, Verdict::nil);
 }
 
+// Also across 00:00 UTC: both compare the times round the clock.
 TEST(JudgeClasses, CheckAndTheJudgeAgreeOnDupesAroundTheWindow) {
-  for (int window : {1, 5, 10}) {
-    for (int gap : {window - 1, window, window + 1}) {
-      SCOPED_TRACE("window " + std::to_string(window) + ", gap " + std::to_string(gap));
-      const std::string again = "002 " + contest_sim::hhmm(10 * 60 + gap) + " RA1B 200002 001002";
-      std::vector<Team> teams = {
-          team("RA1A", {"001 1000 RA1B 200001 000001", again}),
-          team("RA1B", {"001 1000 RA1A 000001 200001",
-                        "002 " + contest_sim::hhmm(10 * 60 + gap) + " RA1A 001002 200002"})};
-      Options o;
-      o.dupe_window = window;
-      auto v = match_contacts(teams, o);
-      logfile::Decoded decoded;
-      decoded.report = *teams[0].report;
-      bool check_dupe = false;
-      for (const report::Finding& f : report::check_report(decoded, report::CheckOptions{window}))
-        check_dupe |= f.line == 2 && f.message.starts_with("dupe:");
-      EXPECT_EQ(check_dupe, gap < window);
-      EXPECT_EQ(v[0].lines[1].verdict == Verdict::dupe, check_dupe);
-      EXPECT_EQ(v[1].lines[1].verdict == Verdict::dupe, check_dupe) << "each side by its own log";
-      EXPECT_EQ(logfile::in_dupe_window(600, 600 + gap, window), check_dupe);
+  for (int start : {10 * 60, 23 * 60 + 58}) {
+    for (int window : {1, 5, 10}) {
+      for (int gap : {window - 1, window, window + 1}) {
+        SCOPED_TRACE("from " + contest_sim::hhmm(start) + ", window " + std::to_string(window) + ", gap " +
+                     std::to_string(gap));
+        const std::string first = contest_sim::hhmm(start), again = contest_sim::hhmm(start + gap);
+        std::vector<Team> teams = {
+            team("RA1A", {"001 " + first + " RA1B 200001 000001", "002 " + again + " RA1B 200002 001002"}),
+            team("RA1B", {"001 " + first + " RA1A 000001 200001", "002 " + again + " RA1A 001002 200002"})};
+        Options o;
+        o.dupe_window = window;
+        auto v = match_contacts(teams, o);
+        logfile::Decoded decoded;
+        decoded.report = *teams[0].report;
+        bool check_dupe = false;
+        for (const report::Finding& f : report::check_report(decoded, report::CheckOptions{window}))
+          check_dupe |= f.line == 2 && f.message.starts_with("dupe:");
+        EXPECT_EQ(check_dupe, gap < window);
+        EXPECT_EQ(v[0].lines[1].verdict == Verdict::dupe, check_dupe);
+        EXPECT_EQ(v[1].lines[1].verdict == Verdict::dupe, check_dupe) << "each side by its own log";
+      }
     }
   }
 }
@@ -463,9 +465,9 @@ TEST(JudgeClasses, FaultsTheExchangeMakesPlainCostNothingAndSayWhy) {
   }
 }
 
-// Four teams working each other in rounds 20 minutes apart from 1000, each pair once a round, with
-// exchanges of their own; team i logs true minute m at clock[i](m) (unset: as it is).
-std::vector<Team> field_of_four(int rounds, std::function<int(int)> first_clock) {
+// Four teams working each other in rounds `round` minutes apart from 1000, each pair once a round, with
+// exchanges of their own; team 0 logs true minute m at first_clock(m) (unset: as it is).
+std::vector<Team> field_of_four(int rounds, std::function<int(int)> first_clock, int round = 20) {
   const char* calls[] = {"RA1A", "RA1B", "RA1C", "RA1D"};
   std::vector<std::vector<std::string>> logs(4);
   auto sent = [](int from, int to, int r) { return (from + 1) * 100000 + (to + 1) * 10000 + r % 1000 + 10; };
@@ -473,7 +475,7 @@ std::vector<Team> field_of_four(int rounds, std::function<int(int)> first_clock)
   for (int r = 0; r < rounds; ++r) {
     const int pairs[6][2] = {{0, 1}, {2, 3}, {0, 2}, {1, 3}, {0, 3}, {1, 2}};
     for (int p = 0; p < 6; ++p) {
-      const int m = 600 + 20 * r + 3 * p;
+      const int m = 600 + round * r + 3 * p;
       for (int side = 0; side < 2; ++side) {
         const int me = pairs[p][side], other = pairs[p][1 - side];
         const int at = me == 0 && first_clock ? first_clock(m) : m;
@@ -529,6 +531,42 @@ TEST(JudgeClocks, LocalTimeIsNamedADriftIsFollowedAndACorrectedTimeSaysSo) {
         verdict_reason(teams, 0, v[0].lines.back()),
         "not in log: RA1B logged RA1A 7 minutes off, at 1123 (1110 in yours, 1123 in RA1B's; RA1A's clock "
         "corrected by 6 min)");
+  }
+}
+
+// Lines keyed with the hour not advanced (or advanced twice) at either end of a log are no drifting clock:
+// they are credited with the time noted, as such lines amid the log are, and the clock is one offset.
+// Rounds 25 minutes apart, so that no line moved by an hour lands on another with the same call.
+TEST(JudgeClocks, AnHourKeyedWrongAtAnEndOfTheLogIsNoDrift) {
+  const struct Case {
+    const char* what;
+    int from, to;  // the true minutes keyed wrong
+    int by;
+  } cases[] = {
+      {"the last three rounds, the hour not advanced", 600 + 25 * 13, 24 * 60, -60},
+      {"the first three rounds, the hour not advanced", 0, 600 + 25 * 3, -60},
+      {"the last three rounds, the hour advanced twice", 600 + 25 * 13, 24 * 60, 60},
+      {"amid the log", 600 + 25 * 6, 600 + 25 * 9, -60},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto teams = field_of_four(
+        16, [&](int m) { return m >= c.from && m < c.to ? m + c.by : m; }, 25);
+    auto v = match_contacts(teams, Options{});
+    EXPECT_FALSE(v[0].clock_drift.has_value());
+    EXPECT_EQ(clock_note(v[0]), "clock right (from 48 contacts)");
+    int noted = 0;
+    for (std::size_t t = 0; t < v.size(); ++t) {
+      EXPECT_FALSE(v[t].clock_drift.has_value()) << teams[t].call;
+      for (const LineVerdict& l : v[t].lines) {
+        const std::string reason = verdict_reason(teams, static_cast<int>(t), l);
+        if (reason == "confirmed: time off by 60 minutes")
+          ++noted;
+        else
+          EXPECT_EQ(reason, "confirmed") << teams[t].call << " line " << l.line + 1;
+      }
+    }
+    EXPECT_EQ(noted, 18) << "nine lines of RA1A's and their other halves";
   }
 }
 

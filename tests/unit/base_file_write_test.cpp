@@ -3,6 +3,7 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -327,6 +328,80 @@ TEST_F(FileWrite, AWritePastTheFileSizeLimitLeavesTheOldFileWholeAndNoTemporary)
   EXPECT_EQ(status, 0);
   EXPECT_EQ(read_whole(at("RK3A.log")), "the old log, whole");
   EXPECT_EQ(names_in(dir_), (std::set<std::string>{"RK3A.log"}));
+}
+
+// The id of a process that has ended (and been waited for).
+pid_t dead_process() {
+  pid_t pid = ::fork();
+  if (pid == 0) ::_exit(0);
+  ::waitpid(pid, nullptr, 0);
+  return pid;
+}
+
+std::string g_seen_temporary;  // the names in the directory while saw_temporary wrote
+std::string g_seen_dir;
+int saw_temporary(int fd, std::string_view bytes) {
+  for (const std::string& n : names_in(g_seen_dir))
+    if (n != "RK3A.log") g_seen_temporary += n;
+  return base::write_all(fd, bytes);
+}
+
+// A write names its temporary with its process id, so the sweep after a killed write takes that one and
+// leaves a file of the user's that merely looks like one, a running write's, and anything it cannot be
+// sure of.
+TEST_F(FileWrite, TheSweepRemovesOnlyTheTemporariesOfWritersThatAreGone) {
+  g_seen_dir = dir_;
+  base::ReplaceOptions options;
+  options.temporary_prefix = ".t-";
+  options.write = saw_temporary;
+  ASSERT_TRUE(base::replace_file(at("RK3A.log"), "new", options).ok());
+  const std::string mine = ".t-" + std::to_string(::getpid()) + "-";
+  EXPECT_EQ(g_seen_temporary.substr(0, mine.size()), mine);
+  EXPECT_EQ(g_seen_temporary.size(), mine.size() + 6) << g_seen_temporary;
+
+  const std::string dead = std::to_string(dead_process()), live = std::to_string(::getppid());
+  const std::set<std::string> gone = {".t-" + dead + "-aB3dE9", ".t-" + dead + "-000000"};
+  const std::string locked = ".t-" + dead + "-locked", young = ".t-" + dead + "-young1",
+                    linked = ".t-" + dead + "-linked", symlink = ".t-" + dead + "-symlnk",
+                    foreign = ".t-" + dead + "-nobody";
+  std::set<std::string> kept = {"RK3A.log",
+                                ".t-aB3dE9",
+                                ".t-" + live + "-aB3dE9",
+                                mine + "aB3dE9",
+                                ".t-" + dead + "-aB3dE",
+                                ".t-" + dead + "-aB3dE9~",
+                                ".t-0" + dead + "-aB3dE9",
+                                ".t--aB3dE9",
+                                ".u-" + dead + "-aB3dE9",
+                                locked,
+                                young,
+                                linked};
+  const bool root = ::geteuid() == 0;
+  if (root) kept.insert(foreign);  // another user's
+  for (const std::set<std::string>& names : {gone, kept})
+    for (const std::string& n : names) {
+      if (n != "RK3A.log") put(at(n), "x", 0600);
+    }
+  ASSERT_EQ(::link(at(linked).c_str(), at("mine.txt").c_str()), 0);
+  ASSERT_EQ(::symlink("mine.txt", at(symlink).c_str()), 0);
+  kept.insert({"mine.txt", symlink});
+  if (root) {
+    ASSERT_EQ(::chown(at(foreign).c_str(), kNobody, kNobody), 0);
+  }
+  const int lock = ::open(at(locked).c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(lock, LOCK_EX), 0);  // a writer on another host, whose id means nothing here
+  const std::time_t now = std::time(nullptr);
+  const timespec old[2] = {{now - 120, 0}, {now - 120, 0}};
+  for (const std::string& n : names_in(dir_)) {
+    if (n != young) {
+      ASSERT_EQ(::utimensat(AT_FDCWD, at(n).c_str(), old, AT_SYMLINK_NOFOLLOW), 0) << n;
+    }
+  }
+
+  base::remove_stale_temporaries(dir_, ".t-", now - 60);
+  ::close(lock);
+  EXPECT_EQ(names_in(dir_), kept);
+  EXPECT_EQ(read_whole(at("mine.txt")), "x");
 }
 
 }  // namespace
