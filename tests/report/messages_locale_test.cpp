@@ -36,6 +36,7 @@ class MessagesInLocales : public ::testing::Test {
     other.call = std::string(con::cp866("Позывной      - RK3Z "));
     dir.put("other.log", report_test::file_bytes(other, logfile::key_of("QwErTyUi")));
     dir.put("notes.log", "not a report\n");
+    dir.put("first.log", report_test::file_bytes(report_test::team({"001 1200 RK3B 000001 000002"})));
     dir.put("bad.cbr",
             "START-OF-LOG: 3.0\r\nCALLSIGN: RK3A\r\n"
             "QSO: 7000 CW 2026-12-20 1200 RK3A 000001 RK3B 000001\r\n"
@@ -77,6 +78,10 @@ TEST_F(MessagesInLocales, EachCommandSpeaksTheLocalesLanguageWithTheSameStatus) 
        {"check", "RK3A.log"},
        "RK3A.log:2: error: relay chain broken: Sent 001099 should be 001002",
        "RK3A.log:2: ошибка: разрыв эстафеты: переданный номер 001099 должен быть 001002"},
+      {"the first line's Sent",
+       {"check", "first.log"},
+       "first.log:1: warning: Sent should be 000001",
+       "first.log:1: предупреждение: переданный номер должен быть 000001"},
       {"dupe",
        {"check", "RK3A.log"},
        "warning: dupe: RK3B again 4 minutes after line 1 (window 5 minutes)",
