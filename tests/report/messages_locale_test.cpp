@@ -36,6 +36,7 @@ class MessagesInLocales : public ::testing::Test {
     other.call = std::string(con::cp866("Позывной      - RK3Z "));
     dir.put("other.log", report_test::file_bytes(other, logfile::key_of("QwErTyUi")));
     dir.put("notes.log", "not a report\n");
+    dir.put("first.log", report_test::file_bytes(report_test::team({"001 1200 RK3B 000001 000002"})));
     dir.put("bad.cbr",
             "START-OF-LOG: 3.0\r\nCALLSIGN: RK3A\r\n"
             "QSO: 7000 CW 2026-12-20 1200 RK3A 000001 RK3B 000001\r\n"
@@ -77,6 +78,10 @@ TEST_F(MessagesInLocales, EachCommandSpeaksTheLocalesLanguageWithTheSameStatus) 
        {"check", "RK3A.log"},
        "RK3A.log:2: error: relay chain broken: Sent 001099 should be 001002",
        "RK3A.log:2: ошибка: разрыв эстафеты: переданный номер 001099 должен быть 001002"},
+      {"the first line's Sent",
+       {"check", "first.log"},
+       "first.log:1: warning: Sent should be 000001",
+       "first.log:1: предупреждение: переданный номер должен быть 000001"},
       {"dupe",
        {"check", "RK3A.log"},
        "warning: dupe: RK3B again 4 minutes after line 1 (window 5 minutes)",
@@ -135,6 +140,22 @@ TEST_F(MessagesInLocales, EachCommandSpeaksTheLocalesLanguageWithTheSameStatus) 
        {"import", "bad.cbr"},
        "bad.cbr:4: refused: sent exchange \"00002\" is not 6 digits",
        "bad.cbr:4: отказано: переданный контрольный номер \"00002\" — не 6 цифр"},
+      {"serve, a listen address",
+       {"serve", "--data", "data", "--listen", "127.0.0.1:99999"},
+       "serve: --listen 127.0.0.1:99999: not HOST:PORT with PORT 0 to 65535",
+       "serve: --listen 127.0.0.1:99999: не ХОСТ:ПОРТ с ПОРТОМ от 0 до 65535"},
+      {"serve, an address it cannot listen on",
+       {"serve", "--data", "data", "--listen", "999.1.1.1:80"},
+       "serve: cannot listen on 999.1.1.1:80: not an IPv4 address: 999.1.1.1",
+       "serve: не удаётся слушать 999.1.1.1:80: не адрес IPv4: 999.1.1.1"},
+      {"serve, a deadline",
+       {"serve", "--data", "data", "--deadline", "tomorrow"},
+       "serve: --deadline tomorrow: not a time YYYY-MM-DDTHH:MMZ (UTC)",
+       "serve: --deadline tomorrow: не время вида YYYY-MM-DDTHH:MMZ (UTC)"},
+      {"serve, the judges' password",
+       {"serve", "--data", "data", "--judge-password-file", "none.txt"},
+       "serve: none.txt: cannot be read",
+       "serve: none.txt: не читается"},
       {"show's --help", {"show", "--help"}, "Show reports as text", "Показать отчёты текстом"},
       {"export's --help",
        {"export", "--help"},
