@@ -190,8 +190,9 @@ std::string received_page(const Contest& contest, const std::vector<ReceivedTeam
   if (teams.empty()) {
     body += std::string("<p>") + text(tr("No log has been received yet.")) + "</p>\n";
   } else {
-    body += std::string("<table id=\"received\">\n<tr><th>") + text(tr("Team")) + "</th><th>" +
-            text(tr("Latest submission (UTC)")) + "</th><th>" + text(tr("Check")) + "</th></tr>\n";
+    body += std::string("<table id=\"received\">\n<tr><th>") + text(tr.in_context("page", "Team")) +
+            "</th><th>" + text(tr("Latest submission (UTC)")) + "</th><th>" + text(tr("Check")) +
+            "</th></tr>\n";
     for (const ReceivedTeam& t : teams) {
       const Submission& s = t.latest;
       std::string note;
@@ -224,9 +225,10 @@ namespace {
 std::string receipt_table(const Submission& s, const Language& language) {
   const base::Tr& tr = language.tr;
   return "<table id=\"receipt\">\n<tr><th>" + text(tr("Submission")) + "</th><td id=\"submission\">" +
-         std::to_string(s.id) + "</td></tr>\n<tr><th>" + text(tr("Team")) + "</th><td id=\"team\">" +
-         esc(s.team) + "</td></tr>\n<tr><th>" + text(tr("Received (UTC)")) + "</th><td id=\"received\">" +
-         esc(s.received) + "</td></tr>\n<tr><th>SHA-256</th><td id=\"sha256\"><code>" + esc(s.sha256) +
+         std::to_string(s.id) + "</td></tr>\n<tr><th>" + text(tr.in_context("page", "Team")) +
+         "</th><td id=\"team\">" + esc(s.team) + "</td></tr>\n<tr><th>" + text(tr("Received (UTC)")) +
+         "</th><td id=\"received\">" + esc(s.received) +
+         "</td></tr>\n<tr><th>SHA-256</th><td id=\"sha256\"><code>" + esc(s.sha256) +
          "</code></td></tr>\n<tr><th>" + text(tr("File")) + "</th><td>" + name_text(s.file_name) + " " +
          text(base::format(tr.plural("(%lld byte)", "(%lld bytes)", static_cast<unsigned long>(s.size)),
                            static_cast<long long>(s.size))) +
@@ -342,8 +344,8 @@ std::string judges_page(const Contest& contest, const std::vector<Submission>& a
   };
   std::string body =
       deadline_line(contest) + "<h2>" + text(base::format(tr("Teams (%zu)"), teams.size())) + "</h2>\n";
-  body += "<table id=\"teams\">\n<tr><th>" + text(tr("Team")) + "</th><th>" + text(tr("Counts")) +
-          "</th><th>" + text(tr("Received (UTC)")) + "</th><th>" + text(tr("Check")) +
+  body += "<table id=\"teams\">\n<tr><th>" + text(tr.in_context("page", "Team")) + "</th><th>" +
+          text(tr("Counts")) + "</th><th>" + text(tr("Received (UTC)")) + "</th><th>" + text(tr("Check")) +
           "</th><th>SHA-256</th><th>" + text(tr("Others")) + "</th></tr>\n";
   for (const auto& [team, list] : teams) {
     auto pin = pins.find(team);

@@ -260,6 +260,30 @@ TEST(JudgeLanguage, RussianResultsHoldTheFiguresOfTheEnglishOnes) {
   for (const char* english :
        {"not in log", "busted call", "UBN report of", "What others lost", "Not credited"})
     EXPECT_EQ(ubn.find(english), std::string::npos) << english;
+
+  // The reverse logs' numbers stand right under their headings: a heading's last letter in the column of
+  // the number's last digit, counted in characters.
+  const std::string reverse = report_test::read_file(ru.path() / "out/ubn/NOT-SUBMITTED.txt");
+  const std::size_t head = reverse.find("\nВремя");
+  ASSERT_NE(head, std::string::npos) << reverse;
+  const std::string heading = reverse.substr(head + 1, reverse.find('\n', head + 1) - head - 1);
+  const std::size_t row_at = head + 1 + heading.size() + 1;
+  const std::string row = reverse.substr(row_at, reverse.find('\n', row_at) - row_at);
+  auto column_after = [](const std::string& s, std::size_t bytes) {  // characters before s[bytes]
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < bytes; ++i) n += (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80;
+    return n;
+  };
+  const std::vector<std::string> cells = words(row);  // time, serial, logged by, line, their line...
+  ASSERT_GE(cells.size(), 4u) << row;
+  const std::size_t serial_end = row.find(cells[1], 4) + cells[1].size();
+  const std::size_t line_end = row.find(" " + cells[3] + "  ", row.find(cells[2])) + 1 + cells[3].size();
+  EXPECT_EQ(column_after(heading, heading.find("Номер") + std::string("Номер").size()), serial_end)
+      << heading << "\n"
+      << row;
+  EXPECT_EQ(column_after(heading, heading.find("Стр.") + std::string("Стр.").size()), line_end)
+      << heading << "\n"
+      << row;
 }
 
 // The page at a desktop's width and a phone's, in both languages: nothing of it lies beyond the window's
