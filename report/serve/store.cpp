@@ -8,11 +8,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <map>
+#include <set>
 
+#include "base/file_write.h"
 #include "report/output_file.h"
 #include "report/serve/sha256.h"
 
@@ -122,6 +125,122 @@ Submission row(sqlite3_stmt* s) {
   return r;
 }
 
+// Replaces path by bytes through a temporary and a rename, never in its place: a file in files/ may be
+// current/'s too (link_as), and a write into it would change both. "" or the reason.
+std::string replace(const std::string& path, std::string_view bytes, mode_t new_mode) {
+  base::ReplaceOptions options;
+  options.flush = false;
+  options.new_mode = new_mode;
+  options.temporary_prefix = kTemporaryPrefix;
+  options.in_place_when_no_room = false;
+  return base::replace_file(path, bytes, options).reason();
+}
+
+// The temporary's name in dir, of the shape base's writer gives its own (the prefix, this process's id,
+// '-' and six letters or digits), so that a sweep knows it as the robot's.
+std::string temporary_name(const std::string& dir, int attempt) {
+  return dir + "/" + kTemporaryPrefix + std::to_string(::getpid()) + "-" + base::random_suffix(attempt);
+}
+
+// True when the regular file path holds exactly bytes and has the mode, owner and group `like` shows.
+bool holds(const std::string& path, std::string_view bytes, const struct stat& like) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool same =
+      ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == static_cast<off_t>(bytes.size()) &&
+      (st.st_mode & 07777) == (like.st_mode & 07777) && st.st_uid == like.st_uid && st.st_gid == like.st_gid;
+  char buf[65536];
+  std::size_t at = 0;
+  while (same) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      same = n == 0 && at == bytes.size();
+      break;
+    }
+    const std::size_t got = static_cast<std::size_t>(n);
+    same = at + got <= bytes.size() && std::memcmp(buf, bytes.data() + at, got) == 0;
+    at += got;
+  }
+  ::close(fd);
+  return same;
+}
+
+// Makes path (in current/) a second name of the stored file blob, replaced by a rename as a copy would be:
+// a link to a temporary beside path, then the rename over it. Only where the linked file holds the bytes
+// and has the mode, owner and group path has now (or a new file would get), so that nothing shows but the
+// one inode less. false when it cannot (no link across file systems, EPERM, EMLINK, the stored file
+// missing or not these bytes, path no regular file): then the caller writes a copy, and nothing is left.
+bool link_as(const std::string& blob, const std::string& path, std::string_view bytes, mode_t new_mode) {
+  struct stat like {};
+  if (::lstat(path.c_str(), &like) == 0) {
+    if (!S_ISREG(like.st_mode)) return false;  // a symlink, a device: the writer's own rules
+  } else {
+    if (errno != ENOENT) return false;
+    // As the writer would make it: its mode from the umask, this user's, the directory's group where it
+    // hands its group down.
+    struct stat dir {};
+    const std::string parent = path.substr(0, path.rfind('/'));
+    if (::stat(parent.c_str(), &dir) != 0) return false;
+    like.st_mode = new_mode;
+    like.st_uid = ::geteuid();
+    like.st_gid = (dir.st_mode & S_ISGID) ? dir.st_gid : ::getegid();
+  }
+  const std::string parent = path.substr(0, path.rfind('/'));
+  std::string temporary;
+  for (int i = 0; i < 100 && temporary.empty(); ++i) {
+    std::string name = temporary_name(parent, i);
+    if (::link(blob.c_str(), name.c_str()) == 0)
+      temporary = name;
+    else if (errno != EEXIST)
+      return false;
+  }
+  if (temporary.empty()) return false;
+  if (holds(temporary, bytes, like) && ::rename(temporary.c_str(), path.c_str()) == 0) return true;
+  ::unlink(temporary.c_str());
+  return false;
+}
+
+// The link temporaries (link_as) a kill left in current/ between the link and the rename: base's sweep
+// leaves them, as it leaves every file with a second name. A name goes only when it has the temporary's
+// shape, is this user's and is a second name of a file in files/: its bytes stay there, so no file of
+// anyone's is lost. Under the directory's lock: no write of the robot's is running.
+void remove_dead_links(const std::string& dir) {
+  std::set<std::pair<dev_t, ino_t>> stored;
+  if (DIR* d = ::opendir((dir + "/files").c_str())) {
+    while (const dirent* e = ::readdir(d)) {
+      struct stat st {};
+      if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+          st.st_nlink > 1)
+        stored.emplace(st.st_dev, st.st_ino);
+    }
+    ::closedir(d);
+  }
+  if (stored.empty()) return;
+  DIR* d = ::opendir((dir + "/current").c_str());
+  if (d == nullptr) return;
+  const std::string_view prefix = kTemporaryPrefix;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string_view n = e->d_name;
+    if (n.substr(0, prefix.size()) != prefix) continue;
+    const std::string_view rest = n.substr(prefix.size());
+    const std::size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string_view::npos || rest.size() != dash + 7 ||
+        rest.find_first_not_of("0123456789") != dash ||
+        std::any_of(rest.begin() + static_cast<std::ptrdiff_t>(dash) + 1, rest.end(), [](char c) {
+          return !(std::isdigit(static_cast<unsigned char>(c)) || (c >= 'A' && c <= 'Z') ||
+                   (c >= 'a' && c <= 'z'));
+        }))
+      continue;
+    struct stat st {};
+    if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+        st.st_uid == ::geteuid() && st.st_nlink > 1 && stored.count({st.st_dev, st.st_ino}))
+      ::unlinkat(::dirfd(d), e->d_name, 0);
+  }
+  ::closedir(d);
+}
+
 std::string exec(sqlite3* db, const char* sql) {
   char* message = nullptr;
   if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK) return {};
@@ -151,6 +270,7 @@ std::unique_ptr<Store> Store::open(const std::string& dir, std::string& error, C
   const std::time_t all = std::time(nullptr) + 1;
   remove_stale_temporaries(dir + "/files", all);
   remove_stale_temporaries(dir + "/current", all);
+  remove_dead_links(dir);
   std::string path = dir + "/submissions.sqlite";
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
@@ -162,6 +282,7 @@ std::unique_ptr<Store> Store::open(const std::string& dir, std::string& error, C
   }
   std::unique_ptr<Store> store(new Store(dir, db, lock));
   store->current_of_ = std::move(current_of);
+  store->new_mode_ = base::usual_mode();
   sqlite3_busy_timeout(db, 5000);
   // WAL with a full sync: a commit that returned is on disk.
   for (const char* sql : {"PRAGMA journal_mode=WAL;", "PRAGMA synchronous=FULL;", kSchema}) {
@@ -301,8 +422,16 @@ std::string Store::put_current(const Submission& s, std::string_view bytes) {
   std::string path = current_dir() + "/" + s.team + ".log";
   // Not flushed: the bytes are on disk under files/ already and the row says which they are, so a power
   // cut that loses this rename is put right when the robot starts again (repair_current).
-  std::string why =
-      write_file_replacing(path, current_of_ ? current_of_(s.team, bytes) : std::string(bytes), false);
+  //
+  // A file that goes to current/ as it came is a second name of its copy in files/: one new file an upload,
+  // not two. That is sound because nothing ever writes into a file there: the robot never writes into an
+  // existing file, it replaces current/ and files/ by rename only (replace), and the judge run only reads
+  // current/ (its results go to results/ and draft/), so nothing reaches files/ through current/. A file
+  // system that gives no link (files/ and current/ on two, a link refused) gets a copy, as does a Cabrillo
+  // log (current/ holds its import).
+  std::string content = current_of_ ? current_of_(s.team, bytes) : std::string(bytes);
+  if (content == bytes && link_as(dir_ + "/files/" + s.sha256 + ".log", path, bytes, new_mode_)) return {};
+  std::string why = replace(path, content, new_mode_);
   return why.empty() ? why : "current/" + s.team + ".log: " + why;
 }
 
@@ -414,7 +543,7 @@ std::string Store::repair_files() {
       continue;
     std::optional<std::string> bytes = row_bytes(sha);
     if (!bytes || sha256_hex(*bytes) != sha) return "files/" + sha + ".log: its row's bytes are damaged";
-    std::string why = write_file_replacing(blob, *bytes, false);
+    std::string why = replace(blob, *bytes, new_mode_);
     if (!why.empty()) return "files/" + sha + ".log: " + why;
     written.push_back(blob);
   }
@@ -449,7 +578,7 @@ std::string Store::add(Submission& s, std::string_view bytes) {
   bool keep = s.accepted() || keeps_refused_file(s.address);
   if (keep && (::lstat(blob.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
                st.st_size != static_cast<off_t>(bytes.size()))) {
-    std::string why = write_file_replacing(blob, bytes, false);
+    std::string why = replace(blob, bytes, new_mode_);
     if (!why.empty()) return "files/" + s.sha256 + ".log: " + why;
   }
   // Uploads that come while a commit runs wait for it and go together in the next one (a group commit:

@@ -111,6 +111,7 @@ class Store {
   sqlite3* db_;
   int lock_;  // the data directory, locked while the store is open
   CurrentOf current_of_;
+  mode_t new_mode_ = 0600;  // of a file new in current/, from the umask at the start
   mutable std::mutex mutex_;
 
   // An upload waiting for its commit.

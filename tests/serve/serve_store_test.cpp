@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 
@@ -255,6 +256,76 @@ TEST_F(ServeStore, AFileLostFromFilesIsPutRightFromItsRowAtTheStart) {
   ASSERT_TRUE(again.running()) << again.err();
   EXPECT_EQ(read_file(blob), bytes);
   EXPECT_EQ(read_file(data() + "/current/RK3A.log"), bytes);
+}
+
+std::string blob_of(const std::string& data, const std::string& bytes) {
+  return data + "/files/" + report::serve::sha256_hex(bytes) + ".log";
+}
+
+// current/TEAM.log is a second name of the stored file, replaced by rename: the files it named before keep
+// their bytes, and a current/ file whose mode the operator set keeps it (a copy then, not the link).
+TEST_F(ServeStore, CurrentNamesTheStoredFileAndNoWriteThroughItReachesFiles) {
+  Server server(data());
+  ASSERT_TRUE(server.running()) << server.err();
+  const std::string first = clean_report("RK3A");
+  const std::string second = report_of("RK3A", {"001 1200 RK3B 000001 000001"});
+  const std::string third = report_of("RK3A", {"001 1200 RK3C 000001 000001"});
+  const std::string current = data() + "/current/RK3A.log";
+  ASSERT_EQ(server.upload(first)->status, 200);
+  EXPECT_TRUE(fs::equivalent(current, blob_of(data(), first)));
+  ASSERT_EQ(server.upload(second)->status, 200);
+  EXPECT_TRUE(fs::equivalent(current, blob_of(data(), second)));
+  EXPECT_EQ(read_file(blob_of(data(), first)), first) << "the file current/ named before is as it was";
+  const fs::perms stored = fs::status(blob_of(data(), second)).permissions();
+  fs::permissions(current, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  ASSERT_EQ(server.upload(third)->status, 200);
+  EXPECT_EQ(read_file(current), third);
+  EXPECT_EQ(fs::status(current).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(fs::status(blob_of(data(), third)).permissions(), stored) << "a new file in files/ as ever";
+  EXPECT_EQ(read_file(blob_of(data(), second)), second);
+}
+
+// At the start current/ is put right from the rows whatever stands there, and a kill's leftover link in
+// current/ goes, while a file of a like name that is no second name of a stored file stays.
+TEST_F(ServeStore, AtTheStartCurrentIsPutRightAndOnlyTheRobotsLeftoverLinksGo) {
+  const std::string older = clean_report("RK3A"), a = report_of("RK3A", {"001 1200 RK3B 000001 000001"});
+  const std::string b = clean_report("RK3B"), c = clean_report("RK3C");
+  {
+    Server server(data());
+    ASSERT_TRUE(server.running()) << server.err();
+    for (const std::string* bytes : {&older, &a, &b, &c}) ASSERT_EQ(server.upload(*bytes)->status, 200);
+  }
+  const std::string cur = data() + "/current/";
+  // RK3A: a link to its older file; RK3B: a foreign file; RK3C: its stored file changed in place, same size.
+  fs::remove(cur + "RK3A.log");
+  fs::create_hard_link(blob_of(data(), older), cur + "RK3A.log");
+  fs::remove(cur + "RK3B.log");
+  report_test::write_file(cur + "RK3B.log", "not a report");
+  std::string changed = c;
+  changed[changed.size() / 2] ^= 1;
+  {
+    std::FILE* f = std::fopen(blob_of(data(), c).c_str(), "r+b");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(changed.data(), 1, changed.size(), f);
+    std::fclose(f);
+  }
+  ASSERT_EQ(read_file(cur + "RK3C.log"), changed);
+  const std::string leftover = cur + ".logbook-report-999999-Ab3xYz";
+  fs::create_hard_link(blob_of(data(), older), leftover);
+  const std::string users = cur + ".logbook-report-999999-Zz9zZz";
+  report_test::write_file((dir.path() / "elsewhere").string(), "the user's");
+  fs::create_hard_link(dir.path() / "elsewhere", users);
+
+  Server again(data());
+  ASSERT_TRUE(again.running()) << again.err();
+  EXPECT_EQ(read_file(cur + "RK3A.log"), a);
+  EXPECT_TRUE(fs::equivalent(cur + "RK3A.log", blob_of(data(), a)));
+  EXPECT_EQ(read_file(cur + "RK3B.log"), b);
+  EXPECT_EQ(read_file(cur + "RK3C.log"), c) << "from its row, not from the changed file";
+  EXPECT_EQ(read_file(blob_of(data(), older)), older);
+  EXPECT_FALSE(fs::exists(leftover));
+  EXPECT_EQ(read_file(users), "the user's");
 }
 
 TEST_F(ServeStore, TheDataDirectoryMayBeASymbolicLinkToADirectory) {
