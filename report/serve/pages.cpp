@@ -145,10 +145,12 @@ std::string judge_form(const std::string& token, const base::Tr& tr) {
          "</button></p>\n</form>\n";
 }
 
-std::string publish_form(const std::string& token, const base::Tr& tr) {
+// The set is the one the page shows: Publish publishes it and no later one.
+std::string publish_form(const std::string& token, const std::string& set, const base::Tr& tr) {
   return "<form method=\"post\" action=\"/judge/publish\">\n<input type=\"hidden\" name=\"token\" "
          "value=\"" +
-         esc(token) + "\">\n<p><button type=\"submit\" id=\"publish\">" + text(tr("Publish")) + "</button> " +
+         esc(token) + "\">\n<input type=\"hidden\" name=\"set\" value=\"" + esc(set) +
+         "\">\n<p><button type=\"submit\" id=\"publish\">" + text(tr("Publish")) + "</button> " +
          text(tr("makes these results public.")) + "</p>\n</form>\n";
 }
 
@@ -397,7 +399,7 @@ std::string judges_page(const Contest& contest, const std::vector<Submission>& a
         body += " <a href=\"/judge/draft/ubn/" + esc(f) + "\">" + esc(f) + "</a>";
       body += "</p>\n";
     }
-    body += publish_form(results.publish_token, tr);
+    body += publish_form(results.publish_token, results.draft_set, tr);
   }
   if (results.published) {
     body += "<p>" + text(tr("Published:")) + " <a href=\"/results/\">results.html</a> " +
@@ -414,8 +416,8 @@ std::string judges_page(const Contest& contest, const std::vector<Submission>& a
   return document(contest, tr("Judges"), body);
 }
 
-std::string judged_page(const Contest& contest, const JudgeOutcome& outcome,
-                        const std::string& publish_token) {
+std::string judged_page(const Contest& contest, const JudgeOutcome& outcome, const std::string& publish_token,
+                        const std::string& draft_set) {
   const base::Tr& tr = contest.language->tr;
   std::string body;
   if (outcome.status == 0)
@@ -423,7 +425,7 @@ std::string judged_page(const Contest& contest, const JudgeOutcome& outcome,
            "</h2>\n<pre id=\"summary\">" + esc(outcome.summary) + "</pre>\n<p>" +
            text(tr("Look at them first:")) + " " + draft_links() + ". " +
            text(tr("The public page keeps the last published results until you press Publish.")) + "</p>\n" +
-           publish_form(publish_token, tr);
+           publish_form(publish_token, draft_set, tr);
   else
     body = "<h2 class=\"error\">" + text(tr("Nothing judged")) + "</h2>\n";
   if (!outcome.errors.empty()) body += "<pre id=\"judge-messages\">" + esc(outcome.errors) + "</pre>\n";
@@ -448,6 +450,17 @@ std::string published_page(const Contest& contest) {
                       text(tr("Everyone now sees them:")) + " <a href=\"/results/\">" +
                       text(tr("the results page")) + "</a>.</p>\n<p><a href=\"/judge/\">" +
                       text(tr("Back to the judges' page")) + "</a></p>\n");
+}
+
+std::string judged_again_page(const Contest& contest, const std::string& publish_token,
+                              const std::string& draft_set) {
+  const base::Tr& tr = contest.language->tr;
+  return document(contest, tr("Judged again"),
+                  "<h2>" + text(tr("Judged again")) + "</h2>\n<p id=\"message\">" +
+                      text(tr("Nothing was published: the results were judged again after your page was "
+                              "shown. Look at the new results first:")) +
+                      " " + draft_links() + ".</p>\n" + publish_form(publish_token, draft_set, tr) +
+                      "<p><a href=\"/judge/\">" + text(tr("Back to the judges' page")) + "</a></p>\n");
 }
 
 std::string sent_already_page(const Contest& contest, const std::optional<FreshForm>& again) {

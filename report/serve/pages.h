@@ -66,6 +66,7 @@ struct ResultsState {
   bool published = false;
   bool draft = false;
   std::string publish_token;           // the Publish form's own token
+  std::string draft_set;               // which set that is (see Server's draft_set)
   std::vector<std::string> draft_ubn;  // the UBN reports of the set not yet published
 };
 std::string judges_page(const Contest& contest, const std::vector<Submission>& all,
@@ -74,12 +75,16 @@ std::string judges_page(const Contest& contest, const std::vector<Submission>& a
                         const JudgesView& view = {});
 // The answer to "Judge now": the judge's summary, the links to the new set (judges only) and the Publish
 // form with its token.
-std::string judged_page(const Contest& contest, const JudgeOutcome& outcome,
-                        const std::string& publish_token);
+std::string judged_page(const Contest& contest, const JudgeOutcome& outcome, const std::string& publish_token,
+                        const std::string& draft_set);
 // The answer to "Judge now" when no team has sent a report.
 std::string nothing_to_judge_page(const Contest& contest);
 // The answer to "Publish".
 std::string published_page(const Contest& contest);
+// The answer to a "Publish" whose page showed an earlier set than the one Judge now wrote since: the new set
+// to look at, and its own Publish form.
+std::string judged_again_page(const Contest& contest, const std::string& publish_token,
+                              const std::string& draft_set);
 
 // A judges' form as it is shown again with a fresh token: where it posts, its hidden fields, its button.
 struct FreshForm {

@@ -68,8 +68,10 @@ TEST(ServeResults, JudgeNowPublishesWhatTheJudgeCommandWritesForTheSameFiles) {
   std::string token = between(page->body, "name=\"token\" value=\"", "\"");
   auto run = server.client().Post("/judge/run", judge, httplib::Params{{"token", token}});
   ASSERT_EQ(run->status, 200) << run->body;
-  std::string publish = between(run->body.substr(run->body.find("/judge/publish")), "value=\"", "\"");
-  ASSERT_EQ(server.client().Post("/judge/publish", judge, httplib::Params{{"token", publish}})->status, 200);
+  ASSERT_EQ(server.client()
+                .Post("/judge/publish", judge, serve_test::form_fields(run->body, "/judge/publish"))
+                ->status,
+            200);
   server.stop();
 
   report_test::Run command = report_test::run_report(

@@ -193,11 +193,10 @@ TEST_F(ServeTeams, JudgeNowWithNoReportSaysSoAndThePublicSetStaysUntilPublish) {
     return server.client().Post("/judge/run", judge(),
                                 httplib::Params{{"token", judges_page(server).second}});
   };
-  auto publish = [&](const std::string& body) {
-    std::string token =
-        between(body.substr(body.find("action=\"/judge/publish\"")), "name=\"token\" value=\"", "\"");
-    return server.client().Post("/judge/publish", judge(), httplib::Params{{"token", token}})->status;
+  auto publish_form = [&](const std::string& body) {
+    return server.client().Post("/judge/publish", judge(), serve_test::form_fields(body, "/judge/publish"));
   };
+  auto publish = [&](const std::string& body) { return publish_form(body)->status; };
   auto none = judge_now();
   ASSERT_TRUE(none);
   EXPECT_EQ(none->status, 200);
@@ -219,8 +218,21 @@ TEST_F(ServeTeams, JudgeNowWithNoReportSaysSoAndThePublicSetStaysUntilPublish) {
   EXPECT_NE(page.find("href=\"/judge/draft/ubn/RK3B.txt\""), std::string::npos)
       << "the new set's UBN reports";
   EXPECT_EQ(server.client().Get("/judge/draft/ubn/RK3B.txt", judge())->status, 200);
-  ASSERT_EQ(publish(second->body), 200);
-  EXPECT_NE(server.client().Get("/results/results.txt")->body, published);
+  // A third run while the second set's page is open: its Publish publishes nothing the judge has not
+  // looked at, and offers the new set to look at and publish.
+  ASSERT_EQ(server.upload(report_of("RK3C", {"001 1202 RK3A 000001 000001"}))->status, 200);
+  auto third = judge_now();
+  ASSERT_EQ(third->status, 200);
+  auto stale = publish_form(second->body);
+  ASSERT_TRUE(stale);
+  EXPECT_EQ(stale->status, 409) << stale->body;
+  EXPECT_NE(stale->body.find("judged again"), std::string::npos) << stale->body;
+  EXPECT_NE(stale->body.find("href=\"/judge/draft/results.html\""), std::string::npos) << stale->body;
+  EXPECT_EQ(server.client().Get("/results/results.txt")->body, published);
+  EXPECT_EQ(publish(third->body), 200);
+  EXPECT_NE(server.client().Get("/results/results.txt")->body.find("RK3C"), std::string::npos);
+  // The form the refusal offered named the set it showed, which is now published: nothing more to do.
+  EXPECT_EQ(publish(stale->body), 409);
 }
 
 TEST_F(ServeTeams, TheJudgeSectionOfTheDataDirectorysIniSetsTheJudgesOptions) {
