@@ -27,7 +27,7 @@ class MessagesInLocales : public ::testing::Test {
  protected:
   void SetUp() override {
     logfile::Report r = report_test::team(
-        {"001 1200 RK3B 000001 000001", "002 1203 RK3C 002001 001099", "003 1204 RK3B 001003 001003",
+        {"001 1200 RK3B 000001 005001", "002 1203 RK3C 002001 001099", "003 1204 RK3B 001003 001003",
          "0a4 1261 RK%D 003004 003004", "005 1210 ZEBU 000000 000000"},
         9);
     r.position = std::string(con::cp866("Номер позиции   - 36 "));
@@ -69,6 +69,10 @@ TEST_F(MessagesInLocales, EachCommandSpeaksTheLocalesLanguageWithTheSameStatus) 
        {"check", "none.log"},
        "none.log: No such file or directory",
        "none.log: Нет такого файла или каталога"},
+      {"first line's Sent",
+       {"check", "RK3A.log"},
+       "RK3A.log:1: warning: Sent should be 000001",
+       "RK3A.log:1: предупреждение: переданный номер должен быть 000001"},
       {"relay chain",
        {"check", "RK3A.log"},
        "RK3A.log:2: error: relay chain broken: Sent 001099 should be 001002",
@@ -97,8 +101,8 @@ TEST_F(MessagesInLocales, EachCommandSpeaksTheLocalesLanguageWithTheSameStatus) 
        "заявленные очки 9 не равны числу связей (4)"},
       {"summary",
        {"check", "RK3A.log"},
-       "RK3A.log: 7 errors, 3 warnings; 5 lines, 4 contacts",
-       "RK3A.log: 7 ошибок, 3 предупреждения; 5 строк, 4 связи"},
+       "RK3A.log: 7 errors, 4 warnings; 5 lines, 4 contacts",
+       "RK3A.log: 7 ошибок, 4 предупреждения; 5 строк, 4 связи"},
       {"show", {"show", "RK3A.log"}, "  Claimed points     9", "  Заявленные очки    9"},
       {"check's --help",
        {"check", "--help"},
