@@ -20,6 +20,11 @@ class Phrase {
   explicit Phrase(std::function<std::string(const Tr&)> words)
       : words_(std::make_shared<const std::function<std::string(const Tr&)>>(std::move(words))) {}
 
+  // A message of the code (marked N_ where it stands), in each reader's language.
+  static Phrase message(const char* msgid) {
+    return Phrase([msgid](const Tr& tr) { return std::string(tr(msgid)); });
+  }
+
   std::string in(const Tr& tr) const { return words_ ? (*words_)(tr) : fixed_; }
   std::string english() const { return in(Tr::english()); }
   bool empty() const { return !words_ && fixed_.empty(); }

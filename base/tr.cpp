@@ -40,6 +40,17 @@ const char* Tr::plural(const char* one, const char* many, unsigned long n) const
   return n == 1 ? one : many;
 }
 
+const char* Tr::in_context(const char* context, const char* msgid) const {
+  // A catalogue keys an entry with a context as the context, EOT (\4) and the msgid.
+  const std::string key = std::string(context) + '\4' + msgid;
+  const char* t = nullptr;
+  if (translated_)
+    t = ::gettext(key.c_str());
+  else if (catalogue_ != nullptr)
+    t = catalogue_->find(key.c_str());
+  return t == nullptr || t == key.c_str() ? msgid : t;
+}
+
 std::string Tr::system_error(int errnum) const {
   if (translated_) return std::strerror(errnum);
   static const locale_t c_locale = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));

@@ -25,6 +25,9 @@ class Tr {
   // The form of one and many that fits n in this language (Russian has three: 1 строка, 2 строки, 5 строк).
   [[gnu::format_arg(2)]] [[gnu::format_arg(3)]] const char* plural(const char* one, const char* many,
                                                                    unsigned long n) const;
+  // msgid as it reads in `context` (the catalogue's msgctxt), for a word translated apart where it stands:
+  // the English msgid where the catalogue holds no such entry.
+  [[gnu::format_arg(3)]] const char* in_context(const char* context, const char* msgid) const;
   // The C library's words for an errno value in this language ("No such file or directory").
   std::string system_error(int errnum) const;
 

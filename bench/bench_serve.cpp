@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "logfile/relay_chain.h"
 #include "report/serve/http.h"
 #include "tests/serve/serve_harness.h"
 
@@ -36,13 +37,14 @@ std::string full_report(int n) {
   std::snprintf(call, sizeof call, "B%03d", n % 1000);
   r.position = std::string(con::cp866("Номер позиции   - ")) + std::to_string(1 + n / 1000 % 35);
   r.call = std::string(con::cp866("Позывной      - ")) + call + " ";
-  int received = 1;
+  int received = 0;
   for (int i = 1; i <= 400; ++i) {
+    // Received, then Sent: the last three digits received on the line before and this line's serial.
     char line[40];
-    int sent_from = i == 1 ? 0 : received;
-    std::snprintf(line, sizeof line, "%03d %02d%02d RK%02d %06d %03d%03d", i % 1000, 12 + i / 60 % 12, i % 60,
-                  i % 100, (i * 7 % 1000) * 1000 + i % 1000, sent_from % 1000, i % 1000);
-    received = i * 7 % 1000;
+    int sent = i == 1 ? logfile::kFirstLineSent : (received % 1000) * 1000 + i % 1000;
+    received = (i * 7 % 1000) * 1000 + (i + n) % 1000;
+    std::snprintf(line, sizeof line, "%03d %02d%02d RK%02d %06d %06d", i % 1000, 12 + i / 60 % 12, i % 60,
+                  i % 100, received, sent);
     r.lines.push_back(report_test::line(line));
   }
   r.rezult = std::string(con::cp866("Заявлено очков - ")) + "400";
@@ -229,6 +231,15 @@ bool raw_upload(int port, const std::string& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+    std::printf(
+        "usage: bench_serve [UPLOADS]\n"
+        "Uploads UPLOADS 400-line reports (default 500) without errors, first to a floor server that only\n"
+        "writes the file, fsyncs it and commits a row, then to logbook-report serve: 1 client, 8 and 20\n"
+        "clients; then the robot under siege and its judges' page with 5,000 submissions. Run it on quiet\n"
+        "cores (taskset -c ...), several times: the figures are wall-clock times on a shared disk.\n");
+    return 0;
+  }
   std::size_t uploads = argc > 1 ? static_cast<std::size_t>(std::atoi(argv[1])) : 500;
   if (uploads < 1) {
     std::fprintf(stderr, "usage: bench_serve [UPLOADS]\n");

@@ -50,7 +50,7 @@ bool own_columns_pass(const logfile::Line& line) {
 
 void check(const Imported& im, Refused mode, std::string_view input) {
   if (!im.error.empty()) {
-    if (!im.report.lines.empty()) fail("lines beside an error", im.error);
+    if (!im.report.lines.empty()) fail("lines beside an error", im.error.english());
     return;
   }
   const auto& lines = im.report.lines;
@@ -97,7 +97,8 @@ void check(const Imported& im, Refused mode, std::string_view input) {
   // A Cyrillic name comes back transliterated, and may then be longer than the member form's field, which
   // refuses it: that refusal, and only that one, is allowed.
   for (const LineNote& n : again.refused)
-    if (n.text.rfind("NAME ", 0) != 0) fail("our Cabrillo reads back with a refusal", n.text);
+    if (n.text.english().rfind("NAME ", 0) != 0)
+      fail("our Cabrillo reads back with a refusal", n.text.english());
   if (again.report.lines.size() != lines.size()) fail("our Cabrillo reads back other lines", cbr);
   for (std::size_t i = 0; i < lines.size(); ++i)
     if (again.report.lines[i].view() != lines[i].view()) fail("our Cabrillo reads back another line", cbr);

@@ -101,10 +101,11 @@ struct Need {
 
 constexpr Need kNeeds[] = {
     {FormatOption::date, "--date YYYY-MM-DD", "date = YYYY-MM-DD", N_("the log holds no date, band or mode")},
-    {FormatOption::mode, "--mode CW|SSB|FM|RTTY", "mode = MODE", N_("the log holds no date, band or mode")},
-    {FormatOption::band, N_("--band BAND or --freq KHZ"), "band = BAND",
+    {FormatOption::mode, "--mode CW|SSB|FM|RTTY", N_("mode = MODE"),
      N_("the log holds no date, band or mode")},
-    {FormatOption::contest, "--contest NAME", "contest = NAME", N_("its CONTEST: line")},
+    {FormatOption::band, N_("--band BAND or --freq KHZ"), N_("band = BAND"),
+     N_("the log holds no date, band or mode")},
+    {FormatOption::contest, N_("--contest NAME"), N_("contest = NAME"), N_("its CONTEST: line")},
 };
 
 bool given_kind(const ExportCommandOptions& o, FormatOption kind) {
@@ -137,19 +138,24 @@ void check_combination(const ExportCommandOptions& o, const CLI::App& app) {
     throw CLI::ValidationError(
         _(missing[0]->option),
         base::format(_("required for --format %s (%s); or %s in the [export] section of %s"),
-                     std::string(format.name).c_str(), _(missing[0]->why), missing[0]->key, file.c_str()));
+                     std::string(format.name).c_str(), _(missing[0]->why), _(missing[0]->key), file.c_str()));
   // All of them in one message, so that one run tells what the format needs.
   std::string options, keys, whys;
   for (const Need* n : missing) {
     options += (options.empty() ? "" : ", ") + std::string(_(n->option));
-    keys += (keys.empty() ? "" : ", ") + std::string(n->key);
+    keys += (keys.empty() ? "" : ", ") + std::string(_(n->key));
     if (whys.find(_(n->why)) == std::string::npos)
       whys += (whys.empty() ? "" : "; ") + std::string(_(n->why));
   }
-  throw CLI::ValidationError(base::format(_("--format %s needs %zu values (%s): %s; give them on the command "
-                                            "line, or as %s in the [export] section of %s"),
-                                          std::string(format.name).c_str(), missing.size(), whys.c_str(),
-                                          options.c_str(), keys.c_str(), file.c_str()));
+  // Two values at least, so the English takes one form; Russian takes three.
+  throw CLI::ValidationError(
+      base::format(base::Tr::locale().plural("--format %s needs %zu values (%s): %s; give them on the "
+                                             "command line, or as %s in the [export] section of %s",
+                                             "--format %s needs %zu values (%s): %s; give them on the "
+                                             "command line, or as %s in the [export] section of %s",
+                                             static_cast<unsigned long>(missing.size())),
+                   std::string(format.name).c_str(), missing.size(), whys.c_str(), options.c_str(),
+                   keys.c_str(), file.c_str()));
 }
 
 // A Cabrillo option's value as the log writes it, read once more after CLI11 checked it.

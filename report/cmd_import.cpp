@@ -42,7 +42,8 @@ std::string shown(const std::string& path) {
 void list(std::ostream& err, const std::string& name, const std::vector<import::LineNote>& notes,
           const char* what) {
   for (const import::LineNote& n : notes)
-    err << "logbook-report: " << name << ":" << n.line << ": " << what << ": " << n.text << '\n';
+    err << "logbook-report: " << name << ":" << n.line << ": " << what << ": "
+        << n.text.in(base::Tr::locale()) << '\n';
 }
 
 int run_import(const ImportCommandOptions& o, std::ostream& out, std::ostream& err) {
@@ -59,7 +60,8 @@ int run_import(const ImportCommandOptions& o, std::ostream& out, std::ostream& e
                                   ? find_format(o.format)->read(input.bytes, refused)
                                   : import::import_log(input.bytes, std::nullopt, refused);
   if (!imported.error.empty()) {
-    err << "logbook-report: " << name << ": " << imported.error << _("; nothing written") << "\n";
+    err << "logbook-report: " << name << ": " << imported.error.in(base::Tr::locale())
+        << _("; nothing written") << "\n";
     return imported.too_many ? kExitFindings : kExitTrouble;
   }
   list(err, name, imported.ignored, _("ignored"));

@@ -22,6 +22,18 @@ std::string Language::percent(double v) const {
   return decimal(v) + (code == "ru" ? " %" : "%");
 }
 
+std::string Language::grouped(long long n) const {
+  const std::string digits = std::to_string(n < 0 ? -n : n);
+  const bool ru = code == "ru";
+  if (ru && digits.size() <= 4) return std::to_string(n);
+  std::string out = n < 0 ? "-" : "";
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ru ? "\u00a0" : ",";
+    out += digits[i];
+  }
+  return out;
+}
+
 std::string Language::date(const std::string& given) const {
   auto digits = [&](std::size_t from, std::size_t n) {
     for (std::size_t i = from; i < from + n; ++i)

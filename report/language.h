@@ -20,6 +20,9 @@ struct Language {
   std::string decimal(double v) const;
   // A share in per cent with one decimal: "21.2%" in English, "21,2 %" in Russian.
   std::string percent(double v) const;
+  // A count in running text with its digits grouped by thousands: "12,164" in English; in Russian "12 164"
+  // (a no-break space; a comma would be the decimal one), and a number of four digits as it is.
+  std::string grouped(long long n) const;
   // A date given as YYYY-MM-DD as its readers write it: as given in English, 20.12.2026 in Russian; any
   // other text as it is.
   std::string date(const std::string& given) const;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/messages.h"
+#include "base/phrase.h"
 #include "base/text_format.h"
 #include "report/import/text_lines.h"
 
@@ -36,12 +37,12 @@ class Scanner {
     for (;;) {
       if (scan(tag)) return true;
       if (error_.empty() || !in_text) return false;
-      error_.clear();
+      error_ = {};
       pos_ = failed_at_ + 1;
     }
   }
 
-  const std::string& error() const { return error_; }
+  const base::Phrase& error() const { return error_; }
   std::size_t line_of(std::size_t offset) { return line_at(bytes_, offset, counted_to_, line_); }
 
  private:
@@ -49,7 +50,7 @@ class Scanner {
     std::size_t lt = bytes_.find('<', pos_);
     if (lt == std::string_view::npos) return false;
     std::size_t gt = bytes_.find('>', lt);
-    if (gt == std::string_view::npos) return fail(lt, _("a \"<\" without its \">\""));
+    if (gt == std::string_view::npos) return fail(lt, base::Phrase::message(N_("a \"<\" without its \">\"")));
     std::string_view inside = bytes_.substr(lt + 1, gt - lt - 1);
     tag = Tag{};
     tag.offset = lt;
@@ -62,34 +63,41 @@ class Scanner {
         pos_ = gt + 1;
         return true;
       }
-      return fail(lt, base::format(_("<%s> is neither a field <NAME:LENGTH>value nor <EOH> or <EOR>"),
-                                   std::string(inside).c_str()));
+      return fail(lt, base::Phrase([inside = std::string(inside)](const base::Tr& tr) {
+                    return base::format(tr("<%s> is neither a field <NAME:LENGTH>value nor <EOH> or <EOR>"),
+                                        inside.c_str());
+                  }));
     }
     std::string_view len = inside.substr(colon + 1);
     len = len.substr(0, len.find(':'));  // a type indicator may follow
     if (tag.name.empty() || len.empty() || len.size() > 7 ||
         len.find_first_not_of("0123456789") != std::string_view::npos)
-      return fail(lt,
-                  base::format(_("<%s> has no name or no length in digits"), std::string(inside).c_str()));
+      return fail(lt, base::Phrase([inside = std::string(inside)](const base::Tr& tr) {
+                    return base::format(tr("<%s> has no name or no length in digits"), inside.c_str());
+                  }));
     std::size_t n = 0;
     for (char d : len) n = n * 10 + static_cast<std::size_t>(d - '0');
     if (n > bytes_.size() - gt - 1)
-      return fail(lt, base::format(_("field %s's length %zu runs past the end of the file"),
-                                   upper_ascii(tag.name).c_str(), n));
+      return fail(lt, base::Phrase([name = upper_ascii(tag.name), n](const base::Tr& tr) {
+                    return base::format(tr("field %s's length %zu runs past the end of the file"),
+                                        name.c_str(), n);
+                  }));
     tag.value = bytes_.substr(gt + 1, n);
     pos_ = gt + 1 + n;
     return true;
   }
 
-  bool fail(std::size_t offset, std::string why) {
+  bool fail(std::size_t offset, base::Phrase why) {
     failed_at_ = offset;
-    error_ = base::format(_("line %zu: %s"), line_of(offset), why.c_str());
+    error_ = base::Phrase([line = line_of(offset), why = std::move(why)](const base::Tr& tr) {
+      return base::format(tr("line %zu: %s"), line, why.in(tr).c_str());
+    });
     return false;
   }
 
   std::string_view bytes_;
   std::size_t pos_ = 0, failed_at_ = 0;
-  std::string error_;
+  base::Phrase error_;
   std::size_t counted_to_ = 0, line_ = 1;
 };
 
@@ -152,7 +160,7 @@ void take_record(SourceLog& log, const Record& r, std::size_t line) {
   q.sent = std::string(value_of(r, STX_STRING, STX));
   q.received = std::string(value_of(r, SRX_STRING, SRX));
   q.date = std::string(value_of(r, QSO_DATE));
-  if (time.empty()) q.refused = _("no time: the record has no TIME_ON");
+  if (time.empty()) q.refused = base::Phrase::message(N_("no time: the record has no TIME_ON"));
 
   const bool station = has(r, STATION_CALLSIGN);
   std::string_view call = value_of(r, station ? STATION_CALLSIGN : OPERATOR);
@@ -162,8 +170,10 @@ void take_record(SourceLog& log, const Record& r, std::size_t line) {
       log.call = {std::string(call), line};
     } else if (!same_ignoring_case(call, log.call.text)) {
       log.refused.push_back(
-          {line, base::format(_("%s \"%s\" differs from \"%s\" on line %zu"), call_name,
-                              std::string(call).c_str(), log.call.text.c_str(), log.call.line)});
+          {line, base::Phrase([call_name, call = std::string(call), first = log.call](const base::Tr& tr) {
+             return base::format(tr("%s \"%s\" differs from \"%s\" on line %zu"), call_name, call.c_str(),
+                                 first.text.c_str(), first.line);
+           })});
     }
   }
   if (std::string_view op = value_of(r, OPERATOR); station && !op.empty()) {
@@ -207,7 +217,9 @@ SourceLog read_adif(std::string_view bytes) {
     any = true;
     if (tag.kind == Tag::eoh) {
       if (!header) {
-        log.error = base::format(_("line %zu: <EOH> where no header was begun"), scan.line_of(tag.offset));
+        log.error = base::Phrase([line = scan.line_of(tag.offset)](const base::Tr& tr) {
+          return base::format(tr("line %zu: <EOH> where no header was begun"), line);
+        });
         return log;
       }
       header = false;
@@ -227,13 +239,13 @@ SourceLog read_adif(std::string_view bytes) {
     return log;
   }
   if (!any) {
-    log.error = _("no ADIF field (<NAME:LENGTH>value) in it");
+    log.error = base::Phrase::message(N_("no ADIF field (<NAME:LENGTH>value) in it"));
     return log;
   }
   if (!record.empty()) {
     SourceQso q;
     q.line = record_line;
-    q.refused = _("the file ends inside this record: no <EOR> after it");
+    q.refused = base::Phrase::message(N_("the file ends inside this record: no <EOR> after it"));
     log.qsos.push_back(std::move(q));
   }
   return log;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/messages.h"
+#include "base/phrase.h"
 #include "base/text_format.h"
 #include "report/import/text_lines.h"
 
@@ -62,9 +63,12 @@ void qso_of(SourceQso& q, std::size_t line, std::string_view value) {
   const Words w = words(value);
   if (w.size() >= 3) q.date = std::string(w[2]);
   if (w.size() < 4 || !four_digits(w[3])) {
-    q.refused = w.size() < 4 ? std::string(_("no time (HHMM, UTC): the line ends before it"))
-                             : base::format(_("no time (HHMM, UTC) after the date: \"%s\" stands there"),
-                                            std::string(w[3]).c_str());
+    if (w.size() < 4)
+      q.refused = base::Phrase::message(N_("no time (HHMM, UTC): the line ends before it"));
+    else
+      q.refused = base::Phrase([there = std::string(w[3])](const base::Tr& tr) {
+        return base::format(tr("no time (HHMM, UTC) after the date: \"%s\" stands there"), there.c_str());
+      });
     return;
   }
   q.time = std::string(w[3]);
@@ -72,10 +76,11 @@ void qso_of(SourceQso& q, std::size_t line, std::string_view value) {
   // A transmitter number (0 or 1) may close the line of a two-transmitter station.
   if (after == 5 && w[8].size() == 1 && w[8][0] >= '0' && w[8][0] <= '9') after = 4;
   if (after != 4) {
-    q.refused =
-        base::format(_("the exchange is not 6 digits each way: %zu columns after the time, where this "
-                       "contest's log has 4 (call and exchange sent, call and exchange received)"),
-                     w.size() - 4);
+    q.refused = base::Phrase([columns = w.size() - 4](const base::Tr& tr) {
+      return base::format(tr("the exchange is not 6 digits each way: %zu columns after the time, where this "
+                             "contest's log has 4 (call and exchange sent, call and exchange received)"),
+                          columns);
+    });
     return;
   }
   q.sent = std::string(w[5]);
@@ -85,13 +90,15 @@ void qso_of(SourceQso& q, std::size_t line, std::string_view value) {
 
 // A single value of the header: kept the first time; again with the same value, nothing; with another, a
 // refused line.
-void keep(SourceLog& log, SourceValue& into, const std::string& tag, std::size_t line,
-          std::string_view value) {
+void keep(SourceLog& log, SourceValue& into, const char* tag, std::size_t line, std::string_view value) {
   if (!into.given()) {
     into = {std::string(value), line};
   } else if (into.text != value) {
-    log.refused.push_back({line, base::format(_("%s \"%s\" differs from \"%s\" on line %zu"), tag.c_str(),
-                                              std::string(value).c_str(), into.text.c_str(), into.line)});
+    log.refused.push_back(
+        {line, base::Phrase([tag, value = std::string(value), first = into](const base::Tr& tr) {
+           return base::format(tr("%s \"%s\" differs from \"%s\" on line %zu"), tag, value.c_str(),
+                               first.text.c_str(), first.line);
+         })});
   }
 }
 
@@ -119,21 +126,23 @@ SourceLog read_cabrillo(std::string_view bytes) {
     std::string_view line = trim(raw);
     if (line.empty()) continue;
     if (ended) {
-      log.ignored.push_back({n, _("after END-OF-LOG:")});
+      log.ignored.push_back({n, base::Phrase::message(N_("after END-OF-LOG:"))});
       continue;
     }
     std::string_view tag, value;
     const bool tagged = split_tag(line, tag, value);
     if (!started) {
       if (!tagged || !is(tag, "START-OF-LOG")) {
-        log.error = base::format(_("line %zu: no START-OF-LOG: line before it, so no Cabrillo log"), n);
+        log.error = base::Phrase([n](const base::Tr& tr) {
+          return base::format(tr("line %zu: no START-OF-LOG: line before it, so no Cabrillo log"), n);
+        });
         return log;
       }
       started = true;
       continue;
     }
     if (!tagged) {
-      log.ignored.push_back({n, _("not a line \"TAG: value\"")});
+      log.ignored.push_back({n, base::Phrase::message(N_("not a line \"TAG: value\""))});
     } else if (is(tag, "QSO")) {
       qso_of(log.qsos.emplace_back(), n, value);
     } else if (is(tag, "END-OF-LOG")) {
@@ -153,18 +162,22 @@ SourceLog read_cabrillo(std::string_view bytes) {
         if (w.front() != '@') log.operators.push_back({std::string(w), n});
       }
     } else if (is(tag, "X-QSO")) {
-      log.ignored.push_back({n, _("X-QSO: line, a contact the log's sender marked as not to be counted")});
+      log.ignored.push_back({n, base::Phrase::message(N_(
+                                    "X-QSO: line, a contact the log's sender marked as not to be counted"))});
     } else if (is(tag, "START-OF-LOG")) {
-      log.error = base::format(_("line %zu: a second START-OF-LOG: line (two logs in one file?)"), n);
+      log.error = base::Phrase([n](const base::Tr& tr) {
+        return base::format(tr("line %zu: a second START-OF-LOG: line (two logs in one file?)"), n);
+      });
       return log;
     }
     // Every other tag of the header (CONTEST, CATEGORY-..., SOAPBOX, ...) holds nothing the log keeps.
   }
   if (!started)
-    log.error = _("empty: no START-OF-LOG: line");
+    log.error = base::Phrase::message(N_("empty: no START-OF-LOG: line"));
   else if (!ended)
-    log.error = base::format(_("no END-OF-LOG: line after line %zu: the file may have been cut short"),
-                             lines.number());
+    log.error = base::Phrase([last = lines.number()](const base::Tr& tr) {
+      return base::format(tr("no END-OF-LOG: line after line %zu: the file may have been cut short"), last);
+    });
   return log;
 }
 

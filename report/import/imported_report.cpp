@@ -8,6 +8,7 @@
 #include "base/counted.h"
 #include "base/cp866.h"
 #include "base/messages.h"
+#include "base/phrase.h"
 #include "base/text_format.h"
 #include "logfile/line_fields.h"
 #include "report/import/text_lines.h"
@@ -41,19 +42,31 @@ bool letters_and_digits(std::string_view s) {
   return true;
 }
 
-// A call sign for a column of `places`: in capitals, letters and digits; "" and the reason in why when it
-// does not fit.
-std::string fit_call(std::string_view raw, std::size_t places, const std::string& what, std::string& why) {
+// How a reason names a value: a field's name, the same in every language, or a message (marked N_).
+struct ValueName {
+  const char* text;
+  bool message = false;
+  const char* in(const base::Tr& tr) const { return message ? tr(text) : text; }
+};
+
+// A call sign for a column of `places`: in capitals, letters and digits; "" and the reason added to why
+// when it does not fit.
+std::string fit_call(std::string_view raw, std::size_t places, ValueName what,
+                     std::vector<base::Phrase>& why) {
   std::string call = upper_ascii(trim(raw));
   if (call.empty()) {
-    why = base::format(_("%s is missing"), what.c_str());
+    why.emplace_back([what](const base::Tr& tr) { return base::format(tr("%s is missing"), what.in(tr)); });
   } else if (call.size() > places) {
-    why = base::format(places == kCallPlaces ? _("%s %s does not fit the log's %zu-character Call field")
-                                             : _("%s %s does not fit the log's %zu-character field"),
-                       what.c_str(), quoted(call).c_str(), places);
+    why.emplace_back([what, call, places](const base::Tr& tr) {
+      return base::format(places == kCallPlaces ? tr("%s %s does not fit the log's %zu-character Call field")
+                                                : tr("%s %s does not fit the log's %zu-character field"),
+                          what.in(tr), quoted(call).c_str(), places);
+    });
   } else if (!letters_and_digits(call)) {
-    why = base::format(_("%s %s holds characters other than letters and digits"), what.c_str(),
-                       quoted(call).c_str());
+    why.emplace_back([what, call](const base::Tr& tr) {
+      return base::format(tr("%s %s holds characters other than letters and digits"), what.in(tr),
+                          quoted(call).c_str());
+    });
   } else {
     return call;
   }
@@ -64,12 +77,19 @@ bool six_digits(std::string_view s) {
   return s.size() == 6 && logfile::all_digits(s);
 }
 
-void append_reason(std::string& all, const std::string& one) {
-  all += (all.empty() ? "" : "; ") + one;
+// The reasons a contact does not fit, one after another; empty for none.
+base::Phrase joined(std::vector<base::Phrase> reasons) {
+  if (reasons.empty()) return {};
+  if (reasons.size() == 1) return std::move(reasons.front());
+  return base::Phrase([reasons = std::move(reasons)](const base::Tr& tr) {
+    std::string all;
+    for (const base::Phrase& r : reasons) all += (all.empty() ? "" : "; ") + r.in(tr);
+    return all;
+  });
 }
 
-// The line of contact number nn (from 1) for q, or the reasons it does not fit.
-std::string fit_line(const SourceQso& q, std::size_t nn, logfile::Line& line) {
+// The line of contact number nn (from 1) for q, and the reasons it does not fit (none when it fits).
+std::vector<base::Phrase> fit_line(const SourceQso& q, std::size_t nn, logfile::Line& line) {
   std::memset(line.text.data(), ' ', kLineLen);
   line.stored_length = kLineLen;
   line.stored_plain = false;
@@ -81,50 +101,61 @@ std::string fit_line(const SourceQso& q, std::size_t nn, logfile::Line& line) {
   number[1] = static_cast<char>('0' + nn / 10 % 10);
   number[2] = static_cast<char>('0' + nn % 10);
   put(0, std::string_view(number, 3));
-  if (!q.refused.empty()) return q.refused;
-  std::string why;
+  if (!q.refused.empty()) return {q.refused};
+  std::vector<base::Phrase> why;
   if (q.time.size() != 4 || !logfile::minutes_of_day(q.time))
-    append_reason(why, base::format(_("time %s is not a valid HHMM (UTC)"), quoted(q.time).c_str()));
+    why.emplace_back([time = q.time](const base::Tr& tr) {
+      return base::format(tr("time %s is not a valid HHMM (UTC)"), quoted(time).c_str());
+    });
   else
     put(1, q.time);
-  std::string call_why;
-  std::string call = fit_call(q.call, kCallPlaces, "Call", call_why);
-  if (!call_why.empty()) append_reason(why, call_why);
+  std::string call = fit_call(q.call, kCallPlaces, {"Call"}, why);
   put(2, call);
   if (six_digits(q.received))
     put(3, q.received);
   else
-    append_reason(why, base::format(_("received exchange %s is not 6 digits"), quoted(q.received).c_str()));
+    why.emplace_back([received = q.received](const base::Tr& tr) {
+      return base::format(tr("received exchange %s is not 6 digits"), quoted(received).c_str());
+    });
   if (six_digits(q.sent))
     put(4, q.sent);
   else
-    append_reason(why, base::format(_("sent exchange %s is not 6 digits"), quoted(q.sent).c_str()));
+    why.emplace_back([sent = q.sent](const base::Tr& tr) {
+      return base::format(tr("sent exchange %s is not 6 digits"), quoted(sent).c_str());
+    });
   // A line the log reads as no contact would drop the contact from check and the judge.
   if (why.empty() && !logfile::is_contact(line))
-    why = base::format(call == "R"
-                           ? _("Call %s with received exchange 000000 reads in the log as the empty line "
-                               "Enter leaves, not as a contact")
-                           : _("Call %s is a keyword of the log editor (ZEBU, DUP0 to DUP9), not a contact"),
-                       quoted(call).c_str());
+    why.emplace_back([call](const base::Tr& tr) {
+      return base::format(call == "R"
+                              ? tr("Call %s with received exchange 000000 reads in the log as the empty "
+                                   "line Enter leaves, not as a contact")
+                              : tr("Call %s is a keyword of the log editor (ZEBU, DUP0 to DUP9), not a "
+                                   "contact"),
+                          quoted(call).c_str());
+    });
   if (!why.empty()) put(2, "    ");  // a placeholder line has a blank Call: an invalid line
   return why;
 }
 
 // A text for a member record: UTF-8 (ASCII the usual case) into CP866, printable, within `places`.
-std::string fit_text(std::string_view utf8, std::size_t places, const std::string& what, std::string& why) {
+std::string fit_text(std::string_view utf8, std::size_t places, const char* what, base::Phrase& why) {
   std::string cp866;
   for (std::size_t i = 0; i < utf8.size();) {
     const char32_t u = con::next_utf8(utf8, i);
     const int b = u < 0x20 || u == 0x7F ? -1 : con::unicode_to_cp866(u);
     if (b < 0x20) {
-      why = base::format(_("%s holds a character the log cannot hold"), what.c_str());
+      why = base::Phrase([what](const base::Tr& tr) {
+        return base::format(tr("%s holds a character the log cannot hold"), what);
+      });
       return {};
     }
     cp866 += static_cast<char>(b);
   }
   if (cp866.size() > places) {
-    why = base::format(_("%s %s does not fit the member form's %zu-character field"), what.c_str(),
-                       quoted(utf8).c_str(), places);
+    why = base::Phrase([what, text = std::string(utf8), places](const base::Tr& tr) {
+      return base::format(tr("%s %s does not fit the member form's %zu-character field"), what,
+                          quoted(text).c_str(), places);
+    });
     return {};
   }
   return cp866;
@@ -141,14 +172,20 @@ void put_member(char (&field)[N], const std::string& value, std::size_t places) 
 
 void fit_entry(const SourceLog& log, Imported& out) {
   logfile::Report& r = out.report;
-  auto refuse = [&](std::size_t line, const std::string& why) { out.refused.push_back({line, why}); };
-  std::string why;
+  auto refuse = [&](std::size_t line, base::Phrase why) { out.refused.push_back({line, std::move(why)}); };
   std::string call;
   if (log.call.given()) {
-    call = fit_call(log.call.text, kCallPlaces,
-                    log.format == Format::cabrillo ? std::string("CALLSIGN") : _("the call sign"), why);
-    if (!why.empty()) refuse(log.call.line, base::format(_("%s (the entry's call sign)"), why.c_str()));
+    std::vector<base::Phrase> call_why;
+    call = fit_call(
+        log.call.text, kCallPlaces,
+        log.format == Format::cabrillo ? ValueName{"CALLSIGN"} : ValueName{N_("the call sign"), true},
+        call_why);
+    if (!call_why.empty())
+      refuse(log.call.line, base::Phrase([why = call_why.front()](const base::Tr& tr) {
+               return base::format(tr("%s (the entry's call sign)"), why.in(tr).c_str());
+             }));
   }
+  base::Phrase why;
   r.call = entry_call(call);
   std::string points;
   if (log.claimed.given()) {
@@ -157,14 +194,15 @@ void fit_entry(const SourceLog& log, Imported& out) {
     if (p.size() <= 3 && logfile::all_digits(p))
       points = std::string(p.substr(std::min(p.find_first_not_of('0'), p.size())));
     else
-      refuse(log.claimed.line,
-             base::format(_("CLAIMED-SCORE %s does not fit the entry's claimed points, 3 digits"),
-                          quoted(p).c_str()));
+      refuse(log.claimed.line, base::Phrase([p = std::string(p)](const base::Tr& tr) {
+               return base::format(tr("CLAIMED-SCORE %s does not fit the entry's claimed points, 3 digits"),
+                                   quoted(p).c_str());
+             }));
   }
   r.rezult = entry_points(points);
   r.position = entry_position();
   if (log.name.given()) {
-    why.clear();
+    why = {};
     std::string name = fit_text(trim(log.name.text), kNamePlaces, "NAME", why);
     if (why.empty())
       put_member(r.members[0].full_name, name, kNamePlaces);
@@ -173,21 +211,30 @@ void fit_entry(const SourceLog& log, Imported& out) {
   }
   if (log.operators.size() > r.members.size()) {
     refuse(log.operators[r.members.size()].line,
-           base::format(_("the operators are %zu call signs; a team has %zu members, so none is taken"),
-                        log.operators.size(), r.members.size()));
+           base::Phrase([given = log.operators.size(), members = r.members.size()](const base::Tr& tr) {
+             return base::format(
+                 tr("the operators are %zu call signs; a team has %zu members, so none is taken"), given,
+                 members);
+           }));
     return;
   }
   for (std::size_t m = 0; m < log.operators.size(); ++m) {
-    why.clear();
+    why = {};
     std::string op = upper_ascii(trim(log.operators[m].text));
     if (op.size() > kMemberCallPlaces)
-      why = base::format(_("operator %s does not fit the member form's %zu-character call sign"),
-                         quoted(op).c_str(), static_cast<std::size_t>(kMemberCallPlaces));
+      why = base::Phrase([op](const base::Tr& tr) {
+        return base::format(tr("operator %s does not fit the member form's %zu-character call sign"),
+                            quoted(op).c_str(), static_cast<std::size_t>(kMemberCallPlaces));
+      });
     for (char c : op)
       if (!(con::is_letter(static_cast<unsigned char>(c)) || con::is_digit(static_cast<unsigned char>(c)) ||
-            c == '/'))
-        why = base::format(_("operator %s holds characters other than letters, digits and \"/\""),
-                           quoted(op).c_str());
+            c == '/')) {
+        why = base::Phrase([op](const base::Tr& tr) {
+          return base::format(tr("operator %s holds characters other than letters, digits and \"/\""),
+                              quoted(op).c_str());
+        });
+        break;
+      }
     if (why.empty())
       put_member(r.members[m].callsign, op, kMemberCallPlaces);
     else
@@ -236,19 +283,23 @@ Imported fit_report(const SourceLog& log, Refused refused) {
     if (!q.date.empty() && std::find(out.dates.begin(), out.dates.end(), q.date) == out.dates.end())
       out.dates.push_back(q.date);
     logfile::Line line;
-    std::string why = fit_line(q, out.report.lines.size() + 1, line);
-    if (!why.empty()) refused_qsos.push_back({q.line, why});
-    if (refused == Refused::skip) keep += why.empty() ? 1 : 0;
-    if (why.empty() || refused == Refused::placeholder) {
+    std::vector<base::Phrase> whys = fit_line(q, out.report.lines.size() + 1, line);
+    const bool fits = whys.empty();
+    base::Phrase why = joined(std::move(whys));
+    if (!fits) refused_qsos.push_back({q.line, why, true});
+    if (refused == Refused::skip) keep += fits ? 1 : 0;
+    if (fits || refused == Refused::placeholder) {
       if (out.report.lines.size() == logfile::kMaxLines) continue;  // counted below, never written
       out.report.lines.push_back(line);
-      if (refused == Refused::placeholder) out.line_reasons.push_back(why);
+      if (refused == Refused::placeholder) out.line_reasons.push_back(std::move(why));
     }
   }
   if (keep > logfile::kMaxLines) {
-    out.error = base::format(_("%s, more than the %zu a log holds"),
-                             base::counted(keep, "contact", "contacts").c_str(),
-                             static_cast<std::size_t>(logfile::kMaxLines));
+    out.error = base::Phrase([keep](const base::Tr& tr) {
+      return base::format(tr("%s, more than the %zu a log holds"),
+                          base::counted(keep, "contact", "contacts", tr).c_str(),
+                          static_cast<std::size_t>(logfile::kMaxLines));
+    });
     out.too_many = true;
     out.report.lines.clear();
     out.line_reasons.clear();

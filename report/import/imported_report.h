@@ -23,12 +23,12 @@ enum class Refused {
 struct Imported {
   Format format = Format::cabrillo;
   logfile::Report report;
-  std::vector<LineNote> refused;          // by input line: entry values and contacts that do not fit
-  std::vector<LineNote> ignored;          // lines passed over, from the reader
-  std::vector<std::string> line_reasons;  // with Refused::placeholder: per report line, "" or the reason
-  std::size_t contacts = 0;               // contacts in the input, refused ones among them
-  std::vector<std::string> dates;         // the contacts' UTC dates as written, each once, in file order
-  std::string error;      // the input cannot be read, or holds more contacts than a log: nothing to write
+  std::vector<LineNote> refused;           // by input line: entry values and contacts that do not fit
+  std::vector<LineNote> ignored;           // lines passed over, from the reader
+  std::vector<base::Phrase> line_reasons;  // with Refused::placeholder: per report line, empty or the reason
+  std::size_t contacts = 0;                // contacts in the input, refused ones among them
+  std::vector<std::string> dates;          // the contacts' UTC dates as written, each once, in file order
+  base::Phrase error;     // the input cannot be read, or holds more contacts than a log: nothing to write
   bool too_many = false;  // the error is that count
 };
 

@@ -1,12 +1,15 @@
 // A log from another program as its reader found it, before anything is fitted into a report: the
 // entry's values with the input line each stood on, every contact's columns as text, the lines refused
 // and the lines passed over. The Cabrillo and ADIF readers fill it; imported_report.h fits it into a
-// report file's columns.
+// report file's columns. What is said of a line or of the file is a base::Phrase, worded when it is
+// written: on standard error in the locale's language, in a judge's publication in its own.
 #pragma once
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "base/phrase.h"
 
 namespace report::import {
 
@@ -15,10 +18,11 @@ enum class Format { cabrillo, adif };
 // "Cabrillo", "ADIF": the format as messages name it.
 const char* format_title(Format format);
 
-// A line of the input (from 1) and what is said of it.
+// A line of the input (from 1) and what is said of it, worded in each reader's language when written.
 struct LineNote {
   std::size_t line = 0;
-  std::string text;
+  base::Phrase text;
+  bool contact = false;  // a contact that does not fit (else an entry value or a line passed over)
 };
 
 // A value of the entry and the input line it stood on (0 when not given).
@@ -35,7 +39,7 @@ struct SourceQso {
   std::string call;
   std::string sent, received;  // the exchanges as written
   std::string date;            // as written: YYYY-MM-DD (Cabrillo) or YYYYMMDD (ADIF)
-  std::string refused;         // why the reader could not take the line's columns apart; "" when it could
+  base::Phrase refused;        // why the reader could not take the line's columns apart; empty when it could
 };
 
 struct SourceLog {
@@ -47,7 +51,7 @@ struct SourceLog {
   std::vector<SourceQso> qsos;         // in the file's order
   std::vector<LineNote> refused;       // entry lines whose value cannot be read
   std::vector<LineNote> ignored;       // lines passed over (X-QSO:, after END-OF-LOG:, ...), with the reason
-  std::string error;                   // the file as a whole cannot be read: "line 3: ..."; else ""
+  base::Phrase error;                  // the file as a whole cannot be read: "line 3: ..."; else empty
 };
 
 }  // namespace report::import

@@ -20,7 +20,7 @@ Team read_team(const std::string& path, const logfile::Key& key, base::Phrase* n
   if (!imported.error.empty()) {
     file.fault = ReadFault::not_a_report;
     file.reason = base::Phrase([error = imported.error](const base::Tr& tr) {
-      return base::format(tr("a Cabrillo log that cannot be read: %s"), error.c_str());
+      return base::format(tr("a Cabrillo log that cannot be read: %s"), error.in(tr).c_str());
     });
   } else {
     file.decoded.report = std::move(imported.report);
@@ -35,15 +35,13 @@ Team read_team(const std::string& path, const logfile::Key& key, base::Phrase* n
   t.format = "Cabrillo";
   if (t.checked()) t.line_reasons = std::move(imported.line_reasons);
   for (const import::LineNote& n : imported.refused) {
-    if (n.line == 0) continue;
-    bool contact = false;
-    for (const std::string& r : t.line_reasons) contact |= r == n.text;
-    if (contact || note == nullptr) continue;
+    // A contact that did not fit is its line's reason; the note tells of the entry's values.
+    if (n.line == 0 || (n.contact && !t.line_reasons.empty()) || note == nullptr) continue;
     *note = base::Phrase([before = *note, line = n.line, text = n.text](const base::Tr& tr) {
       std::string out = before.in(tr);
       return out + (out.empty() ? "" : "; ") +
              base::format(tr("line %zu of the Cabrillo log: %s"), static_cast<std::size_t>(line),
-                          text.c_str());
+                          text.in(tr).c_str());
     });
   }
   return t;

@@ -57,6 +57,13 @@ figure.rate figcaption { font-size: 11px; font-weight: bold; }
 }
 )";
 
+// Russian clock notes run twice as long as the English ones ("сначала отстают на 1 мин, к концу спешат на
+// 19 мин"): on a screen they wrap within their cell, so that the ranking keeps to a desktop's width.
+constexpr const char* kRussianStyle = R"(@media screen {
+  td.clock { white-space: normal; min-width: 8em; }
+}
+)";
+
 std::string cell(const std::string& tag, const std::string& text, bool number, const char* cls = nullptr) {
   std::string c = number ? "n" : "";
   if (cls) c += (c.empty() ? "" : " ") + std::string(cls);
@@ -75,7 +82,8 @@ std::string results_html(const std::vector<Team>& teams, const Results& results,
                   "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
                   "<title>" +
                   xml_escape(p.heading) + "</title>\n<style>" + std::string(kStyle) +
-                  "</style>\n</head>\n<body>\n<h1>" + xml_escape(p.heading) + "</h1>\n";
+                  (language.code == "ru" ? kRussianStyle : "") + "</style>\n</head>\n<body>\n<h1>" +
+                  xml_escape(p.heading) + "</h1>\n";
   if (!p.date.empty()) s += "<p class=\"date\">" + xml_escape(p.date) + "</p>\n";
   s += "<p class=\"summary\">" + xml_escape(p.summary) + "</p>\n<p class=\"rules\">" + xml_escape(p.rules) +
        "</p>\n";

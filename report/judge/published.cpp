@@ -37,12 +37,11 @@ std::string rules_line(const Options& o, const Language& language) {
   const char* uniques = uniques_counted == o.count_not_submitted ? ""
                         : uniques_counted                        ? tr(" (uniques counted)")
                                                                  : tr(" (uniques removed)");
-  const std::string clock =
-      o.clock_correction
-          ? base::format(
-                tr("on (from %s)"),
-                base::counted(static_cast<std::size_t>(o.clock_min_pairs), "contact", "contacts", tr).c_str())
-          : std::string(tr("off"));
+  const std::string clock = o.clock_correction
+                                ? base::format(tr.plural("on (from %zu contact)", "on (from %zu contacts)",
+                                                         static_cast<unsigned long>(o.clock_min_pairs)),
+                                               static_cast<std::size_t>(o.clock_min_pairs))
+                                : std::string(tr("off"));
   return base::format(
       tr("%s per credited contact, less %d per not-in-log and %d per busted call; time window %s, "
          "exchange window %s, dupe window %s; clock correction %s; contacts with teams that sent "

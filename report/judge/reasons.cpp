@@ -93,9 +93,14 @@ bool local_time(int off) {
 std::string clock_note(const TeamResult& result, const Language& language) {
   const base::Tr& tr = language.tr;
   if (!result.clock_offset) return {};
-  std::string from = base::counted(static_cast<std::size_t>(result.clock_pairs), "contact", "contacts", tr);
-  from = local_time(*result.clock_offset) ? base::format(tr(" (from %s; local time?)"), from.c_str())
-                                          : base::format(tr(" (from %s)"), from.c_str());
+  // The count and its preposition in one message: Russian puts the noun in the preposition's case.
+  const auto pairs = static_cast<std::size_t>(result.clock_pairs);
+  const std::string from =
+      local_time(*result.clock_offset)
+          ? base::format(
+                tr.plural(" (from %zu contact; local time?)", " (from %zu contacts; local time?)", pairs),
+                pairs)
+          : base::format(tr.plural(" (from %zu contact)", " (from %zu contacts)", pairs), pairs);
   if (const auto& d = result.clock_drift)
     return base::format(tr("clock %s at %s, %s at %s%s"), offset_words(d->start_offset, language).c_str(),
                         hhmm(d->start_minute).c_str(), offset_words(d->end_offset, language).c_str(),
@@ -172,7 +177,7 @@ std::string verdict_reason(const std::vector<Team>& teams, int team, const LineV
       // An imported line that did not fit says why; otherwise check's messages (UTF-8 already).
       out += ": " + (static_cast<std::size_t>(v.line) < teams[team].line_reasons.size() &&
                              !teams[team].line_reasons[v.line].empty()
-                         ? teams[team].line_reasons[v.line]
+                         ? teams[team].line_reasons[v.line].in(tr)
                          : invalid_line_message(own, tr));
       break;
   }

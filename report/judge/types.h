@@ -39,9 +39,9 @@ struct Team {
   std::optional<logfile::Report> report;  // the decoded report; empty when not checked
   base::Phrase reason;                    // why it was not checked
   std::string format;                     // "" for a report file; "Cabrillo" for a log read by the importer
-  // An imported log's lines that did not fit: per line of report, "" or the importer's reason (the line,
-  // its Call blank, is invalid). Empty for a report file.
-  std::vector<std::string> line_reasons;
+  // An imported log's lines that did not fit: per line of report, empty or the importer's reason (the
+  // line, its Call blank, is invalid), worded in the language of each publication. Empty for a report file.
+  std::vector<base::Phrase> line_reasons;
 
   bool checked() const { return report.has_value(); }
 };

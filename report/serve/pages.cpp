@@ -106,16 +106,6 @@ std::string stored_findings_block(const std::string& findings) {
   return "<pre id=\"findings\">" + esc(findings) + "</pre>\n";
 }
 
-// A byte count as 12,164.
-std::string grouped(std::int64_t n) {
-  std::string digits = std::to_string(n), out;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return out;
-}
-
 std::string back_link(const base::Tr& tr) {
   return std::string("<p><a href=\"/\">") + text(tr("Back to the upload form")) + "</a></p>\n";
 }
@@ -126,11 +116,13 @@ std::string counts(const Submission& s, const base::Tr& tr) {
 }
 
 // A download link that names what it downloads: "RK3A, submission 4, 12,164 bytes".
-std::string download(const Submission& s, const base::Tr& tr) {
+std::string download(const Submission& s, const Language& language) {
+  const base::Tr& tr = language.tr;
   return "<a href=\"/judge/file/" + std::to_string(s.id) + "\">" +
-         text(base::format(tr("%s, submission %lld, %s bytes"),
+         text(base::format(tr.plural("%s, submission %lld, %s byte", "%s, submission %lld, %s bytes",
+                                     static_cast<unsigned long>(s.size)),
                            s.team.empty() ? tr("refused file") : s.team.c_str(), static_cast<long long>(s.id),
-                           grouped(s.size).c_str())) +
+                           language.grouped(s.size).c_str())) +
          "</a>";
 }
 
@@ -200,8 +192,9 @@ std::string received_page(const Contest& contest, const std::vector<ReceivedTeam
   if (teams.empty()) {
     body += std::string("<p>") + text(tr("No log has been received yet.")) + "</p>\n";
   } else {
-    body += std::string("<table id=\"received\">\n<tr><th>") + text(tr("Team")) + "</th><th>" +
-            text(tr("Latest submission (UTC)")) + "</th><th>" + text(tr("Check")) + "</th></tr>\n";
+    body += std::string("<table id=\"received\">\n<tr><th>") + text(tr.in_context("page", "Team")) +
+            "</th><th>" + text(tr("Latest submission (UTC)")) + "</th><th>" + text(tr("Check")) +
+            "</th></tr>\n";
     for (const ReceivedTeam& t : teams) {
       const Submission& s = t.latest;
       std::string note;
@@ -231,13 +224,17 @@ std::string received_page(const Contest& contest, const std::vector<ReceivedTeam
 namespace {
 
 // The receipt's table: what was received, when, and its hash.
-std::string receipt_table(const Submission& s, const base::Tr& tr) {
+std::string receipt_table(const Submission& s, const Language& language) {
+  const base::Tr& tr = language.tr;
   return "<table id=\"receipt\">\n<tr><th>" + text(tr("Submission")) + "</th><td id=\"submission\">" +
-         std::to_string(s.id) + "</td></tr>\n<tr><th>" + text(tr("Team")) + "</th><td id=\"team\">" +
-         esc(s.team) + "</td></tr>\n<tr><th>" + text(tr("Received (UTC)")) + "</th><td id=\"received\">" +
-         esc(s.received) + "</td></tr>\n<tr><th>SHA-256</th><td id=\"sha256\"><code>" + esc(s.sha256) +
+         std::to_string(s.id) + "</td></tr>\n<tr><th>" + text(tr.in_context("page", "Team")) +
+         "</th><td id=\"team\">" + esc(s.team) + "</td></tr>\n<tr><th>" + text(tr("Received (UTC)")) +
+         "</th><td id=\"received\">" + esc(s.received) +
+         "</td></tr>\n<tr><th>SHA-256</th><td id=\"sha256\"><code>" + esc(s.sha256) +
          "</code></td></tr>\n<tr><th>" + text(tr("File")) + "</th><td>" + name_text(s.file_name) + " " +
-         text(base::format(tr("(%lld bytes)"), static_cast<long long>(s.size))) + "</td></tr>\n</table>\n";
+         text(base::format(tr.plural("(%lld byte)", "(%lld bytes)", static_cast<unsigned long>(s.size)),
+                           static_cast<long long>(s.size))) +
+         "</td></tr>\n</table>\n";
 }
 
 // What check found: the counts, and the findings (v) or, without them, the text stored with s.
@@ -265,7 +262,7 @@ std::string receipt_page(const Contest& contest, const Submission& s, const Uplo
                     base::counted(static_cast<std::size_t>(s.errors), "error", "errors", tr).c_str())) +
                 "</h2>";
   std::string body =
-      heading + "\n" + receipt_table(s, tr) + "<p>" +
+      heading + "\n" + receipt_table(s, *contest.language) + "<p>" +
       text(
           base::format(tr("The latest submission of a team counts: this one replaces any earlier one of %s."),
                        s.team.c_str())) +
@@ -273,11 +270,19 @@ std::string receipt_page(const Contest& contest, const Submission& s, const Uplo
   return document(contest, tr("Receipt"), body);
 }
 
-std::string refused_page(const Contest& contest, const Submission& s) {
+namespace {
+
+std::string refusal_of(const Submission& s, const UploadVerdict* checked, const base::Tr& tr) {
+  return checked != nullptr && !checked->accepted ? checked->reason : refusal::in_language(s.status, tr);
+}
+
+}  // namespace
+
+std::string refused_page(const Contest& contest, const Submission& s, const UploadVerdict* checked) {
   const base::Tr& tr = contest.language->tr;
   std::string body = "<h2 class=\"error\">" + text(tr("Report refused")) + "</h2>\n<p>" +
-                     name_text(s.file_name) + "</p>\n<p id=\"reason\">" +
-                     esc(refusal::in_language(s.status, tr)) + "</p>\n<p>" +
+                     name_text(s.file_name) + "</p>\n<p id=\"reason\">" + esc(refusal_of(s, checked, tr)) +
+                     "</p>\n<p>" +
                      text(tr("Nothing of your team was replaced; the judges keep the file all the same.")) +
                      "</p>\n" + back_link(tr);
   return document(contest, tr("Refused"), body);
@@ -289,11 +294,13 @@ std::string submission_page(const Contest& contest, const Submission& s, const U
   if (s.accepted()) {
     body = "<h2>" +
            text(base::format(tr("Submission %lld of %s"), static_cast<long long>(s.id), s.team.c_str())) +
-           "</h2>\n" + receipt_table(s, tr) + "<p>" + download(s, tr) + "</p>\n" + check_part(s, checked, tr);
+           "</h2>\n" + receipt_table(s, *contest.language) + "<p>" + download(s, *contest.language) +
+           "</p>\n" + check_part(s, checked, tr);
   } else {
     body = "<h2 class=\"error\">" +
            text(base::format(tr("Refused file, submission %lld"), static_cast<long long>(s.id))) + "</h2>\n" +
-           receipt_table(s, tr) + "<p id=\"reason\">" + esc(refusal::in_language(s.status, tr)) + "</p>\n";
+           receipt_table(s, *contest.language) + "<p id=\"reason\">" + esc(refusal_of(s, checked, tr)) +
+           "</p>\n";
   }
   body += "<p><a href=\"/judge/\">" + text(tr("Back to the judges' page")) + "</a></p>\n";
   return document(contest, base::format(tr("Submission %lld"), static_cast<long long>(s.id)), body);
@@ -339,8 +346,8 @@ std::string judges_page(const Contest& contest, const std::vector<Submission>& a
   };
   std::string body =
       deadline_line(contest) + "<h2>" + text(base::format(tr("Teams (%zu)"), teams.size())) + "</h2>\n";
-  body += "<table id=\"teams\">\n<tr><th>" + text(tr("Team")) + "</th><th>" + text(tr("Counts")) +
-          "</th><th>" + text(tr("Received (UTC)")) + "</th><th>" + text(tr("Check")) +
+  body += "<table id=\"teams\">\n<tr><th>" + text(tr.in_context("page", "Team")) + "</th><th>" +
+          text(tr("Counts")) + "</th><th>" + text(tr("Received (UTC)")) + "</th><th>" + text(tr("Check")) +
           "</th><th>SHA-256</th><th>" + text(tr("Others")) + "</th></tr>\n";
   for (const auto& [team, list] : teams) {
     auto pin = pins.find(team);
@@ -357,10 +364,11 @@ std::string judges_page(const Contest& contest, const std::vector<Submission>& a
                   text(base::format(tr("All %zu submissions of %s"), list.size(), team.c_str())) + "</a>";
         break;
       }
-      others += download(*list[i], tr) + " " + esc(list[i]->received) + " (" + findings_link(*list[i], tr) +
-                ")" + from(list, i) + " " + pin_form(team, list[i]->id, tr("Count this one")) + "<br>";
+      others += download(*list[i], *contest.language) + " " + esc(list[i]->received) + " (" +
+                findings_link(*list[i], tr) + ")" + from(list, i) + " " +
+                pin_form(team, list[i]->id, tr("Count this one")) + "<br>";
     }
-    std::string counting = download(last, tr) + from(list, counts_at);
+    std::string counting = download(last, *contest.language) + from(list, counts_at);
     if (pin != pins.end())
       counting += " <span class=\"note\">" + text(tr("pinned")) + "</span> " +
                   pin_form(team, 0, tr("Let the latest count"));
@@ -377,7 +385,7 @@ std::string judges_page(const Contest& contest, const std::vector<Submission>& a
     std::size_t from = whole || refused.size() <= kShownRefused ? 0 : refused.size() - kShownRefused;
     for (std::size_t i = refused.size(); i-- > from;) {
       const Submission* s = refused[i];
-      body += "<tr><td>" + download(*s, tr) + "</td><td>" + esc(s->received) + "</td><td>" +
+      body += "<tr><td>" + download(*s, *contest.language) + "</td><td>" + esc(s->received) + "</td><td>" +
               name_text(s->file_name) + "</td><td>" + esc(refusal::in_language(s->status, tr)) +
               "</td></tr>\n";
     }

@@ -40,10 +40,11 @@ std::string received_page(const Contest& contest, const std::vector<ReceivedTeam
 // stored).
 std::string receipt_page(const Contest& contest, const Submission& s, const UploadVerdict* checked);
 // The answer to an upload that was refused: the reason (the file is kept for the judges all the same).
-// s.status: the refusal as stored (in English), worded in the page's language.
-std::string refused_page(const Contest& contest, const Submission& s);
+// checked: the file refused again in the page's language, whose reason words the importer's too; null:
+// s.status, the refusal as stored (in English), worded in the page's language.
+std::string refused_page(const Contest& contest, const Submission& s, const UploadVerdict* checked = nullptr);
 // GET /judge/submission/N: one submission for the judges, as its receipt showed it (checked as for
-// receipt_page), or the refused file with its reason.
+// receipt_page), or the refused file with its reason (checked as for refused_page).
 std::string submission_page(const Contest& contest, const Submission& s, const UploadVerdict* checked);
 // A short page for an answer that is no success: a heading and a sentence.
 std::string message_page(const Contest& contest, const std::string& heading, const std::string& text);

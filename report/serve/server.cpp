@@ -445,9 +445,9 @@ class Robot {
                                   "again later.")));
     }
     std::optional<UploadVerdict> shown;
-    if (v.accepted && here.language->code != "en") shown = checked_in(file.value, s.file_name, here);
+    if (here.language->code != "en") shown = checked_in(file.value, s.file_name, here);
     Response r = v.accepted ? html(200, receipt_page(here, s, shown ? &*shown : &v))
-                            : html(422, refused_page(here, s));
+                            : html(422, refused_page(here, s, shown ? &*shown : nullptr));
     r.log_note = "#" + std::to_string(s.id) + " " + (s.team.empty() ? "-" : s.team);
     return r;
   }
@@ -460,14 +460,17 @@ class Robot {
     return judge_upload(bytes, settings_.contest_key, settings_.own_keys, check, file_name);
   }
 
-  // A stored submission's findings checked again, in the page's language: only when the check today finds
-  // what the row holds (the same key, the same options), so that the page shows what the team was told.
+  // A stored submission's findings, or its refusal, checked again in the page's language: only when the
+  // check today finds what the row holds (the same key, the same options), so that the page shows what
+  // the team was told.
   std::optional<UploadVerdict> checked_again(const Submission& s, const Contest& page) const {
-    std::optional<std::string> bytes = s.accepted() ? store_.file_bytes(s.sha256) : std::nullopt;
+    std::optional<std::string> bytes = store_.file_bytes(s.sha256);
     if (!bytes) return std::nullopt;
     UploadVerdict english =
         judge_upload(*bytes, settings_.contest_key, settings_.own_keys, settings_.check, s.file_name);
-    if (!english.accepted || english.findings != s.findings) return std::nullopt;
+    if (english.accepted != s.accepted() ||
+        (s.accepted() ? english.findings != s.findings : english.reason != s.status))
+      return std::nullopt;
     if (page.language->code == "en") return english;
     return checked_in(*bytes, s.file_name, page);
   }

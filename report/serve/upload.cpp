@@ -59,7 +59,7 @@ UploadVerdict judge_cabrillo(std::string_view bytes, const CheckOptions& options
   UploadVerdict v;
   import::Imported im = imported(bytes);
   if (!im.error.empty()) {
-    v.reason = refusal::cabrillo_unreadable(im.error, *options.tr);
+    v.reason = refusal::cabrillo_unreadable(im.error.in(*options.tr), *options.tr);
     return v;
   }
   const std::string team = plain_team(std::string(logfile::team_call(im.report)));
@@ -70,15 +70,21 @@ UploadVerdict judge_cabrillo(std::string_view bytes, const CheckOptions& options
   std::string lines;
   for (const import::LineNote& n : im.refused) {
     lines += team + ".cbr:" + std::to_string(n.line) + (*options.tr)(": error: ") + (*options.tr)("refused") +
-             ": " + n.text + "\n";
-    v.shown.push_back(
-        {team + ".cbr", n.line, true, (*options.tr)("refused") + std::string(": ") + n.text, {}});
+             ": " + n.text.in(*options.tr) + "\n";
+    v.shown.push_back({team + ".cbr",
+                       n.line,
+                       true,
+                       (*options.tr)("refused") + std::string(": ") + n.text.in(*options.tr),
+                       {}});
   }
   for (const import::LineNote& n : im.ignored) {
     lines += team + ".cbr:" + std::to_string(n.line) + (*options.tr)(": warning: ") +
-             (*options.tr)("ignored") + ": " + n.text + "\n";
-    v.shown.push_back(
-        {team + ".cbr", n.line, false, (*options.tr)("ignored") + std::string(": ") + n.text, {}});
+             (*options.tr)("ignored") + ": " + n.text.in(*options.tr) + "\n";
+    v.shown.push_back({team + ".cbr",
+                       n.line,
+                       false,
+                       (*options.tr)("ignored") + std::string(": ") + n.text.in(*options.tr),
+                       {}});
   }
   logfile::Decoded decoded;
   decoded.report = std::move(im.report);

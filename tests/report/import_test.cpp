@@ -10,6 +10,7 @@
 #include "report/export/cabrillo.h"
 #include "report/export/contacts.h"
 #include "report/import/import_log.h"
+#include "report/language.h"
 #include "tests/report/keyed_team.h"
 #include "tests/report/report_builder.h"
 
@@ -201,7 +202,7 @@ TEST(ImportRefusals, EachLineThatDoesNotFitIsNamedWithItsReason) {
     Imported failed = import_log(text, std::nullopt, Refused::fail);
     ASSERT_EQ(failed.refused.size(), 1u) << c.qso;
     EXPECT_EQ(failed.refused[0].line, 4u) << c.qso;
-    EXPECT_NE(failed.refused[0].text.find(c.reason), std::string::npos) << failed.refused[0].text;
+    EXPECT_NE(failed.refused[0].text.english().find(c.reason), std::string::npos) << failed.refused[0].text;
     Imported skipped = import_log(text, std::nullopt, Refused::skip);
     EXPECT_EQ(lines_of(skipped.report),
               (std::vector<std::string>{"001 0901 UA3A 101001 001001", "002 0910 UA3A 101002 001003"}));
@@ -209,7 +210,9 @@ TEST(ImportRefusals, EachLineThatDoesNotFitIsNamedWithItsReason) {
     Imported kept = import_log(text, std::nullopt, Refused::placeholder);
     ASSERT_EQ(kept.report.lines.size(), 3u);
     EXPECT_EQ(logfile::field_text(kept.report.lines[1], 2), "    ");
-    EXPECT_EQ(kept.line_reasons, (std::vector<std::string>{"", failed.refused[0].text, ""}));
+    ASSERT_EQ(kept.line_reasons.size(), 3u);
+    EXPECT_TRUE(kept.line_reasons[0].empty() && kept.line_reasons[2].empty());
+    EXPECT_EQ(kept.line_reasons[1], failed.refused[0].text.english());
   }
 }
 
@@ -220,8 +223,9 @@ TEST(ImportRefusals, EntryValuesThatDoNotFitAreRefusedAndLeftEmptyWhenSkipped) {
   Imported got = import_log(text, std::nullopt, Refused::skip);
   ASSERT_EQ(got.error, "");
   EXPECT_EQ(note_lines(got.refused), (std::vector<std::size_t>{2, 3, 4, 5}));
-  EXPECT_NE(got.refused[0].text.find("does not fit"), std::string::npos) << got.refused[0].text;
-  EXPECT_NE(got.refused[2].text.find("a team has 3 members"), std::string::npos) << got.refused[2].text;
+  EXPECT_NE(got.refused[0].text.english().find("does not fit"), std::string::npos) << got.refused[0].text;
+  EXPECT_NE(got.refused[2].text.english().find("a team has 3 members"), std::string::npos)
+      << got.refused[2].text;
   EXPECT_EQ(got.report.call, report::import::entry_call(""));
   EXPECT_EQ(got.report.rezult, report::import::entry_points(""));
   EXPECT_EQ(record(got.report.members[0].callsign, 11), "");
@@ -268,14 +272,94 @@ TEST(ImportRefusals, FilesThatAreNeitherOrBrokenAreRefusedWhole) {
     if (*c.error == '\0')
       EXPECT_EQ(got.error, "") << c.text;
     else
-      EXPECT_NE(got.error.find(c.error), std::string::npos) << c.text << " gave: " << got.error;
+      EXPECT_NE(got.error.english().find(c.error), std::string::npos) << c.text << " gave: " << got.error;
   }
   // A record the file ends inside is a refused line, not a lost one.
   Imported cut = import_log("<CALL:4>UA3A<TIME_ON:4>0901<EOR>\n<CALL:4>R3AB<TIME_ON:4>0903 ", std::nullopt,
                             Refused::fail);
   ASSERT_EQ(cut.refused.size(), 2u);  // the first for its missing exchanges
   EXPECT_EQ(cut.refused[1].line, 2u);
-  EXPECT_NE(cut.refused[1].text.find("no <EOR>"), std::string::npos);
+  EXPECT_NE(cut.refused[1].text.english().find("no <EOR>"), std::string::npos);
+}
+
+// Every reason of the readers and of the fitting is worded when it is written, in the language asked for:
+// in Russian none of its English is left (the judge's --lang ru under any locale), in English it is the
+// English of the code.
+TEST(ImportReasons, EachIsWordedInTheLanguageItIsWrittenIn) {
+  std::string why;
+  const std::optional<report::Language> ru = report::language_of("ru", &why);
+  ASSERT_TRUE(ru) << why;
+  const std::string head = "START-OF-LOG: 3.0\nCALLSIGN: RK3A\n", end = "END-OF-LOG:\n";
+  const std::string good = "QSO: 7000 CW 2027-01-02 1000 RK3A 001001 UA3A 101001\n";
+  auto cbr = [&](const std::string& body) { return head + body + end; };
+  auto qso = [&](const std::string& columns) { return cbr("QSO: 7000 CW 2027-01-02 " + columns + "\n"); };
+  std::string many = head;
+  for (int i = 0; i < 401; ++i) many += good;
+  struct Case {
+    std::string text;
+    std::optional<Format> format;
+    const char* english;  // a piece of the reason's English
+  };
+  const std::vector<Case> cases = {
+      // The whole file.
+      {"RK3A 0901 UA3A\n", std::nullopt, "neither a Cabrillo log"},
+      {"", Format::cabrillo, "empty"},
+      {"CALLSIGN: RK3A\n", Format::cabrillo, "line before it, so no Cabrillo log"},
+      {head + "START-OF-LOG: 3.0\n" + end, std::nullopt, "two logs in one file"},
+      {head + good, std::nullopt, "the file may have been cut short"},
+      {many + end, std::nullopt, "contacts, more than the 400 a log holds"},
+      {"hello", Format::adif, "in it"},
+      {"<CALL:4>UA3A<EOR", std::nullopt, "without its"},
+      {"<CALL:4>UA3A<FOO><EOR>", std::nullopt, "is neither a field"},
+      {"<CALL:x>UA3A<EOR>", std::nullopt, "has no name or no length in digits"},
+      {"<CALL:99>UA3A<EOR>", std::nullopt, "runs past the end of the file"},
+      {"x<EOH><EOH>", std::nullopt, "where no header was begun"},
+      // Lines passed over.
+      {cbr("X-QSO: 7000 CW 2027-01-02 1000 RK3A 001001 UA3A 101001\n"), std::nullopt, "not to be counted"},
+      {cbr("just words\n"), std::nullopt, "not a line"},
+      {cbr("") + "more\n", std::nullopt, "after"},
+      // Contacts.
+      {qso(""), std::nullopt, "the line ends before it"},
+      {qso("9x RK3A 001001 UA3A 101001"), std::nullopt, "stands there"},
+      {qso("1000 RK3A 001001 UA3A 101001 X Y"), std::nullopt, "columns after the time"},
+      {qso("2500 RK3A 001001 UA3A 101001"), std::nullopt, "is not a valid"},
+      {qso("1000 RK3A 001001 UA3ABC 101001"), std::nullopt, "does not fit the log's"},
+      {qso("1000 RK3A 001001 UA-3 101001"), std::nullopt, "holds characters other than letters and digits"},
+      {qso("1000 RK3A 001001 UA3A 10100"), std::nullopt, "received exchange"},
+      {qso("1000 RK3A 00100 UA3A 101001"), std::nullopt, "sent exchange"},
+      {qso("2500 RK3A 00100 UA3A 101001"), std::nullopt, "sent exchange"},  // after another reason
+      {qso("1000 RK3A 001001 R 000000"), std::nullopt, "reads in the log as the empty line"},
+      {qso("1000 RK3A 001001 ZEBU 101001"), std::nullopt, "is a keyword of the log editor"},
+      {"<CALL:4>UA3A<STX:6>001001<SRX:6>101001<EOR>", std::nullopt, "the record has no"},
+      {"<CALL:4>UA3A<TIME_ON:4>1000<STX:6>001001<SRX:6>101001", std::nullopt, "the file ends inside"},
+      {"<TIME_ON:4>1000<STX:6>001001<SRX:6>101001<EOR>", std::nullopt, "is missing"},
+      // The entry.
+      {cbr("CALLSIGN: RK3B\n"), std::nullopt, "differs from"},
+      {"<STATION_CALLSIGN:4>RK3A<EOR><STATION_CALLSIGN:4>RK3B<EOR>", std::nullopt, "differs from"},
+      {"<STATION_CALLSIGN:6>RK3ABC<EOR>", std::nullopt, "the call sign"},
+      {"START-OF-LOG: 3.0\nCALLSIGN: RK3ABC\n" + end, std::nullopt, "the entry's call sign"},
+      {cbr("CLAIMED-SCORE: 1234\n"), std::nullopt, "does not fit the entry's claimed points"},
+      {cbr("NAME: Ivan\tIvanov\n"), std::nullopt, "holds a character the log cannot hold"},
+      {cbr("NAME: " + std::string(60, 'a') + "\n"), std::nullopt, "does not fit the member form's"},
+      {cbr("OPERATORS: UA3A UA3B UA3C UA3D\n"), std::nullopt, "a team has 3 members"},
+      {cbr("OPERATORS: UA3AAAAAAA\n"), std::nullopt, "does not fit the member form's"},
+      {cbr("OPERATORS: UA3A-P\n"), std::nullopt, "other than letters, digits"},
+  };
+  for (const Case& c : cases) {
+    const Imported got = import_log(c.text, c.format, Refused::fail);
+    std::vector<base::Phrase> reasons = {got.error};
+    for (const auto* notes : {&got.refused, &got.ignored})
+      for (const report::import::LineNote& n : *notes) reasons.push_back(n.text);
+    bool found = false;
+    for (const base::Phrase& r : reasons) {
+      if (r.english().find(c.english) == std::string::npos) continue;
+      found = true;
+      const std::string russian = r.in(ru->tr);
+      EXPECT_EQ(russian.find(c.english), std::string::npos) << c.english << " in: " << russian;
+      EXPECT_NE(russian.find("\xD0"), std::string::npos) << "no Cyrillic in: " << russian;
+    }
+    EXPECT_TRUE(found) << c.english << " not among the reasons of: " << c.text;
+  }
 }
 
 // Our own exports read back: the contact lines and, as far as each format carries it, the entry, byte

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -66,8 +67,11 @@ std::size_t judge_a_contest(const report_test::TempDir& tmp, const std::vector<s
   return sent;
 }
 
-// Headless Chromium on the results page with `what` ("--dump-dom", "--print-to-pdf=FILE").
-report_test::Run chromium_on(const report_test::TempDir& tmp, const std::string& what) {
+// Headless Chromium on the results page (or another page of tmp) with `what` ("--dump-dom",
+// "--print-to-pdf=FILE").
+report_test::Run chromium_on(const report_test::TempDir& tmp, const std::string& what,
+                             const std::string& page = "out/results.html",
+                             const std::vector<std::string>& more = {}) {
   const std::string chromium = on_path("chromium");
   EXPECT_FALSE(chromium.empty()) << "Chromium is not installed (make test installs it)";
   if (chromium.empty()) return {};
@@ -80,8 +84,9 @@ report_test::Run chromium_on(const report_test::TempDir& tmp, const std::string&
                                    "--disable-sync",
                                    "--user-data-dir=" + profile.path().string()};
   if (::geteuid() == 0) args.push_back("--no-sandbox");  // Chromium refuses to run as root with its sandbox
+  args.insert(args.end(), more.begin(), more.end());
   args.push_back(what);
-  args.push_back("file://" + (tmp.path() / "out/results.html").string());
+  args.push_back("file://" + (tmp.path() / page).string());
   report_test::RunOptions browser;
   browser.cwd = tmp.path().string();
   browser.env["HOME"] = profile.path().string();
@@ -214,7 +219,8 @@ TEST(JudgeLanguage, RussianResultsHoldTheFiguresOfTheEnglishOnes) {
   EXPECT_EQ(report_test::read_file(ru.path() / "out/results.csv"), csv) << "the CSV is the same in both";
 
   const std::string text = report_test::read_file(ru.path() / "out/results.txt");
-  EXPECT_EQ(text.rfind("Итоги соревнования\n20.12.2026\nв зачёте ", 0), 0u) << text.substr(0, 200);
+  // The summary stands as a sentence of its own: it begins with its figure, as the English one does.
+  EXPECT_EQ(text.rfind("Итоги соревнования\n20.12.2026\n10 команд в зачёте; ", 0), 0u) << text.substr(0, 200);
   EXPECT_EQ(report_test::read_file(en.path() / "out/results.txt").rfind("Contest results\n2026-12-20\n", 0),
             0u);
   // Each ranked row of the CSV against the Russian text's row of the same place and call: the counts as
@@ -254,6 +260,59 @@ TEST(JudgeLanguage, RussianResultsHoldTheFiguresOfTheEnglishOnes) {
   for (const char* english :
        {"not in log", "busted call", "UBN report of", "What others lost", "Not credited"})
     EXPECT_EQ(ubn.find(english), std::string::npos) << english;
+
+  // The reverse logs' numbers stand right under their headings: a heading's last letter in the column of
+  // the number's last digit, counted in characters.
+  const std::string reverse = report_test::read_file(ru.path() / "out/ubn/NOT-SUBMITTED.txt");
+  const std::size_t head = reverse.find("\nВремя");
+  ASSERT_NE(head, std::string::npos) << reverse;
+  const std::string heading = reverse.substr(head + 1, reverse.find('\n', head + 1) - head - 1);
+  const std::size_t row_at = head + 1 + heading.size() + 1;
+  const std::string row = reverse.substr(row_at, reverse.find('\n', row_at) - row_at);
+  auto column_after = [](const std::string& s, std::size_t bytes) {  // characters before s[bytes]
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < bytes; ++i) n += (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80;
+    return n;
+  };
+  const std::vector<std::string> cells = words(row);  // time, serial, logged by, line, their line...
+  ASSERT_GE(cells.size(), 4u) << row;
+  const std::size_t serial_end = row.find(cells[1], 4) + cells[1].size();
+  const std::size_t line_end = row.find(" " + cells[3] + "  ", row.find(cells[2])) + 1 + cells[3].size();
+  EXPECT_EQ(column_after(heading, heading.find("Номер") + std::string("Номер").size()), serial_end)
+      << heading << "\n"
+      << row;
+  EXPECT_EQ(column_after(heading, heading.find("Стр.") + std::string("Стр.").size()), line_end)
+      << heading << "\n"
+      << row;
+}
+
+// The page at a desktop's width and a phone's, in both languages: nothing of it lies beyond the window's
+// right edge (the ranking's last columns, the score, are read without scrolling sideways; on a phone the
+// table scrolls within itself). The page is measured inside a frame of that width.
+TEST(JudgeLanguage, ThePageKeepsToTheWindowsWidthInBothLanguages) {
+  for (const char* lang : {"ru", "en"}) {
+    report_test::TempDir tmp;
+    judge_a_contest(tmp, {"--lang", lang, "--date", "2026-12-20"});
+    for (int width : {1280, 390}) {
+      report_test::write_file(
+          tmp.path() / "frame.html",
+          "<!DOCTYPE html><html><body style=\"margin:0\"><iframe src=\"out/results.html\" "
+          "style=\"border:0;width:" +
+              std::to_string(width) +
+              "px;height:900px\" onload=\"var d = this.contentDocument.documentElement; "
+              "document.getElementById('size').textContent = d.scrollWidth + ' ' + d.clientWidth;\">"
+              "</iframe><p id=\"size\"></p></body></html>");
+      report_test::Run page = chromium_on(tmp, "--dump-dom", "frame.html",
+                                          {"--allow-file-access-from-files", "--window-size=1400,1000"});
+      ASSERT_EQ(page.status, 0) << page.err;
+      const std::size_t at = page.out.find("<p id=\"size\">");
+      ASSERT_NE(at, std::string::npos) << page.out;
+      int scroll = 0, client = 0;
+      ASSERT_EQ(std::sscanf(page.out.c_str() + at + 13, "%d %d", &scroll, &client), 2) << page.out.substr(at);
+      EXPECT_GT(client, 0);
+      EXPECT_LE(scroll, client) << lang << " at " << width << " pixels";
+    }
+  }
 }
 
 TEST(JudgeLanguage, TheRussianPageInChromiumAndOnPaper) {

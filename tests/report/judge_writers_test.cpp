@@ -6,6 +6,7 @@
 #include "report/judge/columns.h"
 #include "report/judge/csv.h"
 #include "report/judge/html.h"
+#include "report/judge/published.h"
 #include "report/judge/reasons.h"
 #include "report/judge/reverse_log.h"
 #include "report/judge/score.h"
@@ -301,6 +302,48 @@ TEST(JudgeUbn, InRussianEveryClassHasItsReason) {
   for (const char* english : {"not in log", "busted", "dupe", "wrong", "unverified", "not submitted",
                               "invalid", "Place", "clock", "line"})
     EXPECT_EQ(ubn.find(english), std::string::npos) << english << "\n" << ubn;
+}
+
+// A count after a preposition takes the case the preposition asks for, in each of Russian's three forms:
+// the clock estimated "по 21 связи", "по 22 связям"; the correction "от 1 связи", "от 5 связей".
+TEST(JudgeNotes, RussianCountsAfterAPrepositionTakeItsCase) {
+  std::string why;
+  std::optional<report::Language> ru = report::language_of("ru", &why);
+  ASSERT_TRUE(ru) << why;
+  struct Case {
+    int n;
+    const char* clock;     // the team's clock estimated from n pairs
+    const char* local;     // the same, three hours off
+    const char* settings;  // the correction from n pairs
+  } cases[] = {
+      {1, "часы верны (по 1 связи)", "часы спешат на 180 мин (по 1 связи; местное время?)", "(от 1 связи)"},
+      {2, "часы верны (по 2 связям)", "часы спешат на 180 мин (по 2 связям; местное время?)",
+       "(от 2 связей)"},
+      {5, "часы верны (по 5 связям)", "часы спешат на 180 мин (по 5 связям; местное время?)",
+       "(от 5 связей)"},
+      {11, "часы верны (по 11 связям)", "часы спешат на 180 мин (по 11 связям; местное время?)",
+       "(от 11 связей)"},
+      {21, "часы верны (по 21 связи)", "часы спешат на 180 мин (по 21 связи; местное время?)",
+       "(от 21 связи)"},
+      {22, "часы верны (по 22 связям)", "часы спешат на 180 мин (по 22 связям; местное время?)",
+       "(от 22 связей)"},
+  };
+  for (const Case& c : cases) {
+    TeamResult result;
+    result.clock_pairs = c.n;
+    result.clock_offset = 0;
+    EXPECT_EQ(clock_note(result, *ru), c.clock);
+    result.clock_offset = -180;
+    EXPECT_EQ(clock_note(result, *ru), c.local);
+    result.clock_offset = 0;
+    EXPECT_EQ(clock_note(result),
+              "clock right (from " + std::to_string(c.n) + (c.n == 1 ? " contact)" : " contacts)"));
+    Options o;
+    o.clock_min_pairs = c.n;
+    EXPECT_NE(rules_line(o, *ru).find(std::string("поправка часов включена ") + c.settings),
+              std::string::npos)
+        << rules_line(o, *ru);
+  }
 }
 
 }  // namespace

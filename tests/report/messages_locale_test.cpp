@@ -41,6 +41,10 @@ class MessagesInLocales : public ::testing::Test {
             "QSO: 7000 CW 2026-12-20 1200 RK3A 000001 RK3B 000001\r\n"
             "QSO: 7000 CW 2026-12-20 1201 RK3A 00002 RK3C 000002\r\n"
             "X-QSO: 7000 CW 2026-12-20 1203 RK3A 000004 RK3E 000004\r\nEND-OF-LOG:\r\n");
+    dir.put("bad.adi",
+            "<STATION_CALLSIGN:4>RK3A<CALL:4>RK3B<TIME_ON:4>1200<STX:6>000001<SRX:6>000001<EOR>\n"
+            "<STATION_CALLSIGN:4>RK3A<CALL:4>RK3C<STX:6>000002<SRX:6>000002<EOR>\n");
+    dir.put("broken.adi", "<CALL:4>RK3B<TIME_ON:19>1200<EOR>\n");
   }
   report_test::TempDir dir;
 };
@@ -114,8 +118,19 @@ TEST_F(MessagesInLocales, EachCommandSpeaksTheLocalesLanguageWithTheSameStatus) 
        "показывает результаты только судьям; Publish делает этот набор"},
       {"export refusal",
        {"export", "--format", "adif", "RK3A.log"},
-       "--format adif needs",
-       "--format adif требует значений"},
+       "--format adif needs 3 values (the log holds no date, band or mode): --date YYYY-MM-DD, "
+       "--mode CW|SSB|FM|RTTY, --band BAND or --freq KHZ; give them on the command line, or as "
+       "date = YYYY-MM-DD, mode = MODE, band = BAND in the [export] section of",
+       "для --format adif нужны 3 значения (в журнале нет даты, диапазона и вида излучения): "
+       "--date YYYY-MM-DD, --mode CW|SSB|FM|RTTY, --band ДИАПАЗОН или --freq КГЦ; дайте их в командной "
+       "строке или как date = YYYY-MM-DD, mode = ВИД, band = ДИАПАЗОН в разделе [export] файла"},
+      {"export refusal, one value",
+       {"export", "--format", "cabrillo", "--band", "40m", "--mode", "CW", "--date", "2026-12-20",
+        "RK3A.log"},
+       "--contest NAME: required for --format cabrillo (its CONTEST: line); or contest = NAME in the "
+       "[export] section of",
+       "--contest ИМЯ: обязателен для --format cabrillo (для строки CONTEST:); или contest = ИМЯ в разделе "
+       "[export] файла"},
       {"judge summary",
        {"judge", "--out", "results", "RK3A.log", "other.log"},
        "judged 2 reports in",
@@ -159,6 +174,14 @@ TEST_F(MessagesInLocales, EachCommandSpeaksTheLocalesLanguageWithTheSameStatus) 
        {"import", "bad.cbr"},
        "bad.cbr:5: ignored: X-QSO: line, a contact the log's sender marked as not to be counted",
        "bad.cbr:5: пропущено: строка X-QSO: — связь, которую отправитель отчёта пометил как незачётную"},
+      {"import, an ADIF record refused",
+       {"import", "bad.adi"},
+       "bad.adi:2: refused: no time: the record has no TIME_ON",
+       "bad.adi:2: отказано: нет времени: в записи нет TIME_ON"},
+      {"import, an ADIF file that cannot be read",
+       {"import", "broken.adi"},
+       "broken.adi: line 1: field TIME_ON's length 19 runs past the end of the file; nothing written",
+       "broken.adi: строка 1: длина 19 поля TIME_ON выходит за конец файла; ничего не записано"},
   };
   for (const Case& c : cases) {
     report_test::Run en = run_report(c.args, in("C", dir.path()));

@@ -47,6 +47,7 @@ TEST(Messages, RussianCountsTakeTheirThreeForms) {
     EXPECT_EQ(base::counted(c.n, "line", "lines"), c.text) << c.n;
   // Whatever the locale, the English of the code when asked for it (the full-screen program's words).
   EXPECT_EQ(base::counted(21, "line", "lines", base::Tr::english()), "21 lines");
+  EXPECT_STREQ(base::Tr::locale().in_context("page", "Team"), "Команда");
   // Numbers stay as the C locale writes them, so that no file changes with the locale.
   EXPECT_STREQ(std::localeconv()->decimal_point, ".");
 }
@@ -56,6 +57,7 @@ TEST(Messages, TheCLocaleKeepsTheEnglishOfTheCode) {
   EXPECT_EQ(base::counted(1, "line", "lines"), "1 line");
   EXPECT_EQ(base::counted(21, "line", "lines"), "21 lines");
   EXPECT_STREQ(_("error"), "error");
+  EXPECT_STREQ(base::Tr::locale().in_context("page", "Team"), "Team");
 }
 
 }  // namespace
@@ -79,6 +81,13 @@ TEST(Catalogue, ReadsTheBuildsRussianWithItsPluralRule) {
   for (const Case& c : {Case{1, "1 строка"}, Case{2, "2 строки"}, Case{5, "5 строк"}, Case{11, "11 строк"},
                         Case{21, "21 строка"}, Case{22, "22 строки"}})
     EXPECT_EQ(base::counted(c.n, "line", "lines", tr), c.text);
+  // A word that takes two translations by where it stands: the column of a plain-text table keeps to its
+  // four characters, a page's table header is the whole word; a context not in the catalogue gives the
+  // English.
+  EXPECT_STREQ(tr("Team"), "Ком.");
+  EXPECT_STREQ(tr.in_context("page", "Team"), "Команда");
+  EXPECT_STREQ(tr.in_context("no such context", "Team"), "Team");
+  EXPECT_STREQ(base::Tr::english().in_context("page", "Team"), "Team");
   EXPECT_FALSE(base::Catalogue::parse("not a catalogue at all, but long enough"));
   EXPECT_FALSE(base::Catalogue::load("/nonexistent/x.mo", &why));
 }

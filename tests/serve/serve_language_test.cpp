@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -92,13 +93,14 @@ TEST_F(ServeLanguage, ReceiptFindingsRefusalAndJudgesPagesInThePagesLanguage) {
     std::string refusal;
   } cases[] = {
       {"ru",
-       {"Получен, 2 ошибки", "Квитанция", "Проверка: 2 ошибки, 2 предупреждения",
+       {"Получен, 2 ошибки", "Квитанция", "<th>Команда</th><td id=\"team\">RK3A</td>",
+        "Проверка: 2 ошибки, 2 предупреждения",
         "RK3A.log:2: ошибка: разрыв эстафеты: переданный номер 001099 должен быть 001002",
         "    строка 2: 002 1203 RK3C 002001 001099",
         "Файл: предупреждение: заявленные очки 9 не равны числу связей (3)",
         "предупреждение: повтор: RK3B снова через 4 минуты после строки 1"},
-       {"Команды (1)", "Судить сейчас", "Отклонённые файлы (2)", "2 ошибки, 2 предупреждения",
-        "Этот файл — не отчёт программы."},
+       {"Команды (1)", "<th>Команда</th>", "Судить сейчас", "Отклонённые файлы (2)",
+        "2 ошибки, 2 предупреждения", "Этот файл — не отчёт программы."},
        {"Отправка 1 команды RK3A", "Файл: предупреждение: заявленные очки 9",
         "RK3A.log:3: ошибка: разрыв эстафеты", "    строка 3: 003 1204 RK3B 001003 001003"},
        "Этот файл — не отчёт программы."},
@@ -171,6 +173,110 @@ TEST_F(ServeLanguage, ReceiptFindingsRefusalAndJudgesPagesInThePagesLanguage) {
   EXPECT_NE(one.find("<pre id=\"findings\">RK3A.log:0: предупреждение: заявленные очки</pre>"),
             std::string::npos)
       << one;
+}
+
+// A file's size in the page's language: Russian takes its three forms of the noun and groups the digits
+// of a long number with a space (a comma there would be read as the decimal one: "10,019 байт").
+TEST_F(ServeLanguage, FileSizesAreWrittenAsThePagesReadersWriteThem) {
+  const std::string password = dir.put("pw", "s3cret pass\n");
+  logfile::Report longer = report_test::team({});
+  for (int i = 1; i <= 326; ++i) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%03d 1200 RK3B 000001 000001", i);
+    longer.lines.push_back(report_test::line(text));
+  }
+  const std::string small = report_test::file_bytes(report_test::team(
+      {"001 1200 RK3B 000001 000001", "002 1203 RK3C 000001 000002", "003 1209 RK3B 000001 000003"}));
+  const std::string large = report_test::file_bytes(longer);
+  ASSERT_EQ(small.size(), 652u);
+  ASSERT_EQ(large.size(), 10019u);
+  Server server(data(), {"--judge-password-file", password});
+  ASSERT_TRUE(server.running()) << server.err();
+  struct Case {
+    const char* lang;
+    std::string small_receipt, large_receipt;
+    std::vector<std::string> judges;
+  } cases[] = {
+      {"ru",
+       "RK3A.log (652 байта)",
+       "RK3A.log (10019 байт)",
+       {"RK3A, отправка 1, 652 байта", "RK3A, отправка 2, 10\u00a0019 байт",
+        "отклонённый файл, отправка 5, 22 байта", "отклонённый файл, отправка 6, 21 байт"}},
+      {"en",
+       "RK3A.log (652 bytes)",
+       "RK3A.log (10019 bytes)",
+       {"RK3A, submission 1, 652 bytes", "RK3A, submission 2, 10,019 bytes",
+        "refused file, submission 5, 22 bytes", "refused file, submission 6, 21 bytes"}},
+  };
+  auto post = [&](const std::string& bytes, const char* lang) {
+    auto res = server.client().Post("/upload", {{"Accept-Language", lang}},
+                                    httplib::MultipartFormDataItems{{"report", bytes, "RK3A.log", ""}});
+    return res ? res->body : "";
+  };
+  for (const Case& c : cases) {
+    EXPECT_NE(post(small, c.lang).find(c.small_receipt), std::string::npos) << c.small_receipt;
+    EXPECT_NE(post(large, c.lang).find(c.large_receipt), std::string::npos) << c.large_receipt;
+  }
+  post(std::string(22, 'x'), "en");
+  post(std::string(21, 'x'), "en");
+  for (const Case& c : cases) {
+    auto res = server.client().Get(
+        "/judge/",
+        {httplib::make_basic_authentication_header("judge", "s3cret pass"), {"Accept-Language", c.lang}});
+    ASSERT_TRUE(res);
+    for (const std::string& text : c.judges)
+      EXPECT_NE(res->body.find(text), std::string::npos) << text << "\n" << res->body;
+  }
+}
+
+// A Cabrillo upload's importer findings in the page's language, whatever the robot's locale.
+TEST_F(ServeLanguage, TheImportersFindingsInThePagesLanguageNotTheLocales) {
+  const std::string cbr =
+      "START-OF-LOG: 3.0\r\nCALLSIGN: RK3A\r\n"
+      "QSO: 7000 CW 2027-01-02 0901 RK3A 000001 RK3B 000001\r\n"
+      "QSO: 7000 CW 2027-01-02 0903 RK3A 001002 UA3ABC 000007\r\n"
+      "X-QSO: 7000 CW 2027-01-02 0904 RK3A 007003 RK3C 000001\r\nEND-OF-LOG:\r\n";
+  const std::string unreadable = "START-OF-LOG: 3.0\r\nCALLSIGN: RK3A\r\n";
+  struct Case {
+    const char* locale;
+    const char* accept;
+    std::vector<std::string> findings;  // the refused line, the line passed over, the unreadable log
+  } cases[] = {
+      {"C",
+       "ru",
+       {"RK3A.cbr:4: ошибка: отказано: Call \"UA3ABC\" не помещается в поле Call отчёта из 4 знаков",
+        "RK3A.cbr:5: предупреждение: пропущено: строка X-QSO: — связь, которую отправитель отчёта пометил "
+        "как "
+        "незачётную",
+        "нет строки END-OF-LOG: после строки 2: файл, возможно, обрезан"}},
+      {"ru_RU.UTF-8",
+       "en",
+       {"RK3A.cbr:4: error: refused: Call \"UA3ABC\" does not fit the log's 4-character Call field",
+        "RK3A.cbr:5: warning: ignored: X-QSO: line, a contact the log's sender marked as not to be counted",
+        "no END-OF-LOG: line after line 2: the file may have been cut short"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    const std::string password = dir.put("pw", "s3cret pass\n");
+    Server server((dir.path() / c.locale).string(), {"--judge-password-file", password},
+                  {"/usr/bin/env", std::string("LANG=") + c.locale});
+    ASSERT_TRUE(server.running()) << server.err();
+    auto upload = [&](const std::string& bytes) {
+      httplib::MultipartFormDataItems items = {{"report", bytes, "rk3a.cbr", "application/octet-stream"}};
+      auto res = server.client().Post("/upload", {{"Accept-Language", c.accept}}, items);
+      return res ? serve_test::page_text(res->body) : std::string();
+    };
+    const std::string taken = upload(cbr), refused = upload(unreadable);
+    EXPECT_NE(taken.find(c.findings[0]), std::string::npos) << taken;
+    EXPECT_NE(taken.find(c.findings[1]), std::string::npos) << taken;
+    EXPECT_NE(refused.find(c.findings[2]), std::string::npos) << refused;
+    // The judges' page of the refused file, in the language the judge asks for.
+    auto judges = server.client().Get(
+        "/judge/submission/2",
+        {httplib::make_basic_authentication_header("judge", "s3cret pass"), {"Accept-Language", c.accept}});
+    ASSERT_TRUE(judges);
+    EXPECT_NE(serve_test::page_text(judges->body).find(c.findings[2]), std::string::npos) << judges->body;
+  }
 }
 
 std::string on_path(const std::string& name) {
