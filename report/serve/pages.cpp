@@ -308,9 +308,11 @@ std::string submission_page(const Contest& contest, const Submission& s, const U
 
 std::string message_page(const Contest& contest, const std::string& heading, const std::string& words) {
   const base::Tr& tr = contest.language->tr;
-  return document(contest, tr(heading.c_str()),
-                  "<h2>" + text(tr(heading.c_str())) + "</h2>\n<p id=\"message\">" + text(tr(words.c_str())) +
-                      "</p>\n" + back_link(tr));
+  return document(
+      contest, tr(heading.c_str()),
+      "<h2>" + text(tr(heading.c_str())) + "</h2>\n<p id=\"message\">" + text(tr(words.c_str())) + "</p>\n" +
+          (contest.judges ? "<p><a href=\"/judge/\">" + text(tr("Back to the judges' page")) + "</a></p>\n"
+                          : back_link(tr)));
 }
 
 std::string judges_page(const Contest& contest, const std::vector<Submission>& all,

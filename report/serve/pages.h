@@ -20,6 +20,7 @@ struct Contest {
   std::string deadline;                   // "2026-12-25 18:00 UTC"; empty when there is none
   bool closed = false;                    // the deadline has passed
   bool published = false;                 // the judges have published results
+  bool judges = false;                    // a judges' page: its way back is the judges' page
   const Language* language = &english();  // the page's
 };
 

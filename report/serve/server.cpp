@@ -335,6 +335,7 @@ class Robot {
       c.closed = std::time(nullptr) >= *settings_.deadline;
     }
     c.published = has_results();
+    c.judges = req != nullptr && req->path.rfind("/judge/", 0) == 0;
     return c;
   }
 

@@ -231,8 +231,14 @@ TEST_F(ServeTeams, JudgeNowWithNoReportSaysSoAndThePublicSetStaysUntilPublish) {
   EXPECT_EQ(server.client().Get("/results/results.txt")->body, published);
   EXPECT_EQ(publish(third->body), 200);
   EXPECT_NE(server.client().Get("/results/results.txt")->body.find("RK3C"), std::string::npos);
-  // The form the refusal offered named the set it showed, which is now published: nothing more to do.
-  EXPECT_EQ(publish(stale->body), 409);
+  // The form the refusal offered named the set it showed, which is now published: nothing more to do, and
+  // the way back is the judges' page.
+  auto nothing = publish_form(stale->body);
+  ASSERT_TRUE(nothing);
+  EXPECT_EQ(nothing->status, 409);
+  EXPECT_NE(nothing->body.find("Nothing to publish"), std::string::npos) << nothing->body;
+  EXPECT_NE(nothing->body.find("<a href=\"/judge/\">"), std::string::npos) << nothing->body;
+  EXPECT_EQ(nothing->body.find("upload form"), std::string::npos) << nothing->body;
 }
 
 TEST_F(ServeTeams, TheJudgeSectionOfTheDataDirectorysIniSetsTheJudgesOptions) {
