@@ -251,7 +251,8 @@ std::string check_part(const Submission& s, const UploadVerdict* v, const base::
 
 }  // namespace
 
-std::string receipt_page(const Contest& contest, const Submission& s, const UploadVerdict* checked) {
+std::string receipt_page(const Contest& contest, const Submission& s, const UploadVerdict* checked,
+                         std::optional<std::int64_t> pinned) {
   const base::Tr& tr = contest.language->tr;
   std::string heading =
       s.errors == 0
@@ -263,9 +264,13 @@ std::string receipt_page(const Contest& contest, const Submission& s, const Uplo
                 "</h2>";
   std::string body =
       heading + "\n" + receipt_table(s, *contest.language) + "<p>" +
-      text(
-          base::format(tr("The latest submission of a team counts: this one replaces any earlier one of %s."),
-                       s.team.c_str())) +
+      text(pinned
+               ? base::format(tr("The judges count submission %lld of %s, so this one is kept but does not "
+                                 "count unless they choose it."),
+                              static_cast<long long>(*pinned), s.team.c_str())
+               : base::format(
+                     tr("The latest submission of a team counts: this one replaces any earlier one of %s."),
+                     s.team.c_str())) +
       "</p>\n" + check_part(s, checked, tr) + back_link(tr);
   return document(contest, tr("Receipt"), body);
 }

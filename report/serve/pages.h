@@ -36,10 +36,13 @@ struct ReceivedTeam {
 // GET /received: every team with a report, the time of its latest submission and whether check found
 // errors in it, and which submission counts where that is another; no file and no findings.
 std::string received_page(const Contest& contest, const std::vector<ReceivedTeam>& teams);
-// The answer to an upload that was stored: the receipt, the note that the latest counts, the findings
+// The answer to an upload that was stored: the receipt, the note that the latest counts (or which one the
+// judges count), the findings
 // (checked: check's verdict in the page's language, each finding with its line; null: s.findings as
 // stored).
-std::string receipt_page(const Contest& contest, const Submission& s, const UploadVerdict* checked);
+// pinned: the submission of the team the judges chose to count, when they chose another than this one.
+std::string receipt_page(const Contest& contest, const Submission& s, const UploadVerdict* checked,
+                         std::optional<std::int64_t> pinned = std::nullopt);
 // The answer to an upload that was refused: the reason (the file is kept for the judges all the same).
 // checked: the file refused again in the page's language, whose reason words the importer's too; null:
 // s.status, the refusal as stored (in English), worded in the page's language.

@@ -447,7 +447,12 @@ class Robot {
     }
     std::optional<UploadVerdict> shown;
     if (here.language->code != "en") shown = checked_in(file.value, s.file_name, here);
-    Response r = v.accepted ? html(200, receipt_page(here, s, shown ? &*shown : &v))
+    std::optional<std::int64_t> pinned;
+    if (v.accepted) {
+      const std::map<std::string, std::int64_t> pins = store_.pins();
+      if (auto p = pins.find(s.team); p != pins.end() && p->second != s.id) pinned = p->second;
+    }
+    Response r = v.accepted ? html(200, receipt_page(here, s, shown ? &*shown : &v, pinned))
                             : html(422, refused_page(here, s, shown ? &*shown : nullptr));
     r.log_note = "#" + std::to_string(s.id) + " " + (s.team.empty() ? "-" : s.team);
     return r;

@@ -72,8 +72,12 @@ TEST_F(ServeTeams, AResubmissionFromAnotherAddressIsFlaggedAndThePinHoldsCurrent
     // The judges pin #1: current/ follows, and a later upload does not replace it.
     EXPECT_EQ(pin(server, token, "RK3A", "1"), 302);
     EXPECT_EQ(read_file(data() + "/current/RK3A.log"), first);
-    ASSERT_EQ(server.upload(later)->status, 200);  // #3
+    auto third = server.upload(later);  // #3
+    ASSERT_EQ(third->status, 200);
     EXPECT_EQ(read_file(data() + "/current/RK3A.log"), first);
+    // Its receipt tells the team so, rather than that it replaces the earlier ones.
+    EXPECT_NE(third->body.find("The judges count submission 1 of RK3A"), std::string::npos) << third->body;
+    EXPECT_EQ(third->body.find("replaces"), std::string::npos) << third->body;
     EXPECT_NE(judges_page(server).first.find("pinned"), std::string::npos);
     // A submission of another team, or a refused one, is no pin.
     EXPECT_EQ(pin(server, judges_page(server).second, "RK3B", "1"), 409);
