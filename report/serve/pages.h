@@ -37,10 +37,9 @@ struct ReceivedTeam {
 // errors in it, and which submission counts where that is another; no file and no findings.
 std::string received_page(const Contest& contest, const std::vector<ReceivedTeam>& teams);
 // The answer to an upload that was stored: the receipt, the note that the latest counts (or which one the
-// judges count), the findings
-// (checked: check's verdict in the page's language, each finding with its line; null: s.findings as
-// stored).
-// pinned: the submission of the team the judges chose to count, when they chose another than this one.
+// judges count), the findings (checked: check's verdict in the page's language, each finding with its
+// line; null: s.findings as stored). pinned: the submission of the team the judges chose to count, when
+// they chose another than this one.
 std::string receipt_page(const Contest& contest, const Submission& s, const UploadVerdict* checked,
                          std::optional<std::int64_t> pinned = std::nullopt);
 // The answer to an upload that was refused: the reason (the file is kept for the judges all the same).
