@@ -215,9 +215,9 @@ class Checker {
   }
 
   [[gnu::cold]] void first_sent() {
-    const std::string sent = three_digits(kFirstLineSent / 1000) + three_digits(kFirstLineSent);
-    add(LineFault::first_sent, Severity::warning, base::format(tr("Sent should be %s"), sent.c_str()),
-        "Sent should be " + sent);
+    const std::string first = three_digits(kFirstLineSent / 1000) + three_digits(kFirstLineSent);
+    add(LineFault::first_sent, Severity::warning, base::format(tr("Sent should be %s"), first.c_str()),
+        "Sent should be " + first);
   }
 
   [[gnu::cold]] void not_a_contact() {

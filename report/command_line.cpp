@@ -4,6 +4,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/messages.h"
@@ -48,6 +49,20 @@ CommandWord command_word(const CLI::App& app, int argc, const char* const* argv)
     return {a, ""};
   }
   return {};
+}
+
+// An option written "--name=" with nothing after the "=", before the last word: CLI11 would take the next
+// word for its value ("--dupe-window= 5 RK3A.log" as a window of 5), and that word may be a file or the
+// command. --config= is the config reader's, which refuses it as an empty name wherever it stands; at the
+// end of the line it is an option missing its value, which the usage errors word.
+std::string empty_before_the_end(int argc, const char* const* argv) {
+  for (int i = 1; i + 1 < argc; ++i) {
+    const std::string_view a = argv[i];
+    if (a == "--") return "";
+    if (a.size() > 3 && a.starts_with("--") && a.find('=') == a.size() - 1 && a != "--config=")
+      return std::string(a.substr(0, a.size() - 1));
+  }
+  return "";
 }
 
 std::string joined(const std::vector<std::string>& names) {
@@ -97,6 +112,9 @@ std::optional<int> parse_command_line(CLI::App& app, int argc, const char* const
     return kExitTrouble;
   }
   try {
+    if (const std::string name = empty_before_the_end(argc, argv); !name.empty())
+      throw CLI::ValidationError(name, base::format(_("nothing after the '=': write %s=VALUE or %s VALUE"),
+                                                    name.c_str(), name.c_str()));
     parse_with_config_file(app, argc, argv, err);
     if (app.get_subcommands().empty())
       throw CLI::RequiredError(

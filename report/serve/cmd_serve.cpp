@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "base/messages.h"
+#include "base/text_format.h"
 #include "report/exit_status.h"
 #include "report/judge/keys_file.h"
 #include "report/key_option.h"
@@ -39,13 +40,14 @@ std::optional<std::string> read_password(const std::string& path, std::ostream& 
   std::string text;
   if (f) text.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
   if (!f && !f.eof()) {
-    err << "logbook-report serve: " << path << ": cannot be read\n";
+    err << "logbook-report serve: " << base::format(_("%s: cannot be read"), path.c_str()) << '\n';
     return std::nullopt;
   }
   text = text.substr(0, text.find('\n'));
   if (!text.empty() && text.back() == '\r') text.pop_back();
   if (text.empty()) {
-    err << "logbook-report serve: " << path << ": holds no password on its first line\n";
+    err << "logbook-report serve: "
+        << base::format(_("%s: holds no password on its first line"), path.c_str()) << '\n';
     return std::nullopt;
   }
   return text;
@@ -68,7 +70,8 @@ int run_serve(const ServeOptions& o, std::ostream& err) {
   }
   std::optional<serve::Listen> listen = serve::parse_listen(o.listen);
   if (!listen) {
-    err << "logbook-report serve: --listen " << o.listen << ": not HOST:PORT with PORT 0 to 65535\n";
+    err << "logbook-report serve: "
+        << base::format(_("--listen %s: not HOST:PORT with PORT 0 to 65535"), o.listen.c_str()) << '\n';
     return kExitTrouble;
   }
   s.host = listen->host;
@@ -76,7 +79,8 @@ int run_serve(const ServeOptions& o, std::ostream& err) {
   if (!o.deadline.empty()) {
     s.deadline = serve::parse_deadline(o.deadline);
     if (!s.deadline) {
-      err << "logbook-report serve: --deadline " << o.deadline << ": not a time YYYY-MM-DDTHH:MMZ (UTC)\n";
+      err << "logbook-report serve: "
+          << base::format(_("--deadline %s: not a time YYYY-MM-DDTHH:MMZ (UTC)"), o.deadline.c_str()) << '\n';
       return kExitTrouble;
     }
   }

@@ -16,6 +16,9 @@
 #include <mutex>
 #include <thread>
 
+#include "base/messages.h"
+#include "base/text_format.h"
+
 namespace report::serve {
 
 namespace {
@@ -312,7 +315,7 @@ std::unique_ptr<HttpServer> HttpServer::start(const std::string& host, int port,
     a6->sin6_family = AF_INET6;
     a6->sin6_port = htons(static_cast<uint16_t>(port));
     if (::inet_pton(AF_INET6, host.c_str(), &a6->sin6_addr) != 1) {
-      error = "not an IPv6 address: " + host;
+      error = base::format(_("not an IPv6 address: %s"), host.c_str());
       return nullptr;
     }
     addr_len = sizeof *a6;
@@ -324,7 +327,7 @@ std::unique_ptr<HttpServer> HttpServer::start(const std::string& host, int port,
     if (host == "localhost") {
       a4->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     } else if (::inet_pton(AF_INET, host.c_str(), &a4->sin_addr) != 1) {
-      error = "not an IPv4 address: " + host;
+      error = base::format(_("not an IPv4 address: %s"), host.c_str());
       return nullptr;
     }
     addr_len = sizeof *a4;

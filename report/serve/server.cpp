@@ -771,7 +771,8 @@ int serve(const Settings& settings, std::ostream& err) {
   limits.per_address = settings.connections_per_address;
   std::unique_ptr<HttpServer> http = HttpServer::start(settings.host, settings.port, limits, hooks, why);
   if (!http) {
-    err << "logbook-report serve: cannot listen on " << settings.host << ":" << settings.port << ": " << why
+    err << "logbook-report serve: "
+        << base::format(_("cannot listen on %s:%d: %s"), settings.host.c_str(), settings.port, why.c_str())
         << '\n';
     return kExitTrouble;
   }
