@@ -141,7 +141,8 @@ RateScale rate_scale(const std::vector<Team>& teams, const Results& results) {
   return scale;
 }
 
-std::string rate_chart(const Team& team, const TeamResult& result, const RateScale& scale) {
+std::string rate_chart(const Team& team, const TeamResult& result, const RateScale& scale,
+                       const Language& language) {
   constexpr int kBar = 4, kHeight = 36, kAxis = 12;
   const int buckets = std::max(scale.buckets, 1);
   const int width = std::max(buckets * kBar, 96);
@@ -156,12 +157,15 @@ std::string rate_chart(const Team& team, const TeamResult& result, const RateSca
     path += "M" + num(static_cast<double>(i) * step) + " " + num(kHeight - h) + "h" + num(step * 0.8) + "V" +
             std::to_string(kHeight) + "h-" + num(step * 0.8) + "z";
   }
-  std::string s = "<svg class=\"rate\" xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
-                  std::to_string(width) + "\" height=\"" + std::to_string(kHeight + kAxis) +
-                  "\" role=\"img\"><title>" + xml_escape(cp866_to_utf8(team.call)) + ": at most " +
-                  std::to_string(peak) + " contacts in ten minutes</title><line x1=\"0\" y1=\"" +
-                  std::to_string(kHeight) + "\" x2=\"" + std::to_string(width) + "\" y2=\"" +
-                  std::to_string(kHeight) + "\"/>";
+  std::string s =
+      "<svg class=\"rate\" xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) +
+      "\" height=\"" + std::to_string(kHeight + kAxis) + "\" role=\"img\"><title>" +
+      xml_escape(base::format(
+          language.tr.plural("%s: at most %d contact in ten minutes",
+                             "%s: at most %d contacts in ten minutes", static_cast<unsigned long>(peak)),
+          cp866_to_utf8(team.call).c_str(), peak)) +
+      "</title><line x1=\"0\" y1=\"" + std::to_string(kHeight) + "\" x2=\"" + std::to_string(width) +
+      "\" y2=\"" + std::to_string(kHeight) + "\"/>";
   if (!path.empty()) s += "<path d=\"" + path + "\"/>";
   if (scale.buckets) {
     s += "<text x=\"0\" y=\"" + std::to_string(kHeight + kAxis - 2) + "\">" + clock(scale.first_minute) +

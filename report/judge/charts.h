@@ -27,7 +27,8 @@ struct RateScale {
 };
 RateScale rate_scale(const std::vector<Team>& teams, const Results& results);
 
-// One team's contact lines per ten minutes as a small bar chart on the shared scale.
-std::string rate_chart(const Team& team, const TeamResult& result, const RateScale& scale);
+// One team's contact lines per ten minutes as a small bar chart on the shared scale, its title in language.
+std::string rate_chart(const Team& team, const TeamResult& result, const RateScale& scale,
+                       const Language& language = english());
 
 }  // namespace report::judge

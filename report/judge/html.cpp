@@ -142,7 +142,7 @@ std::string results_html(const std::vector<Team>& teams, const Results& results,
        "</p>\n<div class=\"rates\">\n";
   for (int t : results.ranking)
     s += "<figure class=\"rate\"><figcaption>" + xml_escape(cp866_to_utf8(teams[t].call)) + "</figcaption>" +
-         rate_chart(teams[t], results.teams[t], scale) + "</figure>\n";
+         rate_chart(teams[t], results.teams[t], scale, language) + "</figure>\n";
   return s + "</div>\n</body>\n</html>\n";
 }
 

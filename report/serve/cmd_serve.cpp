@@ -22,7 +22,7 @@ namespace {
 struct ServeOptions {
   std::string data;
   std::string listen = "127.0.0.1:8080";
-  std::string title = "Contest log robot";
+  std::string title = serve::kDefaultTitle;
   std::string lang = "en";
   std::string deadline;
   std::string date;

@@ -329,9 +329,12 @@ class Robot {
   Contest contest(const Request* req) const {
     Contest c;
     c.language = &language_for(req);
-    c.title = settings_.title;
+    // The robot's own title in the page's language; a --title as the organisers wrote it.
+    c.title = settings_.title == kDefaultTitle ? c.language->tr("Contest log robot") : settings_.title;
     if (settings_.deadline) {
-      c.deadline = utc_text(*settings_.deadline, "%Y-%m-%d %H:%M UTC");
+      // The date as the page's readers write it (20.12.2026 in Russian), the time of day as it is.
+      c.deadline = c.language->date(utc_text(*settings_.deadline, "%Y-%m-%d")) +
+                   utc_text(*settings_.deadline, " %H:%M UTC");
       c.closed = std::time(nullptr) >= *settings_.deadline;
     }
     c.published = has_results();

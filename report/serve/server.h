@@ -16,11 +16,13 @@ namespace report::serve {
 inline constexpr std::size_t kMaxReportBytes = 64 * 1024;  // the largest report file taken
 inline constexpr std::size_t kMaxFormOverhead = 8 * 1024;  // the multipart framing around it
 
+inline constexpr char kDefaultTitle[] = "Contest log robot";  // each page gives it in its own language
+
 struct Settings {
   std::string data;  // the data directory
   std::string host = "127.0.0.1";
   int port = 8080;  // 0: any free port (the one taken is named on standard error)
-  std::string title = "Contest log robot";
+  std::string title = kDefaultTitle;
   bool title_given = false;                      // --title given: the judge's title too
   std::string date;                              // --date: the judge's date under the title; empty: none
   std::optional<std::time_t> deadline;           // uploads from this instant on are refused

@@ -321,10 +321,12 @@ TEST(JudgeLanguage, TheRussianPageInChromiumAndOnPaper) {
   report_test::Run page = chromium_on(tmp, "--dump-dom");
   ASSERT_EQ(page.status, 0) << page.err;
   EXPECT_NE(page.out.find("<html lang=\"ru\">"), std::string::npos);
-  for (const char* text : {"<h1>Итоги соревнования</h1>", "20.12.2026", "<h2>Итоговая таблица</h2>",
-                           "<th class=\"n\">Место</th>", "<th>Позывной</th>",
-                           "<h2>Связи за каждые десять минут</h2>", "заявлено", " %</td>"})
+  for (const char* text :
+       {"<h1>Итоги соревнования</h1>", "20.12.2026", "<h2>Итоговая таблица</h2>",
+        "<th class=\"n\">Место</th>", "<th>Позывной</th>", "<h2>Связи за каждые десять минут</h2>",
+        "заявлено", " %</td>", "связей за десять минут</title>"})
     EXPECT_NE(page.out.find(text), std::string::npos) << text;
+  EXPECT_EQ(page.out.find("in ten minutes"), std::string::npos) << "a chart's title left in English";
   const std::string pdf = (tmp.path() / "results.pdf").string();
   report_test::Run printed = chromium_on(tmp, "--print-to-pdf=" + pdf);
   ASSERT_EQ(printed.status, 0) << printed.err;

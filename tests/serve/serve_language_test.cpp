@@ -279,6 +279,31 @@ TEST_F(ServeLanguage, TheImportersFindingsInThePagesLanguageNotTheLocales) {
   }
 }
 
+// With no --title, the robot's own title in the page's language; the deadline as the page's readers write
+// a date, the time of day and its zone as they are.
+TEST_F(ServeLanguage, TheDefaultTitleAndTheDeadlineInThePagesLanguage) {
+  Server server(data(), {"--deadline", "2026-12-20T18:00Z"});
+  ASSERT_TRUE(server.running()) << server.err();
+  struct Case {
+    const char* lang;
+    std::string title, home, refusal;
+  } cases[] = {
+      {"ru", "<h1>Робот приёма отчётов</h1>", "Срок приёма: 20.12.2026 18:00 UTC (истёк)",
+       "Срок приёма (20.12.2026 18:00 UTC) истёк"},
+      {"en", "<h1>Contest log robot</h1>", "Deadline: 2026-12-20 18:00 UTC (passed)",
+       "The deadline (2026-12-20 18:00 UTC) has passed"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NE(get(server, "/", c.lang).find(c.title), std::string::npos) << c.title;
+    EXPECT_NE(get(server, "/nowhere", c.lang).find(c.title), std::string::npos) << c.title;
+    EXPECT_NE(get(server, "/", c.lang).find(c.home), std::string::npos) << c.home;
+    auto res = server.client().Post("/upload", {{"Accept-Language", c.lang}},
+                                    httplib::MultipartFormDataItems{{"report", "x", "RK3A.log", ""}});
+    ASSERT_TRUE(res);
+    EXPECT_NE(res->body.find(c.refusal), std::string::npos) << res->body;
+  }
+}
+
 std::string on_path(const std::string& name) {
   const char* path = std::getenv("PATH");
   std::string dirs = path ? path : "/usr/bin:/bin";
