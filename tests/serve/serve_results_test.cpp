@@ -73,7 +73,8 @@ void judge_now_equals_the_command(bool own_keys) {
   for (const auto& [name, bytes] : files) {
     auto res = server.upload(bytes, name);
     ASSERT_TRUE(res);
-    EXPECT_EQ(res->status, name == "T038.log" || name == "T039.log" ? 422 : 200) << name << serve_test::page_text(res->body);
+    EXPECT_EQ(res->status, name == "T038.log" || name == "T039.log" ? 422 : 200)
+        << name << serve_test::page_text(res->body);
   }
   httplib::Headers judge = {httplib::make_basic_authentication_header("judge", "pw")};
   auto page = server.client().Get("/judge/", judge);
