@@ -226,7 +226,7 @@ TEST_F(ServeStore, TheLogStaysBoundedAndIsCopiedIntoTheDatabaseFileOnceUploadsPa
     });
   for (std::thread& t : clients) t.join();
   ASSERT_EQ(receipts, 640);
-  // Without copies the log would hold every page written: some 9,000 of 4 KiB.
+  // Without copies the log would hold every page written: over 8,000 of 4 KiB.
   std::uintmax_t log = fs::file_size(data() + "/submissions.sqlite-wal");
   EXPECT_LT(log, 6000u * 4120u) << "the log grew to " << log << " bytes";
   TempDir copy;
