@@ -283,13 +283,16 @@ std::string refusal_of(const Submission& s, const UploadVerdict* checked, const 
 
 }  // namespace
 
-std::string refused_page(const Contest& contest, const Submission& s, const UploadVerdict* checked) {
+std::string refused_page(const Contest& contest, const Submission& s, const UploadVerdict* checked,
+                         bool kept) {
   const base::Tr& tr = contest.language->tr;
-  std::string body = "<h2 class=\"error\">" + text(tr("Report refused")) + "</h2>\n<p>" +
-                     name_text(s.file_name) + "</p>\n<p id=\"reason\">" + esc(refusal_of(s, checked, tr)) +
-                     "</p>\n<p>" +
-                     text(tr("Nothing of your team was replaced; the judges keep the file all the same.")) +
-                     "</p>\n" + back_link(tr);
+  std::string body =
+      "<h2 class=\"error\">" + text(tr("Report refused")) + "</h2>\n<p>" + name_text(s.file_name) +
+      "</p>\n<p id=\"reason\">" + esc(refusal_of(s, checked, tr)) + "</p>\n<p>" +
+      text(kept ? tr("Nothing of your team was replaced; the judges keep the file all the same.")
+                : tr("Nothing of your team was replaced. This file was not kept: too many "
+                     "refused files came from your address.")) +
+      "</p>\n" + back_link(tr);
   return document(contest, tr("Refused"), body);
 }
 

@@ -42,10 +42,12 @@ std::string received_page(const Contest& contest, const std::vector<ReceivedTeam
 // they chose another than this one.
 std::string receipt_page(const Contest& contest, const Submission& s, const UploadVerdict* checked,
                          std::optional<std::int64_t> pinned = std::nullopt);
-// The answer to an upload that was refused: the reason (the file is kept for the judges all the same).
-// checked: the file refused again in the page's language, whose reason words the importer's too; null:
-// s.status, the refusal as stored (in English), worded in the page's language.
-std::string refused_page(const Contest& contest, const Submission& s, const UploadVerdict* checked = nullptr);
+// The answer to an upload that was refused: the reason, and whether the file is kept for the judges all
+// the same (kept: it is; else only its row, its address having sent too many refused files). checked: the
+// file refused again in the page's language, whose reason words the importer's too; null: s.status, the
+// refusal as stored (in English), worded in the page's language.
+std::string refused_page(const Contest& contest, const Submission& s, const UploadVerdict* checked = nullptr,
+                         bool kept = true);
 // GET /judge/submission/N: one submission for the judges, as its receipt showed it (checked as for
 // receipt_page), or the refused file with its reason (checked as for refused_page).
 std::string submission_page(const Contest& contest, const Submission& s, const UploadVerdict* checked);

@@ -429,7 +429,8 @@ class Robot {
         judge_upload(file.value, settings_.contest_key, settings_.own_keys, settings_.check, *file.file_name);
     Submission s;
     // A refused file the judge takes as a team's report not checked keeps that team (while its file is kept).
-    s.team = v.accepted ? v.team : store_.keeps_refused_file(req.remote_addr) ? v.not_checked : std::string();
+    const bool kept = v.accepted || store_.keeps_refused_file(req.remote_addr);
+    s.team = v.accepted ? v.team : kept ? v.not_checked : std::string();
     s.file_name = file.file_name->substr(0, 255);
     s.received = utc_text(std::time(nullptr), "%Y-%m-%dT%H:%M:%SZ");
     s.size = static_cast<std::int64_t>(file.value.size());
@@ -456,7 +457,7 @@ class Robot {
       if (auto p = pins.find(s.team); p != pins.end() && p->second != s.id) pinned = p->second;
     }
     Response r = v.accepted ? html(200, receipt_page(here, s, shown ? &*shown : &v, pinned))
-                            : html(422, refused_page(here, s, shown ? &*shown : nullptr));
+                            : html(422, refused_page(here, s, shown ? &*shown : nullptr, kept));
     r.log_note = "#" + std::to_string(s.id) + " " + (s.team.empty() ? "-" : s.team);
     return r;
   }

@@ -162,7 +162,13 @@ TEST_F(ServeTeams, TheJudgesPageFoldsEarlierSubmissionsAndRefusedFilesIntoPagesO
     std::string line = "001 1200 RK3B 00000" + std::to_string(v) + " 000001";
     ASSERT_EQ(server.upload(report_of("RK3A", {line}))->status, 200);
   }
-  for (int i = 0; i < 25; ++i) ASSERT_EQ(server.upload("junk " + std::to_string(i))->status, 422);
+  for (int i = 0; i < 25; ++i) {
+    auto res = server.upload("junk " + std::to_string(i));
+    ASSERT_EQ(res->status, 422);
+    // From the 21st on the file is not kept, and the team is not told it is.
+    EXPECT_EQ(res->body.find("the judges keep the file") != std::string::npos, i < 20) << i << res->body;
+    EXPECT_EQ(res->body.find("This file was not kept") != std::string::npos, i >= 20) << i;
+  }
   auto count = [](const std::string& page, const std::string& what) {
     std::size_t n = 0;
     for (std::size_t at = 0; (at = page.find(what, at)) != std::string::npos; ++at) ++n;
