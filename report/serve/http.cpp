@@ -59,6 +59,7 @@ struct Exchange {
   Response response;
   bool routed = false;     // the head reached the robot
   bool answering = false;  // counted among the answers stop() waits for
+  bool answered = false;   // a response was queued
   Clock::time_point head_in;
   Connection* connection = nullptr;
 };
@@ -163,6 +164,7 @@ struct HttpServer::State {
 
   MHD_Result answer(MHD_Connection* mc, Exchange& x, Response r) {
     x.response = std::move(r);
+    x.answered = true;
     {
       std::lock_guard<std::mutex> lock(mutex);
       if (x.connection) {
@@ -264,7 +266,7 @@ struct HttpServer::State {
     if (!x->routed) {
       hooks.note(address, "a request refused as it came (malformed, too large a head, or cut short): " +
                               x->request.path);
-    } else if (x->response.status == 0) {
+    } else if (!x->answered) {
       hooks.note(x->request.remote_addr, "a request cut short: " + x->request.method + " " + x->request.path);
     } else {
       if (toe != MHD_REQUEST_TERMINATED_COMPLETED_OK)

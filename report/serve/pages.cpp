@@ -137,10 +137,12 @@ std::string judge_form(const std::string& token, const base::Tr& tr) {
          "</button></p>\n</form>\n";
 }
 
-std::string publish_form(const std::string& token, const base::Tr& tr) {
+// The set is the one the page shows: Publish publishes it and no later one.
+std::string publish_form(const std::string& token, const std::string& set, const base::Tr& tr) {
   return "<form method=\"post\" action=\"/judge/publish\">\n<input type=\"hidden\" name=\"token\" "
          "value=\"" +
-         esc(token) + "\">\n<p><button type=\"submit\" id=\"publish\">" + text(tr("Publish")) + "</button> " +
+         esc(token) + "\">\n<input type=\"hidden\" name=\"set\" value=\"" + esc(set) +
+         "\">\n<p><button type=\"submit\" id=\"publish\">" + text(tr("Publish")) + "</button> " +
          text(tr("makes these results public.")) + "</p>\n</form>\n";
 }
 
@@ -249,7 +251,8 @@ std::string check_part(const Submission& s, const UploadVerdict* v, const base::
 
 }  // namespace
 
-std::string receipt_page(const Contest& contest, const Submission& s, const UploadVerdict* checked) {
+std::string receipt_page(const Contest& contest, const Submission& s, const UploadVerdict* checked,
+                         std::optional<std::int64_t> pinned) {
   const base::Tr& tr = contest.language->tr;
   std::string heading =
       s.errors == 0
@@ -261,9 +264,13 @@ std::string receipt_page(const Contest& contest, const Submission& s, const Uplo
                 "</h2>";
   std::string body =
       heading + "\n" + receipt_table(s, *contest.language) + "<p>" +
-      text(
-          base::format(tr("The latest submission of a team counts: this one replaces any earlier one of %s."),
-                       s.team.c_str())) +
+      text(pinned
+               ? base::format(tr("The judges count submission %lld of %s, so this one is kept but does not "
+                                 "count unless they choose it."),
+                              static_cast<long long>(*pinned), s.team.c_str())
+               : base::format(
+                     tr("The latest submission of a team counts: this one replaces any earlier one of %s."),
+                     s.team.c_str())) +
       "</p>\n" + check_part(s, checked, tr) + back_link(tr);
   return document(contest, tr("Receipt"), body);
 }
@@ -276,13 +283,16 @@ std::string refusal_of(const Submission& s, const UploadVerdict* checked, const 
 
 }  // namespace
 
-std::string refused_page(const Contest& contest, const Submission& s, const UploadVerdict* checked) {
+std::string refused_page(const Contest& contest, const Submission& s, const UploadVerdict* checked,
+                         bool kept) {
   const base::Tr& tr = contest.language->tr;
-  std::string body = "<h2 class=\"error\">" + text(tr("Report refused")) + "</h2>\n<p>" +
-                     name_text(s.file_name) + "</p>\n<p id=\"reason\">" + esc(refusal_of(s, checked, tr)) +
-                     "</p>\n<p>" +
-                     text(tr("Nothing of your team was replaced; the judges keep the file all the same.")) +
-                     "</p>\n" + back_link(tr);
+  std::string body =
+      "<h2 class=\"error\">" + text(tr("Report refused")) + "</h2>\n<p>" + name_text(s.file_name) +
+      "</p>\n<p id=\"reason\">" + esc(refusal_of(s, checked, tr)) + "</p>\n<p>" +
+      text(kept ? tr("Nothing of your team was replaced; the judges keep the file all the same.")
+                : tr("Nothing of your team was replaced. This file was not kept: too many "
+                     "refused files came from your address.")) +
+      "</p>\n" + back_link(tr);
   return document(contest, tr("Refused"), body);
 }
 
@@ -306,9 +316,11 @@ std::string submission_page(const Contest& contest, const Submission& s, const U
 
 std::string message_page(const Contest& contest, const std::string& heading, const std::string& words) {
   const base::Tr& tr = contest.language->tr;
-  return document(contest, tr(heading.c_str()),
-                  "<h2>" + text(tr(heading.c_str())) + "</h2>\n<p id=\"message\">" + text(tr(words.c_str())) +
-                      "</p>\n" + back_link(tr));
+  return document(
+      contest, tr(heading.c_str()),
+      "<h2>" + text(tr(heading.c_str())) + "</h2>\n<p id=\"message\">" + text(tr(words.c_str())) + "</p>\n" +
+          (contest.judges ? "<p><a href=\"/judge/\">" + text(tr("Back to the judges' page")) + "</a></p>\n"
+                          : back_link(tr)));
 }
 
 std::string judges_page(const Contest& contest, const std::vector<Submission>& all,
@@ -405,7 +417,7 @@ std::string judges_page(const Contest& contest, const std::vector<Submission>& a
         body += " <a href=\"/judge/draft/ubn/" + esc(f) + "\">" + esc(f) + "</a>";
       body += "</p>\n";
     }
-    body += publish_form(results.publish_token, tr);
+    body += publish_form(results.publish_token, results.draft_set, tr);
   }
   if (results.published) {
     body += "<p>" + text(tr("Published:")) + " <a href=\"/results/\">results.html</a> " +
@@ -422,8 +434,8 @@ std::string judges_page(const Contest& contest, const std::vector<Submission>& a
   return document(contest, tr("Judges"), body);
 }
 
-std::string judged_page(const Contest& contest, const JudgeOutcome& outcome,
-                        const std::string& publish_token) {
+std::string judged_page(const Contest& contest, const JudgeOutcome& outcome, const std::string& publish_token,
+                        const std::string& draft_set) {
   const base::Tr& tr = contest.language->tr;
   std::string body;
   if (outcome.status == 0)
@@ -431,7 +443,7 @@ std::string judged_page(const Contest& contest, const JudgeOutcome& outcome,
            "</h2>\n<pre id=\"summary\">" + esc(outcome.summary) + "</pre>\n<p>" +
            text(tr("Look at them first:")) + " " + draft_links() + ". " +
            text(tr("The public page keeps the last published results until you press Publish.")) + "</p>\n" +
-           publish_form(publish_token, tr);
+           publish_form(publish_token, draft_set, tr);
   else
     body = "<h2 class=\"error\">" + text(tr("Nothing judged")) + "</h2>\n";
   if (!outcome.errors.empty()) body += "<pre id=\"judge-messages\">" + esc(outcome.errors) + "</pre>\n";
@@ -456,6 +468,17 @@ std::string published_page(const Contest& contest) {
                       text(tr("Everyone now sees them:")) + " <a href=\"/results/\">" +
                       text(tr("the results page")) + "</a>.</p>\n<p><a href=\"/judge/\">" +
                       text(tr("Back to the judges' page")) + "</a></p>\n");
+}
+
+std::string judged_again_page(const Contest& contest, const std::string& publish_token,
+                              const std::string& draft_set) {
+  const base::Tr& tr = contest.language->tr;
+  return document(contest, tr("Judged again"),
+                  "<h2>" + text(tr("Judged again")) + "</h2>\n<p id=\"message\">" +
+                      text(tr("Nothing was published: the results were judged again after your page was "
+                              "shown. Look at the new results first:")) +
+                      " " + draft_links() + ".</p>\n" + publish_form(publish_token, draft_set, tr) +
+                      "<p><a href=\"/judge/\">" + text(tr("Back to the judges' page")) + "</a></p>\n");
 }
 
 std::string sent_already_page(const Contest& contest, const std::optional<FreshForm>& again) {

@@ -20,6 +20,7 @@ struct Contest {
   std::string deadline;                   // "2026-12-25 18:00 UTC"; empty when there is none
   bool closed = false;                    // the deadline has passed
   bool published = false;                 // the judges have published results
+  bool judges = false;                    // a judges' page: its way back is the judges' page
   const Language* language = &english();  // the page's
 };
 
@@ -35,14 +36,18 @@ struct ReceivedTeam {
 // GET /received: every team with a report, the time of its latest submission and whether check found
 // errors in it, and which submission counts where that is another; no file and no findings.
 std::string received_page(const Contest& contest, const std::vector<ReceivedTeam>& teams);
-// The answer to an upload that was stored: the receipt, the note that the latest counts, the findings
-// (checked: check's verdict in the page's language, each finding with its line; null: s.findings as
-// stored).
-std::string receipt_page(const Contest& contest, const Submission& s, const UploadVerdict* checked);
-// The answer to an upload that was refused: the reason (the file is kept for the judges all the same).
-// checked: the file refused again in the page's language, whose reason words the importer's too; null:
-// s.status, the refusal as stored (in English), worded in the page's language.
-std::string refused_page(const Contest& contest, const Submission& s, const UploadVerdict* checked = nullptr);
+// The answer to an upload that was stored: the receipt, the note that the latest counts (or which one the
+// judges count), the findings (checked: check's verdict in the page's language, each finding with its
+// line; null: s.findings as stored). pinned: the submission of the team the judges chose to count, when
+// they chose another than this one.
+std::string receipt_page(const Contest& contest, const Submission& s, const UploadVerdict* checked,
+                         std::optional<std::int64_t> pinned = std::nullopt);
+// The answer to an upload that was refused: the reason, and whether the file is kept for the judges all
+// the same (kept: it is; else only its row, its address having sent too many refused files). checked: the
+// file refused again in the page's language, whose reason words the importer's too; null: s.status, the
+// refusal as stored (in English), worded in the page's language.
+std::string refused_page(const Contest& contest, const Submission& s, const UploadVerdict* checked = nullptr,
+                         bool kept = true);
 // GET /judge/submission/N: one submission for the judges, as its receipt showed it (checked as for
 // receipt_page), or the refused file with its reason (checked as for refused_page).
 std::string submission_page(const Contest& contest, const Submission& s, const UploadVerdict* checked);
@@ -67,6 +72,7 @@ struct ResultsState {
   bool published = false;
   bool draft = false;
   std::string publish_token;           // the Publish form's own token
+  std::string draft_set;               // which set that is (see Server's draft_set)
   std::vector<std::string> draft_ubn;  // the UBN reports of the set not yet published
 };
 std::string judges_page(const Contest& contest, const std::vector<Submission>& all,
@@ -75,12 +81,16 @@ std::string judges_page(const Contest& contest, const std::vector<Submission>& a
                         const JudgesView& view = {});
 // The answer to "Judge now": the judge's summary, the links to the new set (judges only) and the Publish
 // form with its token.
-std::string judged_page(const Contest& contest, const JudgeOutcome& outcome,
-                        const std::string& publish_token);
+std::string judged_page(const Contest& contest, const JudgeOutcome& outcome, const std::string& publish_token,
+                        const std::string& draft_set);
 // The answer to "Judge now" when no team has sent a report.
 std::string nothing_to_judge_page(const Contest& contest);
 // The answer to "Publish".
 std::string published_page(const Contest& contest);
+// The answer to a "Publish" whose page showed an earlier set than the one Judge now wrote since: the new set
+// to look at, and its own Publish form.
+std::string judged_again_page(const Contest& contest, const std::string& publish_token,
+                              const std::string& draft_set);
 
 // A judges' form as it is shown again with a fresh token: where it posts, its hidden fields, its button.
 struct FreshForm {

@@ -338,6 +338,7 @@ class Robot {
       c.closed = std::time(nullptr) >= *settings_.deadline;
     }
     c.published = has_results();
+    c.judges = req != nullptr && req->path.rfind("/judge/", 0) == 0;
     return c;
   }
 
@@ -428,7 +429,8 @@ class Robot {
         judge_upload(file.value, settings_.contest_key, settings_.own_keys, settings_.check, *file.file_name);
     Submission s;
     // A refused file the judge takes as a team's report not checked keeps that team (while its file is kept).
-    s.team = v.accepted ? v.team : store_.keeps_refused_file(req.remote_addr) ? v.not_checked : std::string();
+    const bool kept = v.accepted || store_.keeps_refused_file(req.remote_addr);
+    s.team = v.accepted ? v.team : kept ? v.not_checked : std::string();
     s.file_name = file.file_name->substr(0, 255);
     s.received = utc_text(std::time(nullptr), "%Y-%m-%dT%H:%M:%SZ");
     s.size = static_cast<std::int64_t>(file.value.size());
@@ -449,8 +451,13 @@ class Robot {
     }
     std::optional<UploadVerdict> shown;
     if (here.language->code != "en") shown = checked_in(file.value, s.file_name, here);
-    Response r = v.accepted ? html(200, receipt_page(here, s, shown ? &*shown : &v))
-                            : html(422, refused_page(here, s, shown ? &*shown : nullptr));
+    std::optional<std::int64_t> pinned;
+    if (v.accepted) {
+      const std::map<std::string, std::int64_t> pins = store_.pins();
+      if (auto p = pins.find(s.team); p != pins.end() && p->second != s.id) pinned = p->second;
+    }
+    Response r = v.accepted ? html(200, receipt_page(here, s, shown ? &*shown : &v, pinned))
+                            : html(422, refused_page(here, s, shown ? &*shown : nullptr, kept));
     r.log_note = "#" + std::to_string(s.id) + " " + (s.team.empty() ? "-" : s.team);
     return r;
   }
@@ -524,6 +531,7 @@ class Robot {
     results.draft = has_draft();
     if (results.draft) {
       results.publish_token = new_token(kPublish);
+      results.draft_set = draft_set();
       results.draft_ubn = ubn_files(store_.draft_dir() + "/ubn");
     }
     return html(200, judges_page(contest(&req), store_.all(), store_.pins(), new_token(kJudge), results,
@@ -642,7 +650,8 @@ class Robot {
     log("logbook-report serve: " + req.remote_addr + ": Judge now: exit status " +
         std::to_string(outcome.status));
     return html(outcome.status == kExitOk ? 200 : 500,
-                judged_page(contest(&req), outcome, outcome.status == kExitOk ? new_token(kPublish) : ""));
+                judged_page(contest(&req), outcome, outcome.status == kExitOk ? new_token(kPublish) : "",
+                            draft_set()));
   }
 
   // The set Judge now wrote becomes the public one in one step (the two directories exchanged), then the
@@ -650,12 +659,16 @@ class Robot {
   Response publish(const Request& req) {
     std::map<std::string, std::string> form = parse_urlencoded(req.body);
     std::optional<FreshForm> again;
-    if (has_draft()) again = FreshForm{"/judge/publish", {}, contest(&req).language->tr("Publish"), {}};
+    if (has_draft())
+      again = FreshForm{"/judge/publish", {{"set", form["set"]}}, contest(&req).language->tr("Publish"), {}};
     if (std::optional<Response> bad = bad_form(req, form, N_("Publish"), kPublish, again)) return *bad;
     std::lock_guard<std::mutex> lock(judge_mutex_);
     if (!has_draft())
       return html(409, message_page(contest(&req), N_("Nothing to publish"),
                                     N_("Press Judge now first: there are no new results to publish.")));
+    // The judges publish the set they looked at: a Judge now since the page was shown made another one.
+    if (std::string set = draft_set(); form["set"] != set)
+      return html(409, judged_again_page(contest(&req), new_token(kPublish), set));
     std::string draft = store_.draft_dir(), results = store_.results_dir();
     int r = ::renameat2(AT_FDCWD, draft.c_str(), AT_FDCWD, results.c_str(), RENAME_EXCHANGE);
     if (r != 0 && errno == ENOENT) r = ::rename(draft.c_str(), results.c_str());
@@ -672,6 +685,20 @@ class Robot {
 
   bool has_results() const { return ::access((store_.results_dir() + "/results.html").c_str(), R_OK) == 0; }
   bool has_draft() const { return ::access((store_.draft_dir() + "/results.html").c_str(), R_OK) == 0; }
+  // Which set Judge now wrote: the SHA-256 of its three results files, so that the same results are the
+  // same set across a restart.
+  std::string draft_set() const {
+    std::string all;
+    for (const char* name : {"results.html", "results.txt", "results.csv"}) {
+      std::FILE* f = std::fopen((store_.draft_dir() + "/" + name).c_str(), "rbe");
+      if (!f) continue;
+      char buf[65536];
+      for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) all.append(buf, n);
+      std::fclose(f);
+      all += '\0';
+    }
+    return sha256_hex(all);
+  }
 
   Response published(const Request& req, const std::string& name, const char* type) {
     return from_dir(req, store_.results_dir(), name, type);

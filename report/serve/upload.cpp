@@ -138,9 +138,23 @@ UploadVerdict judge_upload(std::string_view bytes, const logfile::Key& key,
     return v;
   }
   auto own = own_keys.find(team + ".log");
-  if (!same_key(used, own == own_keys.end() ? key : own->second)) {
+  const logfile::Key& team_key = own == own_keys.end() ? key : own->second;
+  if (!same_key(used, team_key)) {
+    // A key close to the team's (one letter apart) may read its file too, with a byte or two wrong: the
+    // one tried first is not always the team's own.
+    ReportFile again = decode_report("", bytes, team_key);
+    if (again.fault == ReadFault::none &&
+        plain_team(std::string(logfile::team_call(again.decoded.report))) == team) {
+      file = std::move(again);
+      used = team_key;
+    }
+  }
+  if (!same_key(used, team_key)) {
     v.reason = own == own_keys.end() ? refusal::not_the_contest_key(team, *options.tr)
                                      : refusal::not_the_team_key(team, *options.tr);
+    // The judge reads the team's file with the team's key, so to it this is the team's report in another
+    // key: not checked.
+    v.not_checked = team;
     return v;
   }
   checked(v, team, file.decoded.report, check_report(file.decoded, options), *options.tr);

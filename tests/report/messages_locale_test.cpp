@@ -113,6 +113,10 @@ TEST_F(MessagesInLocales, EachCommandSpeaksTheLocalesLanguageWithTheSameStatus) 
        {"check", "--help"},
        "Check reports before they are sent",
        "Проверить отчёты перед отправкой"},
+      {"serve's --help on Judge now and Publish",
+       {"serve", "--help"},
+       "results to the judges only; Publish makes that set public",
+       "показывает результаты только судьям; Publish делает этот набор"},
       {"export refusal",
        {"export", "--format", "adif", "RK3A.log"},
        "--format adif needs 3 values (the log holds no date, band or mode): --date YYYY-MM-DD, "

@@ -239,4 +239,23 @@ TEST(ServeAttack, MalformedHeadsAreAnsweredAtOnceAndLoggedWithTheAddress) {
   EXPECT_EQ(lines, 5) << "every answer's line names the address:\n" << server.err();
 }
 
+// An upload whose client goes away in the middle of its body was never answered: its log line says so,
+// with the address, and no status.
+TEST(ServeAttack, AnUploadCutShortIsLoggedAsCutShortNotAsAnswered) {
+  TempDir dir;
+  Server server((dir.path() / "data").string());
+  ASSERT_TRUE(server.running()) << server.err();
+  std::string request = serve_test::upload_request(serve_test::clean_report("RK3A"));
+  int fd = connect_from("127.0.0.4", server.port());
+  ::send(fd, request.data(), request.size() - 100, MSG_NOSIGNAL);
+  std::this_thread::sleep_for(200ms);
+  ::close(fd);
+  std::this_thread::sleep_for(200ms);
+  server.stop();
+  EXPECT_NE(server.err().find(" 127.0.0.4 a request cut short: POST /upload"), std::string::npos)
+      << server.err();
+  EXPECT_EQ(server.err().find("POST /upload 200"), std::string::npos) << server.err();
+  EXPECT_TRUE(rows((dir.path() / "data").string()).empty());
+}
+
 }  // namespace

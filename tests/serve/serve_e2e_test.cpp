@@ -367,19 +367,16 @@ TEST_F(ServeTest, JudgeNowChecksItsTokenAndPublishesTheRanking) {
   EXPECT_EQ(draft->status, 200);
   EXPECT_EQ(draft->get_header_value("Cache-Control"), "no-store");
   EXPECT_EQ(server.client().Get("/judge/draft/results.html")->status, 401);
-  std::string publish_token = serve_test::between(
-      run->body.substr(run->body.find("action=\"/judge/publish\"")), "name=\"token\" value=\"", "\"");
-  ASSERT_EQ(publish_token.size(), 64u);
-  EXPECT_EQ(server.client().Post("/judge/publish", judge_auth(), httplib::Params{{"token", token}})->status,
-            403)
+  httplib::Params publish_form = serve_test::form_fields(run->body, "/judge/publish");
+  ASSERT_EQ(publish_form.find("token")->second.size(), 64u);
+  httplib::Params judge_token = publish_form;
+  judge_token.find("token")->second = token;
+  EXPECT_EQ(server.client().Post("/judge/publish", judge_auth(), judge_token)->status, 403)
       << "the Judge now form's token publishes nothing";
-  auto publish =
-      server.client().Post("/judge/publish", judge_auth(), httplib::Params{{"token", publish_token}});
+  auto publish = server.client().Post("/judge/publish", judge_auth(), publish_form);
   ASSERT_TRUE(publish);
   EXPECT_EQ(publish->status, 200) << publish->body;
-  EXPECT_EQ(
-      server.client().Post("/judge/publish", judge_auth(), httplib::Params{{"token", publish_token}})->status,
-      409)
+  EXPECT_EQ(server.client().Post("/judge/publish", judge_auth(), publish_form)->status, 409)
       << "a form is sent once";
   auto results = server.client().Get("/results/");
   ASSERT_TRUE(results);
@@ -530,11 +527,10 @@ TEST_F(ServeTest, TheReceivedPageNamesEveryTeamWithItsTimeAndWhetherItHasErrorsA
   ASSERT_EQ(run->status, 200);
   EXPECT_EQ(server.client().Get("/")->body.find("href=\"/results/\""), std::string::npos)
       << "not yet published";
-  std::string publish_token = serve_test::between(
-      run->body.substr(run->body.find("action=\"/judge/publish\"")), "name=\"token\" value=\"", "\"");
-  ASSERT_EQ(
-      server.client().Post("/judge/publish", judge_auth(), httplib::Params{{"token", publish_token}})->status,
-      200);
+  ASSERT_EQ(server.client()
+                .Post("/judge/publish", judge_auth(), serve_test::form_fields(run->body, "/judge/publish"))
+                ->status,
+            200);
   EXPECT_NE(server.client().Get("/")->body.find("href=\"/results/\""), std::string::npos);
 }
 

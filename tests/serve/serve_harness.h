@@ -249,6 +249,18 @@ inline std::string between(const std::string& page, const std::string& from, con
   return b == std::string::npos ? std::string() : page.substr(a, b - a);
 }
 
+// The hidden fields of the first form of a page that posts to action, as a browser sends them.
+inline httplib::Params form_fields(const std::string& page, const std::string& action) {
+  httplib::Params fields;
+  std::size_t at = page.find("action=\"" + action + "\"");
+  if (at == std::string::npos) return fields;
+  std::string form = page.substr(at, page.find("</form>", at) - at);
+  static const std::regex hidden("<input type=\"hidden\" name=\"([^\"]*)\" value=\"([^\"]*)\">");
+  for (std::sregex_iterator i(form.begin(), form.end(), hidden), end; i != end; ++i)
+    fields.emplace((*i)[1].str(), (*i)[2].str());
+  return fields;
+}
+
 // An HTML fragment as text: tags dropped, the entities the pages use turned back.
 inline std::string page_text(const std::string& html) {
   std::string s = std::regex_replace(html, std::regex("<[^>]*>"), "");

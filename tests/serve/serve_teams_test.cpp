@@ -72,8 +72,12 @@ TEST_F(ServeTeams, AResubmissionFromAnotherAddressIsFlaggedAndThePinHoldsCurrent
     // The judges pin #1: current/ follows, and a later upload does not replace it.
     EXPECT_EQ(pin(server, token, "RK3A", "1"), 302);
     EXPECT_EQ(read_file(data() + "/current/RK3A.log"), first);
-    ASSERT_EQ(server.upload(later)->status, 200);  // #3
+    auto third = server.upload(later);  // #3
+    ASSERT_EQ(third->status, 200);
     EXPECT_EQ(read_file(data() + "/current/RK3A.log"), first);
+    // Its receipt tells the team so, rather than that it replaces the earlier ones.
+    EXPECT_NE(third->body.find("The judges count submission 1 of RK3A"), std::string::npos) << third->body;
+    EXPECT_EQ(third->body.find("replaces"), std::string::npos) << third->body;
     EXPECT_NE(judges_page(server).first.find("pinned"), std::string::npos);
     // A submission of another team, or a refused one, is no pin.
     EXPECT_EQ(pin(server, judges_page(server).second, "RK3B", "1"), 409);
@@ -158,7 +162,13 @@ TEST_F(ServeTeams, TheJudgesPageFoldsEarlierSubmissionsAndRefusedFilesIntoPagesO
     std::string line = "001 1200 RK3B 00000" + std::to_string(v) + " 000001";
     ASSERT_EQ(server.upload(report_of("RK3A", {line}))->status, 200);
   }
-  for (int i = 0; i < 25; ++i) ASSERT_EQ(server.upload("junk " + std::to_string(i))->status, 422);
+  for (int i = 0; i < 25; ++i) {
+    auto res = server.upload("junk " + std::to_string(i));
+    ASSERT_EQ(res->status, 422);
+    // From the 21st on the file is not kept, and the team is not told it is.
+    EXPECT_EQ(res->body.find("the judges keep the file") != std::string::npos, i < 20) << i << res->body;
+    EXPECT_EQ(res->body.find("This file was not kept") != std::string::npos, i >= 20) << i;
+  }
   auto count = [](const std::string& page, const std::string& what) {
     std::size_t n = 0;
     for (std::size_t at = 0; (at = page.find(what, at)) != std::string::npos; ++at) ++n;
@@ -193,11 +203,10 @@ TEST_F(ServeTeams, JudgeNowWithNoReportSaysSoAndThePublicSetStaysUntilPublish) {
     return server.client().Post("/judge/run", judge(),
                                 httplib::Params{{"token", judges_page(server).second}});
   };
-  auto publish = [&](const std::string& body) {
-    std::string token =
-        between(body.substr(body.find("action=\"/judge/publish\"")), "name=\"token\" value=\"", "\"");
-    return server.client().Post("/judge/publish", judge(), httplib::Params{{"token", token}})->status;
+  auto publish_form = [&](const std::string& body) {
+    return server.client().Post("/judge/publish", judge(), serve_test::form_fields(body, "/judge/publish"));
   };
+  auto publish = [&](const std::string& body) { return publish_form(body)->status; };
   auto none = judge_now();
   ASSERT_TRUE(none);
   EXPECT_EQ(none->status, 200);
@@ -219,8 +228,27 @@ TEST_F(ServeTeams, JudgeNowWithNoReportSaysSoAndThePublicSetStaysUntilPublish) {
   EXPECT_NE(page.find("href=\"/judge/draft/ubn/RK3B.txt\""), std::string::npos)
       << "the new set's UBN reports";
   EXPECT_EQ(server.client().Get("/judge/draft/ubn/RK3B.txt", judge())->status, 200);
-  ASSERT_EQ(publish(second->body), 200);
-  EXPECT_NE(server.client().Get("/results/results.txt")->body, published);
+  // A third run while the second set's page is open: its Publish publishes nothing the judge has not
+  // looked at, and offers the new set to look at and publish.
+  ASSERT_EQ(server.upload(report_of("RK3C", {"001 1202 RK3A 000001 000001"}))->status, 200);
+  auto third = judge_now();
+  ASSERT_EQ(third->status, 200);
+  auto stale = publish_form(second->body);
+  ASSERT_TRUE(stale);
+  EXPECT_EQ(stale->status, 409) << stale->body;
+  EXPECT_NE(stale->body.find("judged again"), std::string::npos) << stale->body;
+  EXPECT_NE(stale->body.find("href=\"/judge/draft/results.html\""), std::string::npos) << stale->body;
+  EXPECT_EQ(server.client().Get("/results/results.txt")->body, published);
+  EXPECT_EQ(publish(third->body), 200);
+  EXPECT_NE(server.client().Get("/results/results.txt")->body.find("RK3C"), std::string::npos);
+  // The form the refusal offered named the set it showed, which is now published: nothing more to do, and
+  // the way back is the judges' page.
+  auto nothing = publish_form(stale->body);
+  ASSERT_TRUE(nothing);
+  EXPECT_EQ(nothing->status, 409);
+  EXPECT_NE(nothing->body.find("Nothing to publish"), std::string::npos) << nothing->body;
+  EXPECT_NE(nothing->body.find("<a href=\"/judge/\">"), std::string::npos) << nothing->body;
+  EXPECT_EQ(nothing->body.find("upload form"), std::string::npos) << nothing->body;
 }
 
 TEST_F(ServeTeams, TheJudgeSectionOfTheDataDirectorysIniSetsTheJudgesOptions) {
