@@ -531,7 +531,9 @@ std::string Store::check_files() {
 }
 
 std::string Store::repair_files() {
-  // files/SHA256.log for every row that holds its bytes, where a power cut lost it (it is written unflushed).
+  // files/SHA256.log for every row that holds its bytes, where a power cut lost it (it is written unflushed)
+  // or where it was changed: through its second name in current/, an edit in place there (an editor keeping
+  // the links of a file) reaches it. Its name is its content's hash, so the content is what is checked.
   Statement select(db_, "SELECT sha256, size FROM submissions WHERE bytes IS NOT NULL");
   std::vector<std::string> written;
   while (select && sqlite3_step(select.get()) == SQLITE_ROW) {
@@ -539,8 +541,10 @@ std::string Store::repair_files() {
     std::string blob = dir_ + "/files/" + sha + ".log";
     struct stat st {};
     if (::lstat(blob.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-        st.st_size == sqlite3_column_int64(select.get(), 1))
-      continue;
+        st.st_size == sqlite3_column_int64(select.get(), 1)) {
+      std::optional<std::string> have = read_whole(blob);
+      if (have && sha256_hex(*have) == sha) continue;
+    }
     std::optional<std::string> bytes = row_bytes(sha);
     if (!bytes || sha256_hex(*bytes) != sha) return "files/" + sha + ".log: its row's bytes are damaged";
     std::string why = replace(blob, *bytes, new_mode_);

@@ -323,6 +323,7 @@ TEST_F(ServeStore, AtTheStartCurrentIsPutRightAndOnlyTheRobotsLeftoverLinksGo) {
   EXPECT_TRUE(fs::equivalent(cur + "RK3A.log", blob_of(data(), a)));
   EXPECT_EQ(read_file(cur + "RK3B.log"), b);
   EXPECT_EQ(read_file(cur + "RK3C.log"), c) << "from its row, not from the changed file";
+  EXPECT_EQ(read_file(blob_of(data(), c)), c) << "the stored file, changed through its second name, too";
   EXPECT_EQ(read_file(blob_of(data(), older)), older);
   EXPECT_FALSE(fs::exists(leftover));
   EXPECT_EQ(read_file(users), "the user's");
