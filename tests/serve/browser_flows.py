@@ -9,36 +9,16 @@ usage: browser_flows.py LOGBOOK_REPORT SERVE_FIXTURE [--screenshots DIR]
 import base64
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support import expected_conditions
 from selenium.webdriver.support.ui import WebDriverWait
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser_upload import fail, start_server  # noqa: E402
-
-
-def browser(phone):
-    options = webdriver.ChromeOptions()
-    options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
-    options.add_argument("--headless=new")
-    options.add_argument("--disable-gpu")
-    options.add_argument("--no-first-run")
-    if phone:
-        options.add_experimental_option(
-            "mobileEmulation", {"deviceMetrics": {"width": 390, "height": 844, "pixelRatio": 3.0}})
-    else:
-        options.add_argument("--window-size=1366,768")
-    if os.geteuid() == 0:
-        options.add_argument("--no-sandbox")
-    driver_path = shutil.which("chromedriver") or "/usr/bin/chromedriver"
-    return webdriver.Chrome(service=Service(executable_path=driver_path), options=options)
+from browser_upload import browser, fail, start_server, stop_server  # noqa: E402
 
 
 BROKEN_WORDS = """
@@ -87,7 +67,7 @@ def flow(binary, fixture, phone, shots):
                                        "--judge-password-file", password)
         public = "http://127.0.0.1:%s" % port
         judges = public
-        driver = browser(phone)
+        driver = browser("1366,768", phone=phone)
         # The judges' Basic credentials on every request, as a browser sends them once asked.
         driver.execute_cdp_cmd("Network.enable", {})
         driver.execute_cdp_cmd("Network.setExtraHTTPHeaders", {
@@ -154,11 +134,7 @@ def flow(binary, fixture, phone, shots):
         if driver:
             driver.quit()
         if server:
-            server.send_signal(signal.SIGTERM)
-            try:
-                server.wait(10)
-            except subprocess.TimeoutExpired:
-                server.kill()
+            stop_server(server)
         shutil.rmtree(work, ignore_errors=True)
 
 

@@ -9,19 +9,16 @@ usage: browser_language.py LOGBOOK_REPORT SERVE_FIXTURE
 import base64
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support import expected_conditions
 from selenium.webdriver.support.ui import WebDriverWait
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser_upload import fail, start_server  # noqa: E402
+from browser_upload import browser, fail, start_server, stop_server  # noqa: E402
 from browser_flows import fits  # noqa: E402
 
 # What each page says in each language: (the page, the element's id or a tag, the text it holds).
@@ -39,25 +36,6 @@ WORDS = {
 }
 
 
-def browser(lang, phone):
-    options = webdriver.ChromeOptions()
-    options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
-    options.add_argument("--headless=new")
-    options.add_argument("--disable-gpu")
-    options.add_argument("--no-first-run")
-    options.add_argument("--lang=" + lang)
-    options.add_experimental_option("prefs", {"intl.accept_languages": lang})
-    if phone:
-        options.add_experimental_option(
-            "mobileEmulation", {"deviceMetrics": {"width": 390, "height": 844, "pixelRatio": 3.0}})
-    else:
-        options.add_argument("--window-size=1366,768")
-    if os.geteuid() == 0:
-        options.add_argument("--no-sandbox")
-    driver_path = shutil.which("chromedriver") or "/usr/bin/chromedriver"
-    return webdriver.Chrome(service=Service(executable_path=driver_path), options=options)
-
-
 def page_lang(driver):
     return driver.find_element(By.TAG_NAME, "html").get_attribute("lang")
 
@@ -73,7 +51,7 @@ def visit(binary, fixture, lang, phone):
         with open(password, "w") as f:
             f.write("s3cret\n")
         server, url, _ = start_server(binary, os.path.join(work, "data"), "--judge-password-file", password)
-        driver = browser(lang, phone)
+        driver = browser("1366,768", phone=phone, lang=lang)
         driver.execute_cdp_cmd("Network.enable", {})
         driver.execute_cdp_cmd("Network.setExtraHTTPHeaders", {
             "headers": {"Authorization": "Basic " + base64.b64encode(b"judge:s3cret").decode()}})
@@ -122,12 +100,7 @@ def visit(binary, fixture, lang, phone):
         if driver:
             driver.quit()
         if server:
-            server.send_signal(signal.SIGTERM)
-            try:
-                server.wait(20)
-            except subprocess.TimeoutExpired:
-                server.kill()
-                server.wait()
+            stop_server(server)
         shutil.rmtree(work, ignore_errors=True)
 
 

@@ -14,7 +14,6 @@ import subprocess
 import sys
 import tempfile
 import threading
-import time
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
@@ -58,17 +57,35 @@ def start_server(binary, data, *options):
     return server, found["url"], found["port"]
 
 
-def browser():
+def browser(size="900,900", phone=False, lang=None):
+    """Headless Chromium with a window of SIZE, or a phone's 390x844 viewport, asking for LANG's pages."""
     options = webdriver.ChromeOptions()
     options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
     options.add_argument("--headless=new")
-    options.add_argument("--window-size=900,900")
     options.add_argument("--disable-gpu")
     options.add_argument("--no-first-run")
+    if lang:
+        options.add_argument("--lang=" + lang)
+        options.add_experimental_option("prefs", {"intl.accept_languages": lang})
+    if phone:
+        options.add_experimental_option(
+            "mobileEmulation", {"deviceMetrics": {"width": 390, "height": 844, "pixelRatio": 3.0}})
+    else:
+        options.add_argument("--window-size=" + size)
     if os.geteuid() == 0:
         options.add_argument("--no-sandbox")  # Chromium refuses to run as root with its sandbox
     driver_path = shutil.which("chromedriver") or "/usr/bin/chromedriver"
     return webdriver.Chrome(service=Service(executable_path=driver_path), options=options)
+
+
+def stop_server(server):
+    """SIGTERM, as an operator stops the robot; a robot that does not end is killed."""
+    server.send_signal(signal.SIGTERM)
+    try:
+        server.wait(20)
+    except subprocess.TimeoutExpired:
+        server.kill()
+        server.wait()
 
 
 def main():
@@ -163,12 +180,7 @@ def main():
         if driver:
             driver.quit()
         if server:
-            server.send_signal(signal.SIGTERM)
-            try:
-                server.wait(20)
-            except subprocess.TimeoutExpired:
-                server.kill()
-                server.wait()
+            stop_server(server)
         shutil.rmtree(work, ignore_errors=True)
 
 
