@@ -28,6 +28,19 @@ struct RunOptions {
   std::string stdin_path = "/dev/null";    // standard input from this file
 };
 
+// The program NAME as found on PATH (the browser, pdftotext, ...); "" when it is not installed.
+inline std::string on_path(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  for (std::size_t start = 0;;) {
+    std::size_t end = dirs.find(':', start);
+    std::string candidate = dirs.substr(start, end - start) + "/" + name;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    if (end == std::string::npos) return {};
+    start = end + 1;
+  }
+}
+
 inline Run run_program(const std::string& program, const std::vector<std::string>& args,
                        const RunOptions& options = {}) {
   int out_pipe[2], err_pipe[2];

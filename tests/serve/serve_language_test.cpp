@@ -304,17 +304,7 @@ TEST_F(ServeLanguage, TheDefaultTitleAndTheDeadlineInThePagesLanguage) {
   }
 }
 
-std::string on_path(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
-  for (std::size_t start = 0;;) {
-    std::size_t end = dirs.find(':', start);
-    std::string candidate = dirs.substr(start, end - start) + "/" + name;
-    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-    if (end == std::string::npos) return {};
-    start = end + 1;
-  }
-}
+using report_test::on_path;
 
 TEST_F(ServeLanguage, ChromiumGetsThePageInTheLanguageItAsksFor) {
   const std::string chromium = on_path("chromium");
