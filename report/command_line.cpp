@@ -126,6 +126,7 @@ std::optional<int> parse_command_line(CLI::App& app, int argc, const char* const
   } catch (const CLI::ParseError& e) {
     std::string where = program;
     for (const CLI::App* sub : app.get_subcommands()) where += " " + sub->get_name();
+    if (app.get_subcommands().empty() && !first.word.empty()) where += " " + first.word;  // refused unparsed
     err << program << ": " << usage_error_text(app, e, std::vector<std::string>(argv + 1, argv + argc))
         << "\n"
         << base::format(_("Run '%s --help' for more information."), where.c_str()) << "\n";

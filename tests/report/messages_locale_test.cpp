@@ -270,6 +270,9 @@ TEST_F(MessagesInLocales, UsageErrorsOfEachKindInBothLanguages) {
     EXPECT_EQ(ru.err.substr(0, ru.err.find('\n')), std::string("logbook-report: ") + c.russian) << ru.err;
     EXPECT_EQ(en.status, 2) << c.english;
     EXPECT_EQ(ru.status, 2) << c.english;
+    if (c.args[0] != "help") {  // the help for the command the line names
+      EXPECT_NE(en.err.find("Run 'logbook-report " + c.args[0] + " --help'"), std::string::npos) << en.err;
+    }
   }
 }
 
