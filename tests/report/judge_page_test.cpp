@@ -66,14 +66,7 @@ report_test::Run chromium_on(const report_test::TempDir& tmp, const std::string&
   EXPECT_FALSE(chromium.empty()) << "Chromium is not installed (make test installs it)";
   if (chromium.empty()) return {};
   report_test::TempDir profile;
-  std::vector<std::string> args = {"--headless",
-                                   "--disable-gpu",
-                                   "--no-first-run",
-                                   "--disable-background-networking",
-                                   "--disable-component-update",
-                                   "--disable-sync",
-                                   "--user-data-dir=" + profile.path().string()};
-  if (::geteuid() == 0) args.push_back("--no-sandbox");  // Chromium refuses to run as root with its sandbox
+  std::vector<std::string> args = report_test::headless_chromium(profile.path().string());
   args.insert(args.end(), more.begin(), more.end());
   args.push_back(what);
   args.push_back("file://" + (tmp.path() / page).string());

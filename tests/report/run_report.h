@@ -41,6 +41,20 @@ inline std::string on_path(const std::string& name) {
   }
 }
 
+// Headless Chromium's options for a test: no first run, no network of its own, its profile in PROFILE
+// (also the browser's HOME), and no sandbox as root, where Chromium refuses to run with it.
+inline std::vector<std::string> headless_chromium(const std::string& profile) {
+  std::vector<std::string> args = {"--headless",
+                                   "--disable-gpu",
+                                   "--no-first-run",
+                                   "--disable-background-networking",
+                                   "--disable-component-update",
+                                   "--disable-sync",
+                                   "--user-data-dir=" + profile};
+  if (::geteuid() == 0) args.push_back("--no-sandbox");
+  return args;
+}
+
 inline Run run_program(const std::string& program, const std::vector<std::string>& args,
                        const RunOptions& options = {}) {
   int out_pipe[2], err_pipe[2];

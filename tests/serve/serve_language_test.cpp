@@ -317,16 +317,9 @@ TEST_F(ServeLanguage, ChromiumGetsThePageInTheLanguageItAsksFor) {
   } cases[] = {{"ru", "Отправить отчёт"}, {"en", "Send the report"}};
   for (const Case& c : cases) {
     TempDir profile;
-    std::vector<std::string> args = {"--headless",
-                                     "--disable-gpu",
-                                     "--no-first-run",
-                                     "--disable-background-networking",
-                                     "--disable-component-update",
-                                     "--disable-sync",
-                                     "--user-data-dir=" + profile.path().string(),
-                                     std::string("--accept-lang=") + c.lang,
-                                     std::string("--lang=") + c.lang};
-    if (::geteuid() == 0) args.push_back("--no-sandbox");
+    std::vector<std::string> args = report_test::headless_chromium(profile.path().string());
+    args.push_back(std::string("--accept-lang=") + c.lang);
+    args.push_back(std::string("--lang=") + c.lang);
     args.push_back("--dump-dom");
     args.push_back("http://127.0.0.1:" + std::to_string(server.port()) + "/");
     report_test::RunOptions browser;
